@@ -1,0 +1,55 @@
+#include "shell/console.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+
+#include "shell/console_device.h"
+
+namespace {
+Screen g_screen;
+ConsoleDevice* g_device = nullptr;
+}
+
+void console_attach(ConsoleDevice& device)
+{
+    g_device = &device;
+    g_screen.reset(25, startup_fg, startup_bg);
+}
+
+const Screen& console_screen() { return g_screen; }
+
+void con_text_mode(int mode)
+{
+    g_screen.reset(mode == 64 ? 50 : 25, startup_fg, startup_bg);
+}
+
+void con_clear() { g_screen.clear(); }
+void con_set_fg(int colour) { g_screen.set_fg(colour); }
+void con_set_bg(int colour) { g_screen.set_bg(colour); }
+void con_cursor(int shape) { g_screen.show_cursor(shape != 0); }
+
+void con_print(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    va_list measure;
+    va_copy(measure, args);
+    int length = std::vsnprintf(nullptr, 0, format, measure);
+    va_end(measure);
+    if (length > 0) {
+        std::string text(static_cast<std::size_t>(length) + 1, '\0');
+        std::vsnprintf(text.data(), text.size(), format, args);
+        text.resize(static_cast<std::size_t>(length));
+        g_screen.write(text);
+    }
+    va_end(args);
+}
+
+int con_getkey() { return g_device->wait_key(g_screen); }
+void con_delay(int milliseconds) { g_device->pause(milliseconds, g_screen); }
+void end_program(int status)
+{
+    g_device->end_program(status, g_screen);
+    __builtin_unreachable();
+}

@@ -1,0 +1,66 @@
+#include "shell/screen.h"
+
+#include <algorithm>
+
+void Screen::reset(int rows, int fg, int bg)
+{
+    rows_ = std::clamp(rows, 1, max_rows);
+    set_fg(fg);
+    set_bg(bg);
+    cursor_visible_ = true;
+    clear();
+}
+
+void Screen::clear()
+{
+    std::fill(cells_.begin(), cells_.end(), Cell{' ', fg_, bg_});
+    row_ = 0;
+    column_ = 0;
+}
+
+void Screen::write(std::string_view bytes)
+{
+    for (char byte : bytes)
+        put_byte(static_cast<std::uint8_t>(byte));
+}
+
+void Screen::put_byte(std::uint8_t byte)
+{
+    switch (byte) {
+    case 7:
+        ++bells_;
+        return;
+    case 8:
+        if (column_ > 0)
+            --column_;
+        return;
+    case 10:
+        line_feed();
+        return;
+    case 13:
+        column_ = 0;
+        return;
+    default:
+        cells_[row_ * columns + column_] = Cell{byte, fg_, bg_};
+        if (++column_ == columns) {
+            column_ = 0;
+            line_feed();
+        }
+    }
+}
+
+void Screen::line_feed()
+{
+    if (row_ + 1 < rows_)
+        ++row_;
+    else
+        scroll_up();
+}
+
+void Screen::scroll_up()
+{
+    auto first_row = cells_.begin();
+    auto last_row = cells_.begin() + (rows_ - 1) * columns;
+    std::copy(first_row + columns, last_row + columns, first_row);
+    std::fill(last_row, last_row + columns, Cell{' ', fg_, bg_});
+}
