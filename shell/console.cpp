@@ -14,6 +14,7 @@ ConsoleDevice* g_device = nullptr;
 void console_attach(ConsoleDevice& device)
 {
     g_device = &device;
+    g_screen = Screen{};
     g_screen.reset(25, startup_fg, startup_bg);
 }
 

@@ -42,7 +42,8 @@ char32_t cp437_to_unicode(unsigned char byte) { return unicode_of[byte]; }
 
 int unicode_to_cp437(char32_t character)
 {
-    for (int byte = 0; byte < 256; ++byte)
+    // Byte 0 shows as a blank too, but a blank is byte 32.
+    for (int byte = 1; byte < 256; ++byte)
         if (unicode_of[byte] == character)
             return byte;
     return -1;

@@ -1,0 +1,99 @@
+// The menu loop, the design-another question and the exit notice.
+#include <gtest/gtest.h>
+
+#include "shell/console.h"
+#include "shell/menu.h"
+#include "tests/screen_fixture.h"
+#include "tests/scripted_console.h"
+
+namespace {
+const Screen& screen() { return console_screen(); }
+
+TEST(Menu, IsDrawnAsTheFigureWithTheCursorOnTheMarkerRow)
+{
+    ScriptedConsole console;
+    run_script(run_menu);
+    EXPECT_TRUE(screen_matches(screen(), load_fixture("menu.screen")));
+    EXPECT_TRUE(screen().cursor_visible());
+    EXPECT_EQ(screen().bells(), 0);
+}
+
+TEST(Menu, IgnoresKeysThatStartNoDesignSilently)
+{
+    ScriptedConsole console;
+    console.type("9").type("0").type("\r").type("x").type("Z").type("\t").type(" ");
+    console.press(key::page_up).press(key::insert).press(key::f1).press(key::alt_f7).press({0, 0});
+    run_script(run_menu);
+    EXPECT_EQ(console.keys_left(), 0u);
+    EXPECT_TRUE(screen_matches(screen(), load_fixture("menu.screen")));
+    EXPECT_EQ(screen().bells(), 0);
+}
+
+TEST(Menu, EscapeShowsTheNoticeForFiveSecondsAndEndsWithStatusZero)
+{
+    ScriptedConsole console;
+    console.type("\x1b");
+    EXPECT_EQ(run_script(run_menu), 0);
+    EXPECT_TRUE(screen_matches(screen(), load_fixture("exit_notice.screen")));
+    EXPECT_EQ(console.pauses(), std::vector<int>{5000});
+    EXPECT_EQ(screen().rows(), 25);
+}
+
+// The question after a design, asked on a schematic screen.
+int ask_on_schematic()
+{
+    con_text_mode(64);
+    con_set_bg(0);
+    con_print("%s", std::string(48, '\n').c_str());
+    return ask_design_another();
+}
+
+TEST(DesignAnother, AsksOnTheTwoLastRowsOfASchematic)
+{
+    ScriptedConsole console;
+    run_script([] { ask_on_schematic(); });
+    EXPECT_EQ(row_text(screen(), 49), " WOULD YOU LIKE TO DESIGN ANOTHER ?   (y or n)");
+    EXPECT_EQ(row_text(screen(), 50), "--=>");
+    EXPECT_EQ(screen().at(49, 2).fg, 15);
+    EXPECT_EQ(screen().at(50, 1).fg, 8);
+    EXPECT_EQ(screen().cursor_row(), 50);
+    EXPECT_EQ(screen().cursor_column(), 6);
+}
+
+TEST(DesignAnother, YesReturnsOneOnABlank25RowScreen)
+{
+    for (const char* yes : {"y", "Y"}) {
+        ScriptedConsole console;
+        console.type("\r ").press(key::alt_f7).type(yes);
+        int answer = 0;
+        run_script([&] { answer = ask_on_schematic(); });
+        EXPECT_EQ(answer, 1) << yes;
+        EXPECT_EQ(console.keys_left(), 0u);
+        EXPECT_EQ(screen().rows(), 25);
+        EXPECT_EQ(row_text(screen(), 1), "");
+        EXPECT_EQ(screen().bells(), 0);
+    }
+}
+
+TEST(DesignAnother, NoOrEscapeEndsThroughTheNoticeOn25Rows)
+{
+    for (const char* no : {"n", "N", "\x1b"}) {
+        ScriptedConsole console;
+        console.type(" \r").type(no);
+        EXPECT_EQ(run_script([] { ask_on_schematic(); }), 0) << no;
+        EXPECT_TRUE(screen_matches(screen(), load_fixture("exit_notice.screen"))) << no;
+        EXPECT_EQ(console.pauses(), std::vector<int>{5000});
+    }
+}
+
+TEST(DesignAnother, IgnoresEverythingElse)
+{
+    ScriptedConsole console;
+    console.type("\r xq1").press(key::page_down).press(key::alt_f7);
+    std::optional<int> ended = run_script([] { ask_on_schematic(); });
+    EXPECT_FALSE(ended);
+    EXPECT_EQ(screen().rows(), 50);
+    EXPECT_EQ(row_text(screen(), 50), "--=>");
+    EXPECT_EQ(screen().bells(), 0);
+}
+}

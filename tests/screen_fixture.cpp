@@ -1,0 +1,206 @@
+#include "tests/screen_fixture.h"
+
+#include <cctype>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+
+#include "shell/cp437.h"
+
+namespace {
+struct Colours {
+    int fg;  // -1: a blank, any foreground
+    int bg;
+};
+
+const std::map<char, Colours> colour_letters = {
+    {' ', {-1, 0}}, {'b', {-1, 1}}, {'Y', {14, 0}}, {'W', {15, 0}}, {'D', {8, 0}}, {'G', {10, 0}},
+    {'R', {12, 0}}, {'L', {7, 0}},  {'M', {5, 0}},  {'B', {14, 1}},
+};
+
+char32_t next_utf8(const std::string& text, std::size_t& at)
+{
+    unsigned char lead = static_cast<unsigned char>(text[at++]);
+    if (lead < 0x80)
+        return lead;
+    int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
+    char32_t c = lead & (0x3F >> extra);
+    for (int i = 0; i < extra && at < text.size(); ++i)
+        c = (c << 6) | (static_cast<unsigned char>(text[at++]) & 0x3F);
+    return c;
+}
+
+std::string to_cp437(const std::string& utf8, const std::string& where)
+{
+    std::string bytes;
+    for (std::size_t at = 0; at < utf8.size();) {
+        int byte = unicode_to_cp437(next_utf8(utf8, at));
+        if (byte < 0)
+            throw std::runtime_error(where + ": a character outside code page 437");
+        bytes += static_cast<char>(byte);
+    }
+    return bytes;
+}
+
+std::string to_utf8(unsigned char byte)
+{
+    char32_t c = cp437_to_unicode(byte);
+    std::string out;
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+char letter_of(const Cell& cell)
+{
+    for (const auto& [letter, colours] : colour_letters) {
+        bool blank = colours.fg < 0;
+        if (blank && cell.glyph == ' ' && cell.bg == colours.bg)
+            return letter;
+        if (!blank && cell.glyph != ' ' && cell.fg == colours.fg && cell.bg == colours.bg)
+            return letter;
+    }
+    return '?';
+}
+
+std::string pad(std::string row, char with)
+{
+    row.resize(Screen::columns, with);
+    return row;
+}
+}
+
+ScreenFixture load_fixture(const std::string& file_name)
+{
+    std::string path = std::string(TARROWBY_FIXTURES) + "/" + file_name;
+    std::ifstream in(path);
+    if (!in)
+        throw std::runtime_error("cannot read fixture " + path);
+    ScreenFixture fixture;
+    fixture.name = file_name;
+    std::string line;
+    int line_number = 0;
+    while (std::getline(in, line)) {
+        ++line_number;
+        std::string where = file_name + ":" + std::to_string(line_number);
+        if (line.empty() || line[0] == '#')
+            continue;
+        if (line.rfind("cursor ", 0) == 0) {
+            std::istringstream numbers(line.substr(7));
+            int row = 0, column = 0;
+            numbers >> row >> column;
+            fixture.cursor = {row, column};
+        } else if (line[0] == '|') {
+            std::string glyphs = to_cp437(line.substr(1), where);
+            if (glyphs.size() > Screen::columns)
+                throw std::runtime_error(where + ": row longer than 80 cells");
+            fixture.glyphs.push_back(pad(glyphs, ' '));
+            fixture.colours.push_back(pad("", ' '));
+        } else if (line[0] == ':') {
+            if (fixture.glyphs.empty() || line.size() - 1 > Screen::columns)
+                throw std::runtime_error(where + ": misplaced colour line");
+            fixture.colours.back() = pad(line.substr(1), ' ');
+        } else {
+            throw std::runtime_error(where + ": line must start with | : # or cursor");
+        }
+    }
+    for (std::size_t row = 0; row < fixture.glyphs.size(); ++row)
+        for (int column = 0; column < Screen::columns; ++column) {
+            char letter = fixture.colours[row][column];
+            bool blank = fixture.glyphs[row][column] == ' ';
+            auto found = colour_letters.find(letter);
+            if (found == colour_letters.end() || (found->second.fg < 0) != blank)
+                throw std::runtime_error(file_name + ": row " + std::to_string(row + 1) + ", column " +
+                                         std::to_string(column + 1) + ": colour letter '" + letter +
+                                         "' does not fit the glyph");
+        }
+    return fixture;
+}
+
+std::string case_name(const char* description)
+{
+    std::string name;
+    bool upper = true;
+    for (const char* c = description; *c; ++c) {
+        if (std::isalnum(static_cast<unsigned char>(*c))) {
+            name += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(*c))) : *c;
+            upper = false;
+        } else {
+            upper = true;
+        }
+    }
+    return name;
+}
+
+std::string row_text(const Screen& screen, int row)
+{
+    std::string text;
+    int last = Screen::columns;
+    while (last > 0 && screen.at(row, last).glyph == ' ')
+        --last;
+    for (int column = 1; column <= last; ++column)
+        text += to_utf8(screen.at(row, column).glyph);
+    return text;
+}
+
+int column_of(const Screen& screen, int row, const std::string& text)
+{
+    std::string bytes = to_cp437(text, "column_of");
+    std::string cells;
+    for (int column = 1; column <= Screen::columns; ++column)
+        cells += static_cast<char>(screen.at(row, column).glyph);
+    std::size_t at = cells.find(bytes);
+    return at == std::string::npos ? 0 : static_cast<int>(at) + 1;
+}
+
+::testing::AssertionResult screen_matches(const Screen& screen, const ScreenFixture& fixture,
+                                          int first_row, int last_row)
+{
+    if (last_row == 0)
+        last_row = static_cast<int>(fixture.glyphs.size());
+    std::ostringstream report;
+    if (static_cast<int>(fixture.glyphs.size()) != screen.rows() && first_row == 1 &&
+        last_row == static_cast<int>(fixture.glyphs.size()))
+        report << "screen has " << screen.rows() << " rows, " << fixture.name << " has "
+               << fixture.glyphs.size() << "\n";
+    for (int row = first_row; row <= last_row && row <= screen.rows(); ++row) {
+        std::string actual_glyphs;
+        std::string actual_colours;
+        bool same = true;
+        for (int column = 1; column <= Screen::columns; ++column) {
+            const Cell& cell = screen.at(row, column);
+            char expected_glyph = fixture.glyphs[row - 1][column - 1];
+            Colours expected = colour_letters.at(fixture.colours[row - 1][column - 1]);
+            actual_glyphs += to_utf8(cell.glyph);
+            actual_colours += letter_of(cell);
+            bool glyph_same = cell.glyph == static_cast<unsigned char>(expected_glyph);
+            bool colour_same = cell.bg == expected.bg && (expected.fg < 0 || cell.fg == expected.fg);
+            same = same && glyph_same && colour_same;
+        }
+        if (!same) {
+            std::string expected_glyphs;
+            for (char byte : fixture.glyphs[row - 1])
+                expected_glyphs += to_utf8(static_cast<unsigned char>(byte));
+            report << "row " << row << "\n  expected |" << expected_glyphs << "\n           :"
+                   << fixture.colours[row - 1] << "\n  actual   |" << actual_glyphs << "\n           :"
+                   << actual_colours << "\n";
+        }
+    }
+    if (fixture.cursor && first_row == 1 &&
+        (screen.cursor_row() != fixture.cursor->first || screen.cursor_column() != fixture.cursor->second))
+        report << "cursor at row " << screen.cursor_row() << ", column " << screen.cursor_column()
+               << ", expected row " << fixture.cursor->first << ", column " << fixture.cursor->second << "\n";
+    std::string differences = report.str();
+    if (differences.empty())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << fixture.name << " differs:\n" << differences;
+}

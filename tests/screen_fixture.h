@@ -1,0 +1,43 @@
+// Screens as the figures draw them, kept in text files beside the tests.
+//
+// A fixture file holds one line per screen row, "|" and the row's glyphs
+// (UTF-8, trailing blanks left out), each followed by a line ":" and one colour
+// letter per cell when the row shows anything. Lines starting with "#" are
+// comments; "cursor ROW COLUMN" states where the cursor must stand.
+//
+// Colour letters (foreground on background):
+//   ' ' a blank on black        'b' a blank on blue
+//   'Y' yellow on black (14)    'W' white (15)        'D' dark grey (8)
+//   'G' light green (10)        'R' light red (12)    'L' light grey (7)
+//   'M' magenta (5)             'B' yellow on blue (14 on 1)
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "shell/screen.h"
+
+struct ScreenFixture {
+    std::string name;
+    std::vector<std::string> glyphs;   // code-page-437 bytes, 80 per row
+    std::vector<std::string> colours;  // colour letters, 80 per row
+    std::optional<std::pair<int, int>> cursor;
+};
+
+ScreenFixture load_fixture(const std::string& file_name);
+
+// Compares every cell of the screen's rows (all the fixture's rows, or only
+// first_row to last_row) with the fixture: glyph, foreground and background.
+::testing::AssertionResult screen_matches(const Screen& screen, const ScreenFixture& fixture,
+                                          int first_row = 1, int last_row = 0);
+
+// A test name made of the letters and digits of a description.
+std::string case_name(const char* description);
+
+// One screen row as text (UTF-8, trailing blanks dropped), for checks of a single row.
+std::string row_text(const Screen& screen, int row);
+// The column (from 1) where text first appears on the row, or 0.
+int column_of(const Screen& screen, int row, const std::string& text);

@@ -1,0 +1,63 @@
+// A console device for tests: keys come from a script and time from a virtual
+// clock, so a whole design runs in microseconds against the screen model.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "shell/console_device.h"
+
+struct OutOfKeys {};
+struct ProgramEnded {
+    int status;
+};
+
+// Extended keys as the console delivers them: 0, then the scan code.
+namespace key {
+inline constexpr int enter = 13;
+inline constexpr int backspace = 8;
+inline constexpr int escape = 27;
+inline const std::vector<int> page_up{0, 73};
+inline const std::vector<int> page_down{0, 81};
+inline const std::vector<int> insert{0, 82};
+inline const std::vector<int> f1{0, 59};
+inline const std::vector<int> cursor_left{0, 75};
+inline const std::vector<int> alt_f7{0, 110};
+inline const std::vector<int> alt_2{0, 121};
+}
+
+class ScriptedConsole final : public ConsoleDevice {
+public:
+    // Attaches itself to the console, which starts on a blank 80x25 screen.
+    ScriptedConsole();
+
+    // Each character is one key; "\r" is Enter, "\x1b" Escape, "\b" Backspace.
+    ScriptedConsole& type(std::string_view keys);
+    ScriptedConsole& press(const std::vector<int>& codes);
+
+    int wait_key(const Screen& screen) override;
+    void pause(int milliseconds, const Screen& screen) override;
+    [[noreturn]] void end_program(int status, const Screen& screen) override;
+
+    std::size_t keys_left() const { return keys_.size(); }
+    const std::vector<int>& pauses() const { return pauses_; }
+    long clock_ms() const { return clock_ms_; }
+    // The screen as it stood during the latest pause (the spinner's last frame, say).
+    const Screen& screen_at_last_pause() const { return screen_at_last_pause_; }
+    // How many keys the program has read so far.
+    int keys_read() const { return keys_read_; }
+
+private:
+    std::deque<int> keys_;
+    std::vector<int> pauses_;
+    long clock_ms_ = 0;
+    Screen screen_at_last_pause_;
+    int keys_read_ = 0;
+};
+
+// Runs part of the program until the script runs out of keys or the program
+// ends; gives the exit status when it ended.
+std::optional<int> run_script(const std::function<void()>& part);
