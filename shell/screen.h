@@ -26,6 +26,13 @@ public:
     void set_fg(int colour) { fg_ = static_cast<std::uint8_t>(colour & 15); }
     void set_bg(int colour) { bg_ = static_cast<std::uint8_t>(colour & 7); }
     void show_cursor(bool visible) { cursor_visible_ = visible; }
+    // Sets one cell directly, as when taking a copy of another screen.
+    void put(int row, int column, Cell cell) { cells_[(row - 1) * columns + (column - 1)] = cell; }
+    void move_cursor(int row, int column)
+    {
+        row_ = row - 1;
+        column_ = column - 1;
+    }
 
     int rows() const { return rows_; }
     // Rows and columns count from 1, as on the figures.

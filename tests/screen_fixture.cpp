@@ -165,11 +165,11 @@ int column_of(const Screen& screen, int row, const std::string& text)
 ::testing::AssertionResult screen_matches(const Screen& screen, const ScreenFixture& fixture,
                                           int first_row, int last_row)
 {
+    bool whole = first_row == 1 && last_row == 0;
     if (last_row == 0)
         last_row = static_cast<int>(fixture.glyphs.size());
     std::ostringstream report;
-    if (static_cast<int>(fixture.glyphs.size()) != screen.rows() && first_row == 1 &&
-        last_row == static_cast<int>(fixture.glyphs.size()))
+    if (whole && static_cast<int>(fixture.glyphs.size()) != screen.rows())
         report << "screen has " << screen.rows() << " rows, " << fixture.name << " has "
                << fixture.glyphs.size() << "\n";
     for (int row = first_row; row <= last_row && row <= screen.rows(); ++row) {
@@ -195,7 +195,7 @@ int column_of(const Screen& screen, int row, const std::string& text)
                    << actual_colours << "\n";
         }
     }
-    if (fixture.cursor && first_row == 1 &&
+    if (whole && fixture.cursor &&
         (screen.cursor_row() != fixture.cursor->first || screen.cursor_column() != fixture.cursor->second))
         report << "cursor at row " << screen.cursor_row() << ", column " << screen.cursor_column()
                << ", expected row " << fixture.cursor->first << ", column " << fixture.cursor->second << "\n";

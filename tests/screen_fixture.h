@@ -29,8 +29,9 @@ struct ScreenFixture {
 
 ScreenFixture load_fixture(const std::string& file_name);
 
-// Compares every cell of the screen's rows (all the fixture's rows, or only
-// first_row to last_row) with the fixture: glyph, foreground and background.
+// Compares every cell of the screen's rows with the fixture: glyph, foreground
+// and background. The whole screen (row count and cursor included), or only
+// the rows first_row to last_row.
 ::testing::AssertionResult screen_matches(const Screen& screen, const ScreenFixture& fixture,
                                           int first_row = 1, int last_row = 0);
 

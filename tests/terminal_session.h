@@ -1,0 +1,57 @@
+// Runs the real tarrowby binary in a pseudo-terminal (a private tmux server)
+// and reads back what a user would see, cell by cell with colours.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "shell/screen.h"
+
+struct TerminalOptions {
+    int width = 80;
+    int height = 50;
+    std::string term = "tmux-256color";
+    std::string lang = "C.UTF-8";
+};
+
+class TerminalSession {
+public:
+    explicit TerminalSession(const TerminalOptions& options = {});
+    ~TerminalSession();
+    TerminalSession(const TerminalSession&) = delete;
+    TerminalSession& operator=(const TerminalSession&) = delete;
+
+    // Keys in tmux's send-keys names ("Escape", "PageUp", "Enter") or as literal text.
+    void send_keys(const std::string& tmux_keys);
+    void send_text(const std::string& text);
+    void resize(int width, int height);
+    // Sends a signal to the tarrowby process.
+    void signal(int signal_number);
+
+    // The visible terminal as a screen: glyphs mapped back to code page 437,
+    // colours to PC colour numbers (bold on an eight-colour terminal as bright).
+    Screen capture() const;
+    std::vector<std::string> text_rows() const;
+    bool attribute_seen(const std::string& sgr_parameter) const;
+
+    // Polls until the condition holds; false after the timeout.
+    bool wait_until(const std::function<bool()>& condition,
+                    std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
+    bool wait_for_text(const std::string& text, std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
+
+    bool finished() const;
+    int exit_status() const;  // -1 until the program has ended
+    std::string modes_before() const;
+    std::string modes_after() const;
+    int pid() const;
+
+private:
+    std::string tmux(const std::string& arguments) const;
+    std::string capture_with_escapes() const;
+
+    std::string socket_;
+    std::string directory_;
+    int height_;
+};
