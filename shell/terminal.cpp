@@ -136,9 +136,11 @@ class Terminal final : public ConsoleDevice {
 public:
     explicit Terminal(bool utf8) : utf8_(utf8) { set_up_colours(); }
 
+    // Keys typed while the terminal is too narrow to show the screen wait
+    // until it has been widened.
     int wait_key(const Screen& screen) override
     {
-        while (pending_.empty()) {
+        while (pending_.empty() || too_narrow()) {
             present(screen);
             read_input(-1, screen);
         }
@@ -354,7 +356,7 @@ private:
 
     void present(const Screen& screen)
     {
-        if (COLS < Screen::columns) {
+        if (too_narrow()) {
             show_width_message();
             return;
         }
@@ -373,6 +375,8 @@ private:
             wmove(stdscr, cursor_y, screen.cursor_column() - 1);
         wrefresh(stdscr);
     }
+
+    static bool too_narrow() { return COLS < Screen::columns; }
 
     void show_width_message()
     {
