@@ -101,6 +101,26 @@ struct Pen {
     }
 };
 
+// The DEC line-drawing set, which tmux writes between shift-out and shift-in.
+char32_t line_drawing(char32_t c)
+{
+    switch (c) {
+    case 'j': return U'┘';
+    case 'k': return U'┐';
+    case 'l': return U'┌';
+    case 'm': return U'└';
+    case 'n': return U'┼';
+    case 'q': return U'─';
+    case 't': return U'├';
+    case 'u': return U'┤';
+    case 'v': return U'┴';
+    case 'w': return U'┬';
+    case 'x': return U'│';
+    case 'a': return U'▒';
+    }
+    return c;
+}
+
 std::atomic<int> g_sessions{0};
 }
 
@@ -173,10 +193,15 @@ Screen TerminalSession::capture() const
     screen.reset(std::min(height_, Screen::max_rows), 7, 0);
     std::istringstream lines(capture_with_escapes());
     Pen pen;
+    bool drawing_lines = false;
     int row = 1;
     for (std::string line; std::getline(lines, line) && row <= screen.rows(); ++row) {
         int column = 1;
         for (std::size_t at = 0; at < line.size();) {
+            if (line[at] == '\x0e' || line[at] == '\x0f') {  // shift out to the line-drawing set and back
+                drawing_lines = line[at++] == '\x0e';
+                continue;
+            }
             if (line[at] == '\x1b' && at + 1 < line.size() && line[at + 1] == '[') {
                 std::size_t end = line.find_first_of("ABCDEFGHJKSTfmhl", at + 2);
                 if (end == std::string::npos)
@@ -192,6 +217,8 @@ Screen TerminalSession::capture() const
                 continue;
             }
             char32_t character = next_utf8(line, at);
+            if (drawing_lines)
+                character = line_drawing(character);
             int glyph = character == U' ' ? ' ' : unicode_to_cp437(character);
             if (column <= Screen::columns)
                 screen.put(row, column++, pen.cell(static_cast<unsigned char>(glyph < 0 ? '?' : glyph)));
@@ -225,6 +252,14 @@ bool TerminalSession::wait_for_text(const std::string& text, std::chrono::millis
             return false;
         },
         timeout);
+}
+
+std::string TerminalSession::pane_flag(const std::string& name) const
+{
+    std::string value = tmux("display-message -p -t 0 '#{" + name + "}'");
+    while (!value.empty() && (value.back() == '\n' || value.back() == ' '))
+        value.pop_back();
+    return value;
 }
 
 bool TerminalSession::finished() const { return exit_status() >= 0; }

@@ -41,6 +41,9 @@ public:
                     std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
     bool wait_for_text(const std::string& text, std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
 
+    // tmux's view of the terminal's modes: "alternate_on", "cursor_flag" ...
+    std::string pane_flag(const std::string& name) const;
+
     bool finished() const;
     int exit_status() const;  // -1 until the program has ended
     std::string modes_before() const;

@@ -58,3 +58,98 @@ TEST(Terminal, RefusesToRunWithoutATerminal)
     EXPECT_NE(output.find("status=1"), std::string::npos) << output;
 }
 }
+
+namespace {
+struct SignalCase {
+    const char* name;
+    int signal_number;
+};
+
+class SignalEnd : public ::testing::TestWithParam<SignalCase> {};
+
+TEST_P(SignalEnd, RestoresModesCursorAndTheNormalScreen)
+{
+    TerminalSession session;
+    ASSERT_TRUE(session.wait_for_text("--=>"));
+    EXPECT_EQ(session.pane_flag("alternate_on"), "1");
+    session.signal(GetParam().signal_number);
+    ASSERT_TRUE(session.wait_until([&] { return session.finished(); }, 2s));
+    EXPECT_EQ(session.modes_after(), session.modes_before());
+    EXPECT_EQ(session.pane_flag("alternate_on"), "0");
+    EXPECT_EQ(session.pane_flag("cursor_flag"), "1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminal, SignalEnd,
+                         ::testing::Values(SignalCase{"Term", SIGTERM}, SignalCase{"Int", SIGINT},
+                                           SignalCase{"Quit", SIGQUIT}, SignalCase{"Segv", SIGSEGV},
+                                           SignalCase{"Abrt", SIGABRT}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Terminal, AskForAWiderTerminalAndKeepTheKeysTypedMeanwhile)
+{
+    TerminalSession session({.width = 60, .height = 30});
+    ASSERT_TRUE(session.wait_for_text("needs a terminal 80 columns wide"));
+    EXPECT_TRUE(session.wait_for_text("this one is 60"));
+    session.send_keys("Escape");
+    std::this_thread::sleep_for(200ms);
+    EXPECT_TRUE(session.wait_for_text("needs a terminal 80 columns wide"));
+    session.resize(80, 30);
+    ASSERT_TRUE(session.wait_for_text("Thanks in advance.", 2s));
+}
+
+TEST(Terminal, WidenedAgainShowsTheMenuAsDrawn)
+{
+    TerminalSession session({.width = 60, .height = 30});
+    ASSERT_TRUE(session.wait_for_text("needs a terminal 80 columns wide"));
+    session.resize(80, 30);
+    ASSERT_TRUE(session.wait_for_text("--=>"));
+    EXPECT_TRUE(screen_matches(session.capture(), load_fixture("menu.screen"), 1, 25));
+}
+
+TEST(Terminal, ShowsTheMarkerRowOfTheMenuOn24Rows)
+{
+    TerminalSession session({.width = 80, .height = 24});
+    ASSERT_TRUE(session.wait_for_text("--=>"));
+    Screen view = session.capture();
+    EXPECT_EQ(row_text(view, 24), "--=>");
+    EXPECT_EQ(row_text(view, 1), "    THIS PROGRAM CALCULATES THE LINKWITZ-RILEY AND BUTTERWORTH CROSSOVERS.");
+    EXPECT_EQ(view.cursor_row(), 24);
+    EXPECT_EQ(view.cursor_column(), 6);
+}
+
+TEST(Terminal, BrightColoursAreBoldOnAnEightColourTerminal)
+{
+    TerminalSession session({.term = "xterm"});
+    ASSERT_TRUE(session.wait_for_text("--=>"));
+    EXPECT_TRUE(screen_matches(session.capture(), load_fixture("menu.screen"), 1, 25));
+    EXPECT_TRUE(session.attribute_seen("1"));
+}
+
+TEST(Terminal, WorksWithoutColours)
+{
+    TerminalSession session({.term = "vt100"});
+    ASSERT_TRUE(session.wait_for_text("--=>"));
+    ScreenFixture menu = load_fixture("menu.screen");
+    Screen view = session.capture();
+    for (int row = 1; row <= 25; ++row)
+        for (int column = 1; column <= 80; ++column)
+            ASSERT_EQ(view.at(row, column).glyph, static_cast<unsigned char>(menu.glyphs[row - 1][column - 1]))
+                << "row " << row << ", column " << column;
+    session.send_keys("Escape");
+    ASSERT_TRUE(session.wait_for_text("Thanks in advance."));
+    // The notice's blue shows as reverse video.
+    EXPECT_TRUE(session.attribute_seen("7"));
+}
+
+TEST(Terminal, DrawsLineGlyphsFromTheLineDrawingSetOutsideUtf8)
+{
+    TerminalSession session({.lang = "C"});
+    ASSERT_TRUE(session.wait_for_text("--=>"));
+    session.send_keys("Escape");
+    ASSERT_TRUE(session.wait_for_text("Thanks in advance."));
+    Screen view = session.capture();
+    EXPECT_TRUE(screen_matches(view, load_fixture("exit_notice.screen"), 1, 3));
+    EXPECT_TRUE(screen_matches(view, load_fixture("exit_notice.screen"), 5, 16));
+    EXPECT_EQ(row_text(view, 4).rfind("│engineering student @.  I created", 0), 0u) << row_text(view, 4);
+}
+}
