@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "compensation/compensation.h"
 #include "shell/console.h"
 #include "shell/entry.h"
 
@@ -73,6 +74,9 @@ constexpr int not_a_design = -1;
 int start_design(int key)
 {
     switch (key) {
+    case 'i': return design_leveling_circuit();
+    case 'n': return design_notch_without_q();
+    case 'r': return design_notch_with_q();
     default:
         return not_a_design;
     }

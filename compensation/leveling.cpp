@@ -1,0 +1,59 @@
+#include "compensation/compensation.h"
+#include "compensation/screen_parts.h"
+#include "shell/console.h"
+#include "shell/entry.h"
+#include "shell/menu.h"
+
+namespace {
+using wide = long double;
+
+struct LevelingBranch {
+    float c1;  // uF
+    float r1;  // ohms
+};
+
+LevelingBranch compute_leveling_branch(float le, float re)
+{
+    float le_h = static_cast<float>(wide{le} * wide{0.001});
+    float r1 = static_cast<float>(wide{re} * wide{1.25f});
+    float c1 = static_cast<float>(wide{le_h} / (wide{r1} * r1) / wide{1e-6});
+    return {c1, r1};
+}
+}
+
+int design_leveling_circuit()
+{
+    float le = 0;
+    float re = 0;
+    enter_leveling_values(le, re);
+    LevelingBranch branch = compute_leveling_branch(le, re);
+    show_processing();
+    con_text_mode(64);
+    draw_leveling_circuit(branch.c1, branch.r1);
+    return ask_design_another();
+}
+
+void enter_leveling_values(float& le, float& re)
+{
+    ask_questions("                         IMPEADNCE LEVELING INFORMATION\r\n",
+                  {{" ENTER VOICE COIL INDUCTANCE, Le: (mH)\r\n", 5, le},
+                   {" ENTER VOICE COIL DC RESISTANCE, Re: (OHMS)\r\n", 4, re}});
+    blank_lines(2);
+}
+
+void draw_leveling_circuit(float c1, float r1)
+{
+    begin_schematic("                          IMPEDANCE LEVELING CIRCUIT\r\n", 17);
+    draw_top_of_network();
+    box_side();  branch_wire();             rail_after_branch();
+    box_side();  branch_cap_plate_top();    rail_after_cap_plate();
+    box_side();  branch_cap_plate_bottom(); print_value(" %7.2f", c1); print_unit(" uF    "); rail_here();
+    box_side();  branch_wire();             rail_gap();
+    box_label(); branch_wire();             driver_label();
+    box_side();  branch_resistor();         rail_gap();
+    box_side();  branch_resistor();         rail_after_branch();
+    box_side();  branch_resistor();         resistor_value(r1);
+    box_side();  branch_wire();             rail_after_branch();
+    draw_bottom_of_network();
+    blank_lines(15);
+}

@@ -1,0 +1,92 @@
+#include "compensation/compensation.h"
+#include "compensation/screen_parts.h"
+#include "shell/console.h"
+#include "shell/entry.h"
+#include "shell/menu.h"
+
+namespace {
+using wide = long double;
+
+const char* const notch_heading = "                      R-L-C RESONANCE SMOOTHING INFORMATION\r\n";
+const char* const resonance_prompt = " ENTER RESONANCE FREQUENCY: (FS)\r\n";
+
+struct NotchBranch {
+    float c1;  // uF
+    float l1;  // mH
+    float r1;  // ohms
+};
+
+NotchBranch compute_notch_with_q(float re, float qes, float qms, float fs)
+{
+    float c1 = static_cast<float>(wide{0.1592} / (wide{re} * qes * fs) / wide{1e-6});
+    float l1 = static_cast<float>(wide{qes} * wide{0.1592} * re / fs / wide{0.001});
+    float r1 = static_cast<float>(wide{qes} * re / qms + re);
+    return {c1, l1, r1};
+}
+
+// The rated impedance itself is the resistor; it enters neither C1 nor L1.
+NotchBranch compute_notch_without_q(float fs, float z_rated)
+{
+    float c1 = static_cast<float>(wide{0.03003} / fs / wide{1e-6});
+    float l1 = static_cast<float>(wide{0.02252} / (wide{fs} * fs * c1 * wide{1e-6}) / wide{0.001});
+    return {c1, l1, z_rated};
+}
+
+int show_notch(const NotchBranch& branch)
+{
+    show_processing();
+    con_text_mode(64);
+    draw_notch_filter(branch.c1, branch.l1, branch.r1);
+    return ask_design_another();
+}
+}
+
+int design_notch_with_q()
+{
+    float re = 0, qes = 0, qms = 0, fs = 0;
+    enter_notch_with_q(re, qes, qms, fs);
+    return show_notch(compute_notch_with_q(re, qes, qms, fs));
+}
+
+void enter_notch_with_q(float& re, float& qes, float& qms, float& fs)
+{
+    ask_questions(notch_heading, {{" ENTER VOICE COIL DC RESISTANCE: (RE)\r\n", 4, re},
+                                  {" ENTER ELECTRICAL Q: (QES)\r\n", 5, qes},
+                                  {" ENTER MECHANICAL Q: (QMS)\r\n", 5, qms},
+                                  {resonance_prompt, 5, fs}});
+}
+
+int design_notch_without_q()
+{
+    float fs = 0, z_rated = 0;
+    enter_notch_without_q(fs, z_rated);
+    return show_notch(compute_notch_without_q(fs, z_rated));
+}
+
+void enter_notch_without_q(float& fs, float& z_rated)
+{
+    ask_questions(notch_heading, {{resonance_prompt, 5, fs},
+                                  {" ENTER RATED IMPEDANCE OF DRIVER:\r\n", 3, z_rated}});
+}
+
+void draw_notch_filter(const float& c1, const float& l1, const float& r1)
+{
+    begin_schematic("                      R-L-C RESONANCE SMOOTHING FILTER\r\n", 12);
+    draw_top_of_network();
+    box_side();  branch_wire();             rail_after_branch();
+    box_side();  branch_cap_plate_top();    rail_after_cap_plate();
+    box_side();  branch_cap_plate_bottom(); print_value(" %6.2f", c1); print_unit(" uF     "); rail_here();
+    box_side();  branch_wire();             rail_after_branch();
+    box_side();  branch_wire();             rail_after_branch();
+    box_side();  branch_coil();             rail_gap();
+    box_label(); branch_coil();             driver_label();
+    box_side();  branch_coil();             con_print("  "); print_value(" %5.2f", l1); print_unit(" mH"); rail_gap();
+    box_side();  branch_wire();             rail_after_branch();
+    box_side();  branch_wire();             rail_after_branch();
+    box_side();  branch_resistor();         rail_after_branch();
+    box_side();  branch_resistor();         rail_after_branch();
+    box_side();  branch_resistor();         resistor_value(r1);
+    box_side();  branch_wire();             rail_after_branch();
+    draw_bottom_of_network();
+    blank_lines(14);
+}

@@ -1,0 +1,243 @@
+// The impedance leveling circuit and the two resonance notches: their entry
+// screens, the values they compute and the schematics that show them.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+#include "compensation/compensation.h"
+#include "shell/console.h"
+#include "shell/menu.h"
+#include "tests/screen_fixture.h"
+#include "tests/scripted_console.h"
+
+namespace {
+const Screen& screen() { return console_screen(); }
+
+ScreenFixture leveling_circuit() { return load_fixture("leveling_circuit.screen"); }
+ScreenFixture notch_with_q() { return load_fixture("notch_with_q.screen"); }
+
+// The notch computed without Q's differs from the one with Q's in its three value rows only.
+ScreenFixture notch_without_q()
+{
+    ScreenFixture fixture = notch_with_q();
+    ScreenFixture value_rows = load_fixture("notch_without_q_rows.screen");
+    const int rows[] = {19, 24, 29};
+    for (int i = 0; i < 3; ++i) {
+        fixture.glyphs[rows[i] - 1] = value_rows.glyphs[i];
+        fixture.colours[rows[i] - 1] = value_rows.colours[i];
+    }
+    fixture.name = "notch_with_q.screen with notch_without_q_rows.screen";
+    return fixture;
+}
+
+const char* const leveling_keys = "0.7\r6.3\r";
+const char* const notch_with_q_keys = "6.3\r0.45\r3.1\r35\r";
+const char* const notch_without_q_keys = "35\r8\r";
+
+struct WorkedExample {
+    const char* what;
+    int (*design)();
+    const char* keys;
+    const char* entry_screen;
+    ScreenFixture (*schematic)();
+};
+
+void PrintTo(const WorkedExample& example, std::ostream* os) { *os << example.what; }
+
+class CompensationDesign : public ::testing::TestWithParam<WorkedExample> {};
+
+TEST_P(CompensationDesign, SpinsOnTheEntryScreenThenDrawsTheSchematicAndAsks)
+{
+    const WorkedExample& example = GetParam();
+    ScriptedConsole console;
+    console.type(example.keys);
+    EXPECT_EQ(run_script(example.design), std::nullopt);
+    EXPECT_TRUE(screen_matches(console.screen_at_last_pause(), load_fixture(example.entry_screen)));
+    EXPECT_TRUE(screen_matches(screen(), example.schematic()));
+    EXPECT_EQ(console.pauses(), std::vector<int>(24, 50));
+    EXPECT_EQ(screen().bells(), 0);
+    EXPECT_TRUE(screen().cursor_visible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WorkedExamples, CompensationDesign,
+    ::testing::Values(
+        WorkedExample{"leveling Le 0.7 Re 6.3", design_leveling_circuit, leveling_keys,
+                      "leveling_entry.screen", leveling_circuit},
+        WorkedExample{"notch Re 6.3 Qes 0.45 Qms 3.1 Fs 35", design_notch_with_q, notch_with_q_keys,
+                      "notch_with_q_entry.screen", notch_with_q},
+        WorkedExample{"notch Fs 35 Z 8", design_notch_without_q, notch_without_q_keys,
+                      "notch_without_q_entry.screen", notch_without_q}),
+    [](const auto& info) { return case_name(info.param.what); });
+
+TEST(CompensationMenu, KeysIRAndNInEitherCaseRunTheirDesignAndYesReturnsToTheMenu)
+{
+    struct MenuCase {
+        const char* key;
+        const char* values;
+        const char* entry_screen;
+    };
+    const MenuCase cases[] = {
+        {"i", leveling_keys, "leveling_entry.screen"},
+        {"I", leveling_keys, "leveling_entry.screen"},
+        {"r", notch_with_q_keys, "notch_with_q_entry.screen"},
+        {"R", notch_with_q_keys, "notch_with_q_entry.screen"},
+        {"n", notch_without_q_keys, "notch_without_q_entry.screen"},
+        {"N", notch_without_q_keys, "notch_without_q_entry.screen"},
+    };
+    for (const MenuCase& c : cases) {
+        ScriptedConsole console;
+        console.type(c.key).type(c.values).type("y");
+        EXPECT_EQ(run_script(run_menu), std::nullopt) << c.key;
+        EXPECT_TRUE(screen_matches(console.screen_at_last_pause(), load_fixture(c.entry_screen))) << c.key;
+        EXPECT_EQ(console.keys_left(), 0u) << c.key;
+        EXPECT_TRUE(screen_matches(screen(), load_fixture("menu.screen"))) << c.key;
+    }
+}
+
+// Colour letters of one row as the fixtures write them, trailing blanks dropped.
+std::string colour_row(const Screen& screen, int row)
+{
+    static const std::map<std::pair<int, int>, char> letters = {
+        {{14, 0}, 'Y'}, {{15, 0}, 'W'}, {{8, 0}, 'D'}, {{10, 0}, 'G'},
+        {{12, 0}, 'R'}, {{7, 0}, 'L'},  {{5, 0}, 'M'}, {{14, 1}, 'B'},
+    };
+    std::string row_letters;
+    for (int column = 1; column <= Screen::columns; ++column) {
+        const Cell& cell = screen.at(row, column);
+        if (cell.glyph == ' ')
+            row_letters += cell.bg == 1 ? 'b' : ' ';
+        else if (auto found = letters.find({cell.fg, cell.bg}); found != letters.end())
+            row_letters += found->second;
+        else
+            row_letters += '?';
+    }
+    return row_letters.substr(0, row_letters.find_last_not_of(' ') + 1);
+}
+
+struct ChangedRow {
+    int row;
+    const char* glyphs;
+    const char* colours;
+};
+
+struct EdgeCase {
+    const char* what;
+    int (*design)();
+    const char* keys;
+    ScreenFixture (*worked_example)();
+    std::vector<ChangedRow> changed;
+};
+
+void PrintTo(const EdgeCase& c, std::ostream* os) { *os << c.what; }
+
+class CompensationEdge : public ::testing::TestWithParam<EdgeCase> {};
+
+// Only the value rows change: a long number pushes the rest of its own row to
+// the right, and every other row stays as in the worked example.
+TEST_P(CompensationEdge, ChangesOnlyTheRowsOfItsValues)
+{
+    const EdgeCase& c = GetParam();
+    ScriptedConsole console;
+    console.type(c.keys);
+    EXPECT_EQ(run_script(c.design), std::nullopt);
+    EXPECT_EQ(console.keys_left(), 0u);
+    ScreenFixture fixture = c.worked_example();
+    std::set<int> changed_rows;
+    for (const ChangedRow& changed : c.changed) {
+        changed_rows.insert(changed.row);
+        EXPECT_EQ(row_text(screen(), changed.row), changed.glyphs) << "row " << changed.row;
+        EXPECT_EQ(colour_row(screen(), changed.row), changed.colours) << "row " << changed.row;
+    }
+    for (int row = 1; row <= Screen::max_rows; ++row) {
+        if (!changed_rows.count(row)) {
+            EXPECT_TRUE(screen_matches(screen(), fixture, row, row));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OnTheSchematic, CompensationEdge,
+    ::testing::Values(
+        EdgeCase{"leveling Le typed as 0",
+                 design_leveling_circuit, "0\r6.3\r", leveling_circuit,
+                 {{24, "          │           │        ──┬──    0.00 uF    │",
+                       "          D           D        GGGGG    WWWW YY    D"}}},
+        EdgeCase{"leveling Re typed as 0",
+                 design_leveling_circuit, "0.7\r0\r", leveling_circuit,
+                 {{24, "          │           │        ──┬── 448000019136512.00 uF    │",
+                       "          D           D        GGGGG WWWWWWWWWWWWWWWWWW YY    D"},
+                  {29, "          │           │          ▓    0.0  ohms    │",
+                       "          D           D          L    WWW  YYYY    D"}}},
+        EdgeCase{"leveling Re 9999 fills its field",
+                 design_leveling_circuit, "0.7\r9999", leveling_circuit,
+                 {{24, "          │           │        ──┬──    0.00 uF    │",
+                       "          D           D        GGGGG    WWWW YY    D"},
+                  {29, "          │           │          ▓  12498.8  ohms    │",
+                       "          D           D          L  WWWWWWW  YYYY    D"}}},
+        EdgeCase{"leveling Le 12345 closes its field without Enter",
+                 design_leveling_circuit, "123456.3\r", leveling_circuit,
+                 {{24, "          │           │        ──┬── 199062.73 uF    │",
+                       "          D           D        GGGGG WWWWWWWWW YY    D"}}},
+        EdgeCase{"notch Qms typed as 0 ties to even",
+                 design_notch_with_q, "6.3\r0.45\r0\r35\r", notch_with_q,
+                 {{29, "          │           │          ▓  2835006.2  ohms    │",
+                       "          D           D          L  WWWWWWWWW  YYYY    D"}}},
+        EdgeCase{"notch Fs typed as 0",
+                 design_notch_with_q, "6.3\r0.45\r3.1\r0\r", notch_with_q,
+                 {{19, "          │           │        ──┬── 56155201536.00 uF     │",
+                       "          D           D        GGGGG WWWWWWWWWWWWWW YY     D"},
+                  {24, "          │           │          O   451332000.00 mH",
+                       "          D           D          R   WWWWWWWWWWWW YY"}}},
+        EdgeCase{"notch without Q Fs 30 moves the rail of C1",
+                 design_notch_without_q, "30\r8\r", notch_without_q,
+                 {{19, "          │           │        ──┬── 1001.00 uF     │",
+                       "          D           D        GGGGG WWWWWWW YY     D"},
+                  {24, "          │           │          O   25.00 mH",
+                       "          D           D          R   WWWWW YY"}}},
+        EdgeCase{"notch without Q Fs 5 widens L1",
+                 design_notch_without_q, "5\r8\r", notch_without_q,
+                 {{19, "          │           │        ──┬── 6006.00 uF     │",
+                       "          D           D        GGGGG WWWWWWW YY     D"},
+                  {24, "          │           │          O   149.98 mH",
+                       "          D           D          R   WWWWWW YY"}}},
+        EdgeCase{"notch without Q rated impedance 999 is R1 alone",
+                 design_notch_without_q, "35\r999", notch_without_q,
+                 {{29, "          │           │          ▓  999.0  ohms    │",
+                       "          D           D          L  WWWWW  YYYY    D"}}}),
+    [](const auto& info) { return case_name(info.param.what); });
+
+// Inputs whose printed digits change if a formula is evaluated in double, uses
+// long-double constants or skips storing an intermediate value as a float.
+INSTANTIATE_TEST_SUITE_P(
+    WhereThePrecisionShows, CompensationEdge,
+    ::testing::Values(
+        EdgeCase{"leveling evaluated in long double with double constants",
+                 design_leveling_circuit, "4972\r6\r", leveling_circuit,
+                 {{24, "          │           │        ──┬── 88391.12 uF    │",
+                       "          D           D        GGGGG WWWWWWWW YY    D"},
+                  {29, "          │           │          ▓    7.5  ohms    │",
+                       "          D           D          L    WWW  YYYY    D"}}},
+        EdgeCase{"leveling C1 from the stored Le in henries and R1",
+                 design_leveling_circuit, "684.80.65", leveling_circuit,
+                 {{24, "          │           │        ──┬── 1037330.12 uF    │",
+                       "          D           D        GGGGG WWWWWWWWWW YY    D"},
+                  {29, "          │           │          ▓    0.8  ohms    │",
+                       "          D           D          L    WWW  YYYY    D"}}},
+        EdgeCase{"notch L1 evaluated in long double with double constants",
+                 design_notch_with_q, "6665695.5522666.5\r", notch_with_q,
+                 {{19, "          │           │        ──┬──   0.01 uF     │",
+                       "          D           D        GGGGG   WWWW YY     D"},
+                  {24, "          │           │          O   113534280.00 mH",
+                       "          D           D          R   WWWWWWWWWWWW YY"},
+                  {29, "          │           │          ▓  6753.7  ohms    │",
+                       "          D           D          L  WWWWWW  YYYY    D"}}},
+        EdgeCase{"notch without Q L1 from the stored C1",
+                 design_notch_without_q, "0.0018\r", notch_without_q,
+                 {{19, "          │           │        ──┬── 30029998.00 uF     │",
+                       "          D           D        GGGGG WWWWWWWWWWW YY     D"},
+                  {24, "          │           │          O   749916.75 mH",
+                       "          D           D          R   WWWWWWWWW YY"}}}),
+    [](const auto& info) { return case_name(info.param.what); });
+}
