@@ -153,3 +153,78 @@ TEST(Terminal, DrawsLineGlyphsFromTheLineDrawingSetOutsideUtf8)
     EXPECT_EQ(row_text(view, 4).rfind("│engineering student @.  I created", 0), 0u) << row_text(view, 4);
 }
 }
+
+namespace {
+struct DesignCase {
+    const char* name;
+    const char* keys;  // from the menu to the design-another question
+    const char* fixture;
+};
+
+class DesignInTerminal : public ::testing::TestWithParam<DesignCase> {};
+
+TEST_P(DesignInTerminal, ShowsTheWorkedExampleAsTheFigureCellForCell)
+{
+    const DesignCase& design = GetParam();
+    TerminalSession session;
+    ASSERT_TRUE(session.wait_for_text("--=>"));
+    session.send_text(design.keys);
+    ASSERT_TRUE(session.wait_for_text("WOULD YOU LIKE TO DESIGN ANOTHER", 5s));
+    ScreenFixture figure = load_fixture(design.fixture);
+    Screen view = session.capture();
+    EXPECT_TRUE(screen_matches(view, figure, 1, 50));
+    EXPECT_EQ(view.cursor_row(), figure.cursor->first);
+    EXPECT_EQ(view.cursor_column(), figure.cursor->second);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminal, DesignInTerminal,
+    ::testing::Values(DesignCase{"Leveling", "i0.7\r6.3\r", "leveling_circuit.screen"},
+                      DesignCase{"NotchWithQ", "r6.3\r0.45\r3.1\r35\r", "notch_with_q.screen"}),
+    [](const auto& info) { return std::string(info.param.name); });
+}
+
+namespace {
+TEST(Terminal, KeepsEveryTypedCharacterThroughAResizeInAnEntryField)
+{
+    TerminalSession session;
+    ASSERT_TRUE(session.wait_for_text("--=>"));
+    session.send_text("i0.");
+    ASSERT_TRUE(session.wait_for_text("--=> 0."));
+    session.resize(100, 40);
+    session.send_text("7");
+    ASSERT_TRUE(session.wait_for_text("--=> 0.7"));
+    session.resize(80, 50);
+    session.send_text("\r6.3\r");
+    ASSERT_TRUE(session.wait_for_text("WOULD YOU LIKE TO DESIGN ANOTHER", 5s));
+    EXPECT_TRUE(screen_matches(session.capture(), load_fixture("leveling_circuit.screen"), 1, 50));
+}
+
+TEST(Terminal, ScrollsASchematicWithPageKeysOn24Rows)
+{
+    TerminalSession session({.width = 80, .height = 24});
+    ASSERT_TRUE(session.wait_for_text("--=>"));
+    session.send_text("i0.7\r6.3\r");
+    ASSERT_TRUE(session.wait_for_text("WOULD YOU LIKE TO DESIGN ANOTHER", 5s));
+    ScreenFixture figure = load_fixture("leveling_circuit.screen");
+    auto shows_rows_from = [&](int first) {
+        Screen view = session.capture();
+        for (int row = 1; row <= 24; ++row)
+            for (int column = 1; column <= 80; ++column)
+                if (view.at(row, column).glyph != static_cast<unsigned char>(figure.glyphs[first + row - 2][column - 1]))
+                    return false;
+        return true;
+    };
+    EXPECT_TRUE(shows_rows_from(27));
+    session.send_keys("PageUp");
+    EXPECT_TRUE(session.wait_until([&] { return shows_rows_from(3); }, 2s));
+    session.send_keys("PageUp");
+    EXPECT_TRUE(session.wait_until([&] { return shows_rows_from(1); }, 2s));
+    session.send_keys("PageDown");
+    EXPECT_TRUE(session.wait_until([&] { return shows_rows_from(25); }, 2s));
+    session.send_keys("PageDown");
+    EXPECT_TRUE(session.wait_until([&] { return shows_rows_from(27); }, 2s));
+    session.send_text("y");
+    ASSERT_TRUE(session.wait_for_text("WELCOME TO THE TARROWBY"));
+}
+}
