@@ -4,6 +4,7 @@
 
 #include "shell/console.h"
 #include "shell/entry.h"
+#include "twoway/two_way.h"
 
 namespace {
 constexpr int key_extended = 0;
@@ -73,6 +74,10 @@ constexpr int not_a_design = -1;
 int start_design(int key)
 {
     switch (key) {
+    case '1': return design_first_order_two_way();
+    case '3': return design_second_order_two_way();
+    case '5': return design_third_order_two_way();
+    case '7': return design_fourth_order_two_way();
     default:
         return not_a_design;
     }
