@@ -5,6 +5,7 @@
 #include "compensation/compensation.h"
 #include "shell/console.h"
 #include "shell/entry.h"
+#include "twoway/two_way.h"
 
 namespace {
 constexpr int key_extended = 0;
@@ -74,6 +75,10 @@ constexpr int not_a_design = -1;
 int start_design(int key)
 {
     switch (key) {
+    case '1': return design_first_order_two_way();
+    case '3': return design_second_order_two_way();
+    case '5': return design_third_order_two_way();
+    case '7': return design_fourth_order_two_way();
     case 'i': return design_leveling_circuit();
     case 'n': return design_notch_without_q();
     case 'r': return design_notch_with_q();

@@ -1,0 +1,80 @@
+// The two-way designs end to end: entry screen, schematic, and the question
+// that follows it.
+#include <gtest/gtest.h>
+
+#include "shell/console.h"
+#include "shell/menu.h"
+#include "tests/screen_fixture.h"
+#include "tests/scripted_console.h"
+#include "twoway/two_way.h"
+
+namespace {
+const Screen& screen() { return console_screen(); }
+
+const char* const worked_example = "2500\r6\r8\r";
+
+TEST(TwoWayEntry, AsksForTheThreeValuesAsTheFigureShowsAndHandsThemBack)
+{
+    ScriptedConsole console;
+    console.type(worked_example);
+    float f_c = 0, z_h = 0, z_l = 0;
+    run_script([&] { enter_two_way(f_c, z_h, z_l); });
+    EXPECT_TRUE(screen_matches(console.screen_at_last_pause(), load_fixture("two_way_entry.screen")));
+    EXPECT_EQ(f_c, 2500.0f);
+    EXPECT_EQ(z_h, 6.0f);
+    EXPECT_EQ(z_l, 8.0f);
+    EXPECT_EQ(console.keys_left(), 0u);
+    EXPECT_EQ(row_text(screen(), 16), "");
+    EXPECT_EQ(screen().cursor_row(), 1);
+    EXPECT_EQ(screen().cursor_column(), 1);
+}
+
+struct Design {
+    char menu_key;
+    const char* figure;
+};
+
+void PrintTo(const Design& d, std::ostream* os) { *os << "menu key " << d.menu_key; }
+
+class TwoWayDesign : public ::testing::TestWithParam<Design> {
+protected:
+    // Starts the design from the menu and types the worked example.
+    void start(ScriptedConsole& console) { console.type(std::string(1, GetParam().menu_key)).type(worked_example); }
+};
+
+TEST_P(TwoWayDesign, WorkedExampleDrawsTheFigureAndAsksForAnother)
+{
+    ScriptedConsole console;
+    start(console);
+    EXPECT_FALSE(run_script(run_menu));
+    EXPECT_EQ(console.keys_left(), 0u);
+    EXPECT_TRUE(screen_matches(screen(), load_fixture(GetParam().figure)));
+    EXPECT_EQ(screen().bells(), 0);
+}
+
+TEST_P(TwoWayDesign, YesDrawsTheMenuAfresh)
+{
+    ScriptedConsole console;
+    start(console);
+    console.type("y");
+    EXPECT_FALSE(run_script(run_menu));
+    EXPECT_TRUE(screen_matches(screen(), load_fixture("menu.screen")));
+}
+
+TEST_P(TwoWayDesign, NoEndsWithTheNotice)
+{
+    ScriptedConsole console;
+    start(console);
+    console.type("n");
+    EXPECT_EQ(run_script(run_menu), 0);
+    EXPECT_TRUE(screen_matches(screen(), load_fixture("exit_notice.screen")));
+    EXPECT_EQ(console.pauses().back(), 5000);
+}
+
+INSTANTIATE_TEST_SUITE_P(TwoWay, TwoWayDesign,
+                         ::testing::Values(Design{'1', "first_order_two_way.screen"},
+                                           Design{'3', "second_order_two_way.screen"},
+                                           Design{'5', "third_order_two_way.screen"},
+                                           Design{'7', "fourth_order_two_way.screen"}),
+                         [](const auto& info) { return std::string("MenuKey") + info.param.menu_key; });
+}

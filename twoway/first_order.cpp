@@ -1,0 +1,55 @@
+// First-order Butterworth two-way: a series capacitor to the tweeter, a series
+// coil to the woofer.
+#include "schematic/schematic.h"
+#include "shell/console.h"
+#include "shell/entry.h"
+#include "shell/menu.h"
+#include "twoway/drawing.h"
+#include "twoway/two_way.h"
+
+using namespace two_way;
+
+int design_first_order_two_way()
+{
+    float f_c = 0, z_h = 0, z_l = 0;
+    enter_two_way(f_c, z_h, z_l);
+    float c1 = stored(wide{0.159} / (wide{z_h} * f_c) / wide{1e-6});
+    float l1 = stored(wide{z_l} / (wide{f_c} * wide{6.28}) / wide{0.001});
+    con_text_mode(64);
+    draw_first_order_tweeter(c1, z_h, f_c);
+    draw_first_order_woofer(l1, z_l);
+    return ask_design_another();
+}
+
+void draw_first_order_tweeter(float c1, float z_h, float f_c)
+{
+    heading(52, f_c);
+    blank_lines(7);
+    spaces(5); component_value("%.2f", c1, " uF"); end_row();
+    input_terminal("+"); spaces(4); capacitor_plates(); end_row();
+    draw_wire(5); draw_series_cap(); draw_wire(18); top_corner(); end_row();
+    spaces(5); capacitor_plates(); spaces(18); rail(); driver_terminal("+"); end_row();
+    blank_lines(1);
+    spaces(23); con_set_fg(colour::label); con_print("TWEETER  (%.1f ohms)\r\n", z_h);
+    blank_lines(1);
+    spaces(25); rail(); driver_terminal("-"); end_row();
+    draw_wire(25); bottom_corner(); end_row();
+    input_terminal("-"); end_row();
+    blank_lines(8);
+}
+
+void draw_first_order_woofer(float l1, float z_l)
+{
+    begin_section();
+    blank_lines(1);
+    input_terminal("+"); spaces(3); component_value("%.2f", l1, " mH"); end_row();
+    draw_wire(4); series_coil(); draw_wire(17); top_corner(); end_row();
+    spaces(25); rail(); driver_terminal("+"); end_row();
+    blank_lines(1);
+    spaces(23); con_set_fg(colour::label); con_print("WOOFER  (%2.1f ohms)\r\n", z_l);
+    blank_lines(1);
+    spaces(25); rail(); driver_terminal("-"); end_row();
+    draw_wire(25); bottom_corner(); end_row();
+    input_terminal("-"); end_row();
+    blank_lines(12);
+}

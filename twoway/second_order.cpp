@@ -1,0 +1,66 @@
+// Second-order Linkwitz-Riley two-way: a series capacitor and a shunt coil to
+// the tweeter, which is wired with reversed polarity; a series coil and a
+// shunt capacitor to the woofer.
+#include "schematic/schematic.h"
+#include "shell/console.h"
+#include "shell/entry.h"
+#include "shell/menu.h"
+#include "twoway/drawing.h"
+#include "twoway/two_way.h"
+
+using namespace two_way;
+
+int design_second_order_two_way()
+{
+    float f_c = 0, z_h = 0, z_l = 0;
+    enter_two_way(f_c, z_h, z_l);
+    float c1 = stored(wide{0.0796} / (wide{z_h} * f_c) / wide{1e-6});
+    float c2 = stored(wide{0.0796} / (wide{z_l} * f_c) / wide{1e-6});
+    float l1 = stored(wide{z_h} * wide{0.3183} / f_c / wide{0.001});
+    float l2 = stored(wide{z_l} * wide{0.3183} / f_c / wide{0.001});
+    con_text_mode(64);
+    draw_second_order_tweeter(c1, l1, z_h, f_c);
+    draw_second_order_woofer(l2, c2, z_l);
+    return ask_design_another();
+}
+
+void draw_second_order_tweeter(float c1, float l1, float z_h, float f_c)
+{
+    heading(54, f_c);
+    blank_lines(6);
+    spaces(2); component_value("%7.2f", c1, " uF"); end_row();
+    input_terminal("+"); spaces(4); capacitor_plates(); end_row();
+    draw_wire(5); draw_series_cap(); draw_wire(6); joint_down(); draw_wire(11); top_corner(); end_row();
+    spaces(5); capacitor_plates(); spaces(6); rail(); spaces(11); rail(); end_row();
+    spaces(13); rail(); spaces(11); rail(); driver_terminal("-"); end_row();
+    spaces(13); coil_turn();
+    note("                                ** The tweeter polarity is\r\n");
+    spaces(13); coil_turn();
+    con_set_fg(colour::label); con_print("          TWEETER  (%.1f ohms)   ** reversed as shown on \r\n", z_h);
+    spaces(13); coil_turn(); component_value("%6.2f", l1, " mH");
+    note("                       ** 2-way configurations only.\r\n");
+    spaces(13); rail(); spaces(11); rail(); driver_terminal("+");
+    note("                 ** On 3-way, reverse the\r\n");
+    draw_wire(13); joint_up(); draw_wire(11); bottom_corner();
+    note("                    ** midrange driver instead. \r\n");
+    input_terminal("-"); end_row();
+    blank_lines(10);
+}
+
+void draw_second_order_woofer(float l2, float c2, float z_l)
+{
+    begin_section();
+    blank_lines(1);
+    input_terminal("+"); spaces(3); component_value("%.2f", l2, " mH"); end_row();
+    draw_wire(4); series_coil(); draw_wire(5); joint_down(); draw_wire(11); top_corner(); end_row();
+    spaces(13); rail(); spaces(11); rail(); end_row();
+    spaces(13); rail(); spaces(11); rail(); driver_terminal("+"); end_row();
+    spaces(11); draw_cap_plate_top(); end_row();
+    spaces(11); draw_cap_plate_bottom();
+    con_set_fg(colour::label); con_print("        WOOFER  (%.1f ohms)\r\n", z_l);
+    spaces(13); rail(); component_value("%6.2f", c2, " uF"); end_row();
+    spaces(13); rail(); spaces(11); rail(); driver_terminal("-"); end_row();
+    draw_wire(13); joint_up(); draw_wire(11); bottom_corner(); end_row();
+    input_terminal("-"); end_row();
+    blank_lines(9);
+}

@@ -1,0 +1,66 @@
+// Third-order Butterworth two-way: two series capacitors with a shunt coil
+// between them to the tweeter; two series coils with a shunt capacitor
+// between them to the woofer.
+#include "schematic/schematic.h"
+#include "shell/console.h"
+#include "shell/entry.h"
+#include "shell/menu.h"
+#include "twoway/drawing.h"
+#include "twoway/two_way.h"
+
+using namespace two_way;
+
+int design_third_order_two_way()
+{
+    float f_c = 0, z_h = 0, z_l = 0;
+    enter_two_way(f_c, z_h, z_l);
+    float c1 = stored(wide{0.1061} / (wide{z_h} * f_c) / wide{1e-6});
+    float c2 = stored(wide{0.3183} / (wide{z_h} * f_c) / wide{1e-6});
+    float c3 = stored(wide{0.2122} / (wide{z_l} * f_c) / wide{1e-6});
+    float l1 = stored(wide{z_h} * wide{0.11948} / f_c / wide{0.001});
+    float l2 = stored(wide{z_l} * wide{0.2387} / f_c / wide{0.001});
+    float l3 = stored(wide{z_l} * wide{0.0796} / f_c / wide{0.001});
+    con_text_mode(64);
+    draw_third_order_tweeter(c1, c2, l1, z_h, f_c);
+    draw_third_order_woofer(l2, l3, c3, z_l);
+    return ask_design_another();
+}
+
+void draw_third_order_tweeter(float c1, float c2, float l1, float z_h, float f_c)
+{
+    heading(54, f_c);
+    blank_lines(6);
+    spaces(5); component_value("%7.2f", c1, " uF"); spaces(7); component_value("%7.2f", c2, " uF"); end_row();
+    input_terminal("+"); spaces(8); capacitor_plates(); spaces(14); capacitor_plates(); end_row();
+    draw_wire(9); draw_series_cap(); draw_wire(2); joint_down(); draw_wire(11); draw_series_cap(); draw_wire(11);
+    top_corner(); end_row();
+    spaces(9); capacitor_plates(); spaces(2); rail(); spaces(11); capacitor_plates(); spaces(11); rail(); end_row();
+    spaces(13); rail(); spaces(24); rail(); driver_terminal("+"); end_row();
+    spaces(13); coil_turn(); end_row();
+    spaces(13); coil_turn();
+    con_set_fg(colour::label); con_print("                     TWEETER  (%.1f ohms)\r\n", z_h);
+    spaces(13); coil_turn(); spaces(1); component_value("%6.2f", l1, " mH"); end_row();
+    spaces(13); rail(); spaces(24); rail(); driver_terminal("-"); end_row();
+    draw_wire(13); joint_up(); draw_wire(24); bottom_corner(); end_row();
+    input_terminal("-"); end_row();
+    blank_lines(8);
+}
+
+void draw_third_order_woofer(float l2, float l3, float c3, float z_l)
+{
+    begin_section();
+    input_terminal("+"); spaces(1); component_value("%6.2f", l2, " mH"); spaces(6);
+    component_value("%6.2f", l3, " mH"); end_row();
+    draw_wire(4); series_coil(); draw_wire(5); joint_down(); draw_wire(5); series_coil(); draw_wire(15);
+    top_corner(); end_row();
+    spaces(13); rail(); spaces(24); rail(); end_row();
+    spaces(13); rail(); spaces(24); rail(); driver_terminal("+"); end_row();
+    spaces(11); draw_cap_plate_top(); end_row();
+    spaces(11); draw_cap_plate_bottom();
+    con_set_fg(colour::label); con_print("                   WOOFER  (%.1f ohms)\r\n", z_l);
+    spaces(13); rail(); spaces(1); component_value("%7.2f", c3, " uF"); end_row();
+    spaces(13); rail(); spaces(24); rail(); driver_terminal("-"); end_row();
+    draw_wire(13); joint_up(); draw_wire(24); bottom_corner(); end_row();
+    input_terminal("-"); end_row();
+    blank_lines(12);
+}
