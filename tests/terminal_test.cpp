@@ -225,6 +225,6 @@ TEST(Terminal, ScrollsASchematicWithPageKeysOn24Rows)
     session.send_keys("PageDown");
     EXPECT_TRUE(session.wait_until([&] { return shows_rows_from(27); }, 2s));
     session.send_text("y");
-    ASSERT_TRUE(session.wait_for_text("WELCOME TO THE TARROWBY"));
+    ASSERT_TRUE(session.wait_for_text("THIS PROGRAM CALCULATES"));
 }
 }
