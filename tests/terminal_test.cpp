@@ -179,7 +179,11 @@ TEST_P(DesignInTerminal, ShowsTheWorkedExampleAsTheFigureCellForCell)
 
 INSTANTIATE_TEST_SUITE_P(
     Terminal, DesignInTerminal,
-    ::testing::Values(DesignCase{"Leveling", "i0.7\r6.3\r", "leveling_circuit.screen"},
+    ::testing::Values(DesignCase{"FirstOrderTwoWay", "12500\r6\r8\r", "first_order_two_way.screen"},
+                      DesignCase{"SecondOrderTwoWay", "32500\r6\r8\r", "second_order_two_way.screen"},
+                      DesignCase{"ThirdOrderTwoWay", "52500\r6\r8\r", "third_order_two_way.screen"},
+                      DesignCase{"FourthOrderTwoWay", "72500\r6\r8\r", "fourth_order_two_way.screen"},
+                      DesignCase{"Leveling", "i0.7\r6.3\r", "leveling_circuit.screen"},
                       DesignCase{"NotchWithQ", "r6.3\r0.45\r3.1\r35\r", "notch_with_q.screen"}),
     [](const auto& info) { return std::string(info.param.name); });
 }
