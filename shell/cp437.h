@@ -1,6 +1,14 @@
 // The glyphs of code page 437 as Unicode characters.
 #pragma once
 
+#include <cstddef>
+#include <string>
+
 char32_t cp437_to_unicode(unsigned char byte);
 // The byte whose glyph is the character, or -1.
 int unicode_to_cp437(char32_t character);
+
+// The glyph of a byte as UTF-8.
+std::string utf8_glyph(unsigned char byte);
+// Decodes the UTF-8 character that starts at `at` and moves past it.
+char32_t next_utf8(const std::string& text, std::size_t& at);

@@ -334,6 +334,20 @@ private:
         return glyph >= 32 && glyph < 127 ? glyph : '?';
     }
 
+    // Outside curses there is no line-drawing set to fall back on.
+    static char plain_ascii_glyph(unsigned char glyph)
+    {
+        switch (glyph) {
+        case 196: return '-';
+        case 179: return '|';
+        case 178: return '#';
+        case 2: return '@';
+        }
+        if (glyph >= 32 && glyph < 127)
+            return static_cast<char>(glyph);
+        return glyph >= 179 && glyph <= 218 ? '+' : '?';
+    }
+
     void scroll_view(int by, const Screen& screen)
     {
         follow_cursor_ = false;
@@ -427,21 +441,10 @@ private:
 
     void append_glyph(std::string& out, unsigned char glyph) const
     {
-        if (!utf8_) {
-            out += glyph >= 32 && glyph < 127 ? static_cast<char>(glyph) : (glyph == 196 ? '-' : glyph == 179 ? '|' : '+');
-            return;
-        }
-        char32_t c = cp437_to_unicode(glyph);
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
+        if (utf8_)
+            out += utf8_glyph(glyph);
+        else
+            out += plain_ascii_glyph(glyph);
     }
 
     bool utf8_;

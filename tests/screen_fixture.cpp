@@ -19,18 +19,6 @@ const std::map<char, Colours> colour_letters = {
     {'R', {12, 0}}, {'L', {7, 0}},  {'M', {5, 0}},  {'B', {14, 1}},
 };
 
-char32_t next_utf8(const std::string& text, std::size_t& at)
-{
-    unsigned char lead = static_cast<unsigned char>(text[at++]);
-    if (lead < 0x80)
-        return lead;
-    int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
-    char32_t c = lead & (0x3F >> extra);
-    for (int i = 0; i < extra && at < text.size(); ++i)
-        c = (c << 6) | (static_cast<unsigned char>(text[at++]) & 0x3F);
-    return c;
-}
-
 std::string to_cp437(const std::string& utf8, const std::string& where)
 {
     std::string bytes;
@@ -41,23 +29,6 @@ std::string to_cp437(const std::string& utf8, const std::string& where)
         bytes += static_cast<char>(byte);
     }
     return bytes;
-}
-
-std::string to_utf8(unsigned char byte)
-{
-    char32_t c = cp437_to_unicode(byte);
-    std::string out;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return out;
 }
 
 char letter_of(const Cell& cell)
@@ -148,7 +119,7 @@ std::string row_text(const Screen& screen, int row)
     while (last > 0 && screen.at(row, last).glyph == ' ')
         --last;
     for (int column = 1; column <= last; ++column)
-        text += to_utf8(screen.at(row, column).glyph);
+        text += utf8_glyph(screen.at(row, column).glyph);
     return text;
 }
 
@@ -180,7 +151,7 @@ int column_of(const Screen& screen, int row, const std::string& text)
             const Cell& cell = screen.at(row, column);
             char expected_glyph = fixture.glyphs[row - 1][column - 1];
             Colours expected = colour_letters.at(fixture.colours[row - 1][column - 1]);
-            actual_glyphs += to_utf8(cell.glyph);
+            actual_glyphs += utf8_glyph(cell.glyph);
             actual_colours += letter_of(cell);
             bool glyph_same = cell.glyph == static_cast<unsigned char>(expected_glyph);
             bool colour_same = cell.bg == expected.bg && (expected.fg < 0 || cell.fg == expected.fg);
@@ -189,7 +160,7 @@ int column_of(const Screen& screen, int row, const std::string& text)
         if (!same) {
             std::string expected_glyphs;
             for (char byte : fixture.glyphs[row - 1])
-                expected_glyphs += to_utf8(static_cast<unsigned char>(byte));
+                expected_glyphs += utf8_glyph(static_cast<unsigned char>(byte));
             report << "row " << row << "\n  expected |" << expected_glyphs << "\n           :"
                    << fixture.colours[row - 1] << "\n  actual   |" << actual_glyphs << "\n           :"
                    << actual_colours << "\n";

@@ -44,18 +44,6 @@ std::string read_file(const std::string& path)
     return content.str();
 }
 
-char32_t next_utf8(const std::string& text, std::size_t& at)
-{
-    unsigned char lead = static_cast<unsigned char>(text[at++]);
-    if (lead < 0x80)
-        return lead;
-    int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
-    char32_t c = lead & (0x3F >> extra);
-    for (int i = 0; i < extra && at < text.size(); ++i)
-        c = (c << 6) | (static_cast<unsigned char>(text[at++]) & 0x3F);
-    return c;
-}
-
 // ANSI colour numbers 0-7 as PC colour numbers.
 constexpr int pc_colour_of[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
