@@ -1,0 +1,317 @@
+// What each screen costs on a real terminal: runs tarrowby in a pseudo-terminal,
+// types the keys of each case and reports the bytes of the screen it draws, how
+// long they took, in how many bursts they came, and how far they are from the
+// fewest bytes that could show the same screen (bench/screen_cost.h).
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sched.h>
+#include <string>
+#include <vector>
+
+#include "bench/model_run.h"
+#include "bench/pty_session.h"
+#include "bench/screen_cost.h"
+
+namespace {
+
+// One screen to reach: the key groups typed from the menu (each is left to
+// settle) and the key that completes it, from which the screen is timed.
+struct Case {
+    const char* name;
+    std::vector<std::string> reach;
+    std::string complete;
+};
+
+const Case design_cases[] = {
+    {"1 first-order two-way", {"1", "2500\r", "6\r", "8"}, "\r"},
+    {"2 first-order three-way", {"2", "350\r", "6\r", "8\r", "4"}, "\r"},
+    {"3 second-order two-way", {"3", "2500\r", "6\r", "8"}, "\r"},
+    {"4 second-order three-way", {"4", "350\r", "6\r", "8\r", "4"}, "\r"},
+    {"5 third-order two-way", {"5", "2500\r", "6\r", "8"}, "\r"},
+    {"6 third-order three-way", {"6", "350\r", "6\r", "8\r", "4"}, "\r"},
+    {"7 fourth-order two-way", {"7", "2500\r", "6\r", "8"}, "\r"},
+    {"8 fourth-order three-way", {"8", "350\r", "6\r", "8\r", "4"}, "\r"},
+    {"I impedance leveling", {"i", "0.7\r", "6.3"}, "\r"},
+    {"R notch using Q's", {"r", "6.3\r", "0.45\r", "3.1\r", "35"}, "\r"},
+    {"N notch not using Q's", {"n", "35\r", "8"}, "\r"},
+};
+const std::string another_design = "y";
+
+constexpr Milliseconds settle_quiet{150};   // between the keys that reach a screen
+constexpr Milliseconds screen_quiet{300};   // a screen is complete after this silence
+constexpr Milliseconds screen_timeout{3000};  // no output at all: the screen does not exist
+constexpr Milliseconds startup_timeout{5000};
+constexpr Milliseconds burst_gap{5};
+
+struct Measurement {
+    long bytes = 0;          // of the screen itself
+    long lead_in_bytes = 0;  // after the key, before the screen: spinner frames and the like
+    double ms = 0;           // key to the screen's last byte, less the program's own pauses
+    double span_ms = 0;      // the screen's first byte to its last
+    long reads = 0;
+    long bursts = 0;         // runs of reads with no gap over burst_gap
+};
+
+long bursts_in(const std::vector<OutputChunk>& chunks)
+{
+    long bursts = 0;
+    for (std::size_t i = 0; i < chunks.size(); ++i)
+        if (i == 0 || Milliseconds(chunks[i].arrived - chunks[i - 1].arrived) > burst_gap)
+            ++bursts;
+    return bursts;
+}
+
+// What the model shows after the keys, and the pauses the program takes before it.
+struct Expected {
+    ScreenCost bound;
+    int pause_ms = 0;
+    int last_pause_ms = 0;
+};
+
+// Where the screen starts among the chunks: after the silence of the program's
+// last pause when it paused (the spinner's frames come before), else at once.
+std::size_t screen_start(const std::vector<OutputChunk>& chunks, const Expected& expected)
+{
+    if (expected.pause_ms == 0)
+        return 0;
+    Milliseconds silence(expected.last_pause_ms / 2.0);
+    for (std::size_t i = chunks.size(); i-- > 1;)
+        if (Milliseconds(chunks[i].arrived - chunks[i - 1].arrived) > silence)
+            return i;
+    return 0;
+}
+
+Measurement measure(const std::vector<OutputChunk>& chunks, std::size_t start, Clock::time_point key,
+                    const Expected& expected)
+{
+    std::vector<OutputChunk> screen(chunks.begin() + static_cast<long>(start), chunks.end());
+    Measurement result;
+    for (std::size_t i = 0; i < start; ++i)
+        result.lead_in_bytes += static_cast<long>(chunks[i].bytes.size());
+    for (const OutputChunk& chunk : screen)
+        result.bytes += static_cast<long>(chunk.bytes.size());
+    if (screen.empty())
+        return result;
+    result.ms = Milliseconds(screen.back().arrived - key).count() - expected.pause_ms;
+    result.span_ms = Milliseconds(screen.back().arrived - screen.front().arrived).count();
+    result.reads = static_cast<long>(screen.size());
+    result.bursts = bursts_in(screen);
+    return result;
+}
+
+std::string all_keys(const Case& design)
+{
+    std::string keys;
+    for (const std::string& group : design.reach)
+        keys += group;
+    return keys + design.complete;
+}
+
+Expected expected_after(const std::string& keys)
+{
+    std::optional<ModelScreen> shown = model_screen_after(keys);
+    if (!shown) {
+        std::fprintf(stderr, "render_cost: the program ended on the keys of a case\n");
+        std::exit(1);
+    }
+    return {lower_bound_of(shown->screen), shown->pause_after_key_ms, shown->last_pause_ms};
+}
+
+struct Row {
+    std::string name;
+    Expected expected;
+    bool after_design = false;      // the menu again, after the design above it
+    std::vector<Measurement> runs;  // empty: the screen never appeared
+};
+
+struct Options {
+    int runs = 3;
+    std::string dump_directory;
+};
+
+std::string file_name_of(const std::string& name)
+{
+    std::string file;
+    for (char c : name)
+        file += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return file + ".bytes";
+}
+
+void dump(const Options& options, const std::string& name, const std::vector<OutputChunk>& chunks, std::size_t start)
+{
+    if (options.dump_directory.empty())
+        return;
+    std::filesystem::create_directories(options.dump_directory);
+    std::ofstream out(options.dump_directory + "/" + file_name_of(name), std::ios::binary);
+    for (std::size_t i = start; i < chunks.size(); ++i)
+        out << chunks[i].bytes;
+}
+
+// The table has the start-up menu first, then for each design its schematic
+// and the menu after it.
+std::size_t design_row(std::size_t design) { return 1 + 2 * design; }
+
+class Bench {
+public:
+    explicit Bench(const Options& options) : options_(options) { plan_rows(); }
+
+    void run_all()
+    {
+        for (int run = 0; run < options_.runs; ++run)
+            run_once(run == 0);
+    }
+
+    const std::vector<Row>& rows() const { return rows_; }
+
+private:
+    void plan_rows()
+    {
+        rows_.push_back({"menu (start-up)", expected_after(""), false, {}});
+        for (const Case& design : design_cases) {
+            rows_.push_back({design.name, expected_after(all_keys(design)), false, {}});
+            rows_.push_back({"menu after y", expected_after(all_keys(design) + another_design), true, {}});
+        }
+    }
+
+    void run_once(bool first_run)
+    {
+        PtySession session(TARROWBY_BINARY, PtyOptions{});
+        auto startup = session.read_until_quiet(screen_quiet, startup_timeout);
+        record(0, startup, session.started(), first_run);
+        for (std::size_t i = 0; i < std::size(design_cases); ++i) {
+            std::size_t row = design_row(i);
+            // A screen that did not appear the first time is not waited for again.
+            if (first_run || !rows_[row].runs.empty())
+                run_case(session, design_cases[i], row, first_run);
+        }
+    }
+
+    void run_case(PtySession& session, const Case& design, std::size_t row, bool first_run)
+    {
+        if (!reach(session, design))
+            return;
+        Clock::time_point key = session.type(design.complete);
+        auto schematic = session.read_until_quiet(screen_quiet, screen_timeout);
+        if (schematic.empty())
+            return;
+        record(row, schematic, key, first_run);
+        key = session.type(another_design);
+        record(row + 1, session.read_until_quiet(screen_quiet, screen_timeout), key, first_run);
+    }
+
+    // Types the keys that lead to the screen. A menu key that draws nothing is
+    // not on this build: its other keys are not typed, for the menu would take
+    // them as menu keys. The menu is still there.
+    static bool reach(PtySession& session, const Case& design)
+    {
+        session.type(design.reach.front());
+        if (session.read_until_quiet(settle_quiet, screen_timeout).empty())
+            return false;
+        for (std::size_t i = 1; i < design.reach.size(); ++i) {
+            session.type(design.reach[i]);
+            session.read_until_quiet(settle_quiet, settle_quiet);
+        }
+        return true;
+    }
+
+    void record(std::size_t row, const std::vector<OutputChunk>& chunks, Clock::time_point key, bool first_run)
+    {
+        if (chunks.empty())
+            return;
+        const Row& shown = rows_[row];
+        std::size_t start = screen_start(chunks, shown.expected);
+        if (first_run)
+            dump(options_, shown.after_design ? rows_[row - 1].name + " then y" : shown.name, chunks, start);
+        rows_[row].runs.push_back(measure(chunks, start, key, shown.expected));
+    }
+
+    Options options_;
+    std::vector<Row> rows_;
+};
+
+template <typename Value>
+Value median_of(const std::vector<Measurement>& runs, Value Measurement::*field)
+{
+    std::vector<Value> values;
+    for (const Measurement& run : runs)
+        values.push_back(run.*field);
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+template <typename Value>
+Value max_of(const std::vector<Measurement>& runs, Value Measurement::*field)
+{
+    Value largest = runs.front().*field;
+    for (const Measurement& run : runs)
+        largest = std::max(largest, run.*field);
+    return largest;
+}
+
+void print_row(const Row& row)
+{
+    std::string name_text = row.after_design ? "  " + row.name : row.name;
+    const char* name = name_text.c_str();
+    if (row.runs.empty()) {
+        std::printf("| %s | not available | | | | | | | |\n", name);
+        return;
+    }
+    const ScreenCost& bound = row.expected.bound;
+    long bytes = median_of(row.runs, &Measurement::bytes);
+    std::printf("| %s | %ld | %ld = %ld+%ld+%ld | %.2f | %.1f | %ld | %ld | %.2f | %ld |\n", name, bytes, bound.total(),
+                bound.glyph_bytes, bound.colour_bytes, bound.move_bytes,
+                static_cast<double>(bytes) / static_cast<double>(bound.total()), median_of(row.runs, &Measurement::ms),
+                max_of(row.runs, &Measurement::reads), max_of(row.runs, &Measurement::bursts),
+                max_of(row.runs, &Measurement::span_ms), median_of(row.runs, &Measurement::lead_in_bytes));
+}
+
+// The processors this process may run on (fewer than the machine's under taskset).
+int usable_processors()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    return sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
+}
+
+void print_report(const std::vector<Row>& rows, const Options& options)
+{
+    std::printf("tarrowby in an 80x50 xterm-256color pseudo-terminal, %d run(s), %d processor(s)\n\n",
+                options.runs, usable_processors());
+    std::printf("| screen | bytes | lower bound = glyphs+colours+moves | ratio | ms | reads | bursts | span ms | lead-in bytes |\n");
+    std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+    for (const Row& row : rows)
+        if (!row.runs.empty() || !row.after_design)
+            print_row(row);
+}
+
+Options parse_options(int argc, char** argv)
+{
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc)
+            options.runs = std::max(1, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--dump") == 0 && i + 1 < argc)
+            options.dump_directory = argv[++i];
+        else {
+            std::fprintf(stderr, "usage: render_cost [--runs N] [--dump DIRECTORY]\n");
+            std::exit(2);
+        }
+    }
+    return options;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    Options options = parse_options(argc, argv);
+    Bench bench(options);
+    bench.run_all();
+    print_report(bench.rows(), options);
+}
