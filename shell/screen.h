@@ -45,6 +45,8 @@ public:
     // How many times the bell has sounded since the program started.
     long bells() const { return bells_; }
 
+    bool operator==(const Screen&) const = default;
+
 private:
     void put_byte(std::uint8_t byte);
     void line_feed();

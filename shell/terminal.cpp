@@ -15,6 +15,7 @@
 #include <deque>
 #include <langinfo.h>
 #include <map>
+#include <optional>
 #include <string>
 #include <termios.h>
 #include <unistd.h>
@@ -43,18 +44,22 @@ void build_restore_sequence()
                          terminfo_string("rmkx") + terminfo_string("rmcup");
 }
 
+// Safe in a signal handler.
+void write_all(const char* bytes, std::size_t length)
+{
+    while (length > 0) {
+        ssize_t written = write(STDOUT_FILENO, bytes, length);
+        if (written <= 0)
+            return;
+        bytes += written;
+        length -= static_cast<std::size_t>(written);
+    }
+}
+
 // Only async-signal-safe calls here.
 void restore_terminal_raw()
 {
-    const char* bytes = g_restore_sequence.data();
-    std::size_t left = g_restore_sequence.size();
-    while (left > 0) {
-        ssize_t written = write(STDOUT_FILENO, bytes, left);
-        if (written <= 0)
-            break;
-        bytes += written;
-        left -= static_cast<std::size_t>(written);
-    }
+    write_all(g_restore_sequence.data(), g_restore_sequence.size());
     tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_modes);
 }
 
@@ -152,7 +157,7 @@ public:
         present(screen);
         const auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
         for (;;) {
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
             if (left.count() <= 0)
                 return;
             read_input(static_cast<int>(left.count()), screen);
@@ -204,6 +209,7 @@ private:
     {
         if (key == KEY_RESIZE) {
             clearok(curscr, TRUE);
+            shown_.reset();
             present(screen);
             return;
         }
@@ -368,13 +374,19 @@ private:
         view_top_ = std::clamp(view_top_, 1, last_top);
     }
 
+    // Draws the screen unless the terminal already shows exactly that.
     void present(const Screen& screen)
     {
         if (too_narrow()) {
+            shown_.reset();
             show_width_message();
             return;
         }
         place_view(screen);
+        if (shown_ && screen == *shown_ && view_top_ == shown_view_top_)
+            return;
+        shown_ = screen;
+        shown_view_top_ = view_top_;
         werase(stdscr);
         int shown = std::min(LINES, screen.rows());
         for (int y = 0; y < shown; ++y)
@@ -387,8 +399,21 @@ private:
         curs_set(screen.cursor_visible() && cursor_in_view ? 1 : 0);
         if (cursor_in_view)
             wmove(stdscr, cursor_y, screen.cursor_column() - 1);
-        wrefresh(stdscr);
+        refresh_at_once();
     }
+
+    // ncurses writes a screen in several pieces; terminals that know
+    // synchronized output (mode 2026) show it only when it is complete, and
+    // the others ignore the request.
+    static void refresh_at_once()
+    {
+        static const char begin[] = "\x1b[?2026h";
+        static const char end[] = "\x1b[?2026l";
+        write_all(begin, sizeof begin - 1);
+        wrefresh(stdscr);
+        write_all(end, sizeof end - 1);
+    }
+
 
     static bool too_narrow() { return COLS < Screen::columns; }
 
@@ -405,7 +430,7 @@ private:
             mvwaddnstr(stdscr, y, x, text, COLS);
         }
         curs_set(0);
-        wrefresh(stdscr);
+        refresh_at_once();
     }
 
     // Leaving curses takes its alternate screen with it: write the last screen
@@ -447,6 +472,8 @@ private:
             out += plain_ascii_glyph(glyph);
     }
 
+    std::optional<Screen> shown_;
+    int shown_view_top_ = 0;
     bool utf8_;
     bool has_colour_ = false;
     bool sixteen_colours_ = false;
@@ -476,6 +503,7 @@ ConsoleDevice* start_terminal()
     noecho();
     nonl();
     keypad(stdscr, TRUE);
+    idlok(stdscr, FALSE);
     set_escdelay(25);
     build_restore_sequence();
     install_signal_handlers();
