@@ -4,6 +4,7 @@
 
 #include "shell/console.h"
 #include "shell/entry.h"
+#include "threeway/three_way.h"
 
 namespace {
 constexpr int key_extended = 0;
@@ -73,6 +74,14 @@ constexpr int not_a_design = -1;
 int start_design(int key)
 {
     switch (key) {
+    case '2':
+        return design_first_order_three_way();
+    case '4':
+        return design_second_order_three_way();
+    case '6':
+        return design_third_order_three_way();
+    case '8':
+        return design_fourth_order_three_way();
     default:
         return not_a_design;
     }
