@@ -5,6 +5,7 @@
 #include "compensation/compensation.h"
 #include "shell/console.h"
 #include "shell/entry.h"
+#include "threeway/three_way.h"
 #include "twoway/two_way.h"
 
 namespace {
@@ -76,9 +77,13 @@ int start_design(int key)
 {
     switch (key) {
     case '1': return design_first_order_two_way();
+    case '2': return design_first_order_three_way();
     case '3': return design_second_order_two_way();
+    case '4': return design_second_order_three_way();
     case '5': return design_third_order_two_way();
+    case '6': return design_third_order_three_way();
     case '7': return design_fourth_order_two_way();
+    case '8': return design_fourth_order_three_way();
     case 'i': return design_leveling_circuit();
     case 'n': return design_notch_without_q();
     case 'r': return design_notch_with_q();

@@ -1,0 +1,85 @@
+// First-order three-way: one series capacitor for the tweeter, a series coil
+// and capacitor for the midrange, one series coil for the woofer.
+#include "schematic/schematic.h"
+#include "shell/console.h"
+#include "shell/entry.h"
+#include "shell/menu.h"
+#include "threeway/drawing.h"
+#include "threeway/three_way.h"
+#include "threeway/values.h"
+
+using namespace three_way;
+
+namespace {
+void draw_tweeter(float c1, float z_h)
+{
+    spaces(5); value("%.2f", c1, "uF"); end_row();
+    input_plus(); spaces(4); series_cap_plates(); end_row();
+    draw_wire(5); draw_series_cap(); draw_wire(18); put_corner_down_left(); end_row();
+    spaces(5); series_cap_plates(); spaces(18); rail_sign('+'); end_row();
+    end_row();
+    spaces(23); driver_label("TWEETER  ", "%.1f", z_h); end_row();
+    end_row();
+    spaces(25); rail_sign('-'); end_row();
+    draw_wire(25); put_corner_up_left(); end_row();
+    input_minus(); end_row();
+}
+
+void draw_midrange(float l1, float c2, float z_m)
+{
+    spaces(8); value("%.2f", l1, "mH"); spaces(7); value("%.2f", c2, "uF"); end_row();
+    input_plus(); spaces(22); series_cap_plates(); end_row();
+    draw_wire(9); series_coil(); draw_wire(10); draw_series_cap(); draw_wire(7); put_corner_down_left(); end_row();
+    spaces(23); series_cap_plates(); spaces(7); wire_bar(); end_row();
+    spaces(32); rail_sign('+'); end_row();
+    end_row();
+    spaces(32); driver_label("MID ", "%2.1f", z_m); end_row();
+    end_row();
+    spaces(32); rail_sign('-'); end_row();
+    spaces(32); wire_bar(); end_row();
+    draw_wire(32); put_corner_up_left(); end_row();
+    input_minus(); end_row();
+}
+
+void draw_woofer(float l2, float z_l)
+{
+    input_plus(); spaces(3); value("%.2f", l2, "mH"); end_row();
+    draw_wire(4); series_coil(); draw_wire(17); put_corner_down_left(); end_row();
+    spaces(25); rail_sign('+'); end_row();
+    end_row();
+    spaces(23); driver_label("WOOFER  ", "%2.1f", z_l); end_row();
+    end_row();
+    spaces(25); rail_sign('-'); end_row();
+    draw_wire(25); put_corner_up_left(); end_row();
+    input_minus(); end_row();
+}
+}
+
+void draw_first_order_three_way(float c1, float c2, float l2, float l1, float z_h, float z_m,
+                                float z_l, float f_lo, float f_hi)
+{
+    con_set_bg(colour::black);
+    heading(f_lo, f_hi);
+    blank_lines(3);
+    draw_tweeter(c1, z_h);
+    blank_lines(2);
+    draw_midrange(l1, c2, z_m);
+    blank_lines(3);
+    draw_woofer(l2, z_l);
+    blank_lines(8);
+}
+
+int design_first_order_three_way()
+{
+    float f_lo, z_h, z_m, z_l;
+    enter_three_way(f_lo, z_h, z_m, z_l);
+    float f_hi = upper_cutoff(f_lo);
+    float f_mid = midrange_centre(f_lo, f_hi);
+    float c1 = capacitor_uf(0.159, z_h, f_hi);
+    float l1 = inductor_mh(z_m, 0.0458, f_mid);
+    float c2 = capacitor_uf(0.554, z_m, f_mid);
+    float l2 = inductor_mh(z_l, 0.1592, f_lo);
+    con_text_mode(64);
+    draw_first_order_three_way(c1, c2, l2, l1, z_h, z_m, z_l, f_lo, f_hi);
+    return ask_design_another();
+}

@@ -1,0 +1,96 @@
+// Second-order three-way: a capacitor-coil high-pass for the tweeter, a
+// coil-capacitor low-pass for the woofer, and for the midrange a high-pass pair
+// followed by a low-pass pair, its driver wired in reversed polarity.
+#include "schematic/schematic.h"
+#include "shell/console.h"
+#include "shell/entry.h"
+#include "shell/menu.h"
+#include "threeway/drawing.h"
+#include "threeway/three_way.h"
+#include "threeway/values.h"
+
+using namespace three_way;
+
+namespace {
+void draw_tweeter(float c1, float l1, float z_h)
+{
+    spaces(2); value("%7.2f", c1, "uF"); end_row();
+    input_plus(); spaces(4); series_cap_plates(); end_row();
+    draw_wire(5); draw_series_cap(); draw_wire(6); put_tee_down(); draw_wire(11); put_corner_down_left(); end_row();
+    spaces(5); series_cap_plates(); spaces(6); wire_bar(); spaces(11); wire_bar(); end_row();
+    spaces(13); wire_bar(); spaces(11); rail_sign('+'); end_row();
+    spaces(13); coil_turn(); end_row();
+    spaces(13); coil_turn(); spaces(10); driver_label("TWEETER  ", "%.1f", z_h); end_row();
+    spaces(13); coil_turn(); value("%6.2f", l1, "mH"); end_row();
+    spaces(13); wire_bar(); spaces(11); rail_sign('-'); end_row();
+    draw_wire(13); put_tee_up(); draw_wire(11); put_corner_up_left(); end_row();
+    input_minus(); end_row();
+}
+
+void draw_midrange(float c2, float l2, float l3, float c3, float z_m)
+{
+    spaces(7); value("%7.2f", c2, "uF"); spaces(9); value("%6.2f", l3, "mH"); end_row();
+    input_plus(); spaces(8); series_cap_plates(); end_row();
+    draw_wire(9); draw_series_cap(); draw_wire(7); put_tee_down(); draw_wire(9); series_coil(); draw_wire(5); put_tee_down(); draw_wire(11); put_corner_down_left(); end_row();
+    spaces(9); series_cap_plates(); spaces(7); wire_bar(); spaces(18); wire_bar(); spaces(11); wire_bar(); end_row();
+    spaces(18); wire_bar(); spaces(18); wire_bar(); spaces(11); rail_sign('-'); end_row();
+    spaces(18); coil_turn(); spaces(16); draw_cap_plate_top(); end_row();
+    spaces(18); coil_turn(); spaces(16); draw_cap_plate_bottom(); spaces(9); driver_label("MID ", "%.1f", z_m); end_row();
+    spaces(18); coil_turn(); spaces(18); wire_bar(); end_row();
+    spaces(18); wire_bar(); spaces(18); wire_bar(); spaces(11); rail_sign('+'); end_row();
+    spaces(18); wire_bar(); spaces(18); wire_bar(); spaces(11); wire_bar(); end_row();
+    draw_wire(18); put_tee_up(); draw_wire(18); put_tee_up(); draw_wire(11); put_corner_up_left(); end_row();
+    input_minus(); spaces(15); value("%6.2f", l2, "mH"); spaces(9); value("%7.2f", c3, "uF"); end_row();
+    end_row();
+    note(" ** note **    This circuit gives a 2 dB gain in midrange SPL.\r\n");
+    note("               Also note the reversed polarity.\r\n\n\n");
+}
+
+void draw_woofer(float l4, float c4, float z_l)
+{
+    input_plus(); spaces(3); value("%.2f", l4, "mH"); end_row();
+    draw_wire(4); series_coil(); draw_wire(5); put_tee_down(); draw_wire(11); put_corner_down_left(); end_row();
+    spaces(13); wire_bar(); spaces(11); wire_bar(); end_row();
+    spaces(13); wire_bar(); spaces(11); rail_sign('+'); end_row();
+    spaces(11); draw_cap_plate_top(); end_row();
+    spaces(11); draw_cap_plate_bottom(); spaces(8); driver_label("WOOFER  ", "%.1f", z_l); end_row();
+    spaces(13); wire_bar(); value("%6.2f", c4, "uF"); end_row();
+    spaces(13); wire_bar(); spaces(11); rail_sign('-'); end_row();
+    draw_wire(13); put_tee_up(); draw_wire(11); put_corner_up_left(); end_row();
+    input_minus(); end_row();
+}
+}
+
+void draw_second_order_three_way(float c1, float c4, float c2, float c3, float l1, float l4,
+                                 float l2, float l3, float z_h, float z_m, float z_l, float f_lo,
+                                 float f_hi)
+{
+    con_set_bg(colour::black);
+    heading(f_lo, f_hi);
+    blank_lines(1);
+    draw_tweeter(c1, l1, z_h);
+    blank_lines(2);
+    draw_midrange(c2, l2, l3, c3, z_m);
+    blank_lines(1);
+    draw_woofer(l4, c4, z_l);
+    blank_lines(5);
+}
+
+int design_second_order_three_way()
+{
+    float f_lo, z_h, z_m, z_l;
+    enter_three_way(f_lo, z_h, z_m, z_l);
+    float f_hi = upper_cutoff(f_lo);
+    float f_mid = midrange_centre(f_lo, f_hi);
+    float c1 = capacitor_uf(0.0791, z_h, f_hi);
+    float l1 = inductor_mh(z_h, 0.3202, f_hi);
+    float c2 = capacitor_uf(0.3236, z_m, f_mid);
+    float l2 = inductor_mh(z_m, 1.0291, f_mid);
+    float l3 = inductor_mh(z_m, 0.0837, f_mid);
+    float c3 = capacitor_uf(0.0227, z_m, f_mid);
+    float l4 = inductor_mh(z_l, 0.3202, f_lo);
+    float c4 = capacitor_uf(0.0791, z_l, f_lo);
+    con_text_mode(64);
+    draw_second_order_three_way(c1, c4, c2, c3, l1, l4, l2, l3, z_h, z_m, z_l, f_lo, f_hi);
+    return ask_design_another();
+}

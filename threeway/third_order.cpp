@@ -1,0 +1,99 @@
+// Third-order three-way: a capacitor-coil-capacitor high-pass for the tweeter,
+// a coil-capacitor-coil low-pass for the woofer, and for the midrange a
+// low-pass trio followed by a high-pass trio.
+#include "schematic/schematic.h"
+#include "shell/console.h"
+#include "shell/entry.h"
+#include "shell/menu.h"
+#include "threeway/drawing.h"
+#include "threeway/three_way.h"
+#include "threeway/values.h"
+
+using namespace three_way;
+
+namespace {
+void draw_tweeter(float c1, float l1, float c2, float z_h)
+{
+    spaces(5); value("%7.2f", c1, "uF"); spaces(7); value("%7.2f", c2, "uF"); end_row();
+    input_plus(); spaces(8); series_cap_plates(); spaces(14); series_cap_plates(); end_row();
+    draw_wire(9); draw_series_cap(); draw_wire(2); put_tee_down(); draw_wire(11); draw_series_cap(); draw_wire(11); put_corner_down_left(); end_row();
+    spaces(9); series_cap_plates(); spaces(2); wire_bar(); spaces(11); series_cap_plates(); spaces(11); wire_bar(); end_row();
+    spaces(13); wire_bar(); spaces(24); rail_sign('+'); end_row();
+    spaces(13); coil_turn(); end_row();
+    spaces(13); coil_turn(); spaces(21); driver_label("TWEETER  ", "%.1f", z_h); end_row();
+    spaces(13); coil_turn(); spaces(1); value("%6.2f", l1, "mH"); end_row();
+    spaces(13); wire_bar(); spaces(24); rail_sign('-'); end_row();
+    draw_wire(13); put_tee_up(); draw_wire(24); put_corner_up_left(); end_row();
+    input_minus(); end_row();
+}
+
+void draw_midrange(float l2, float c3, float l3, float c4, float l4, float c5, float z_m)
+{
+    spaces(4); value("%6.2f", l2, "mH"); spaces(3); value("%6.2f", l3, "mH"); spaces(4); value("%7.2f", c4, "uF"); spaces(3); value("%7.2f", c5, "uF"); end_row();
+    input_plus(); spaces(29); series_cap_plates(); spaces(10); series_cap_plates(); end_row();
+    draw_wire(6); series_coil(); draw_wire(3); put_tee_down(); draw_wire(4); series_coil(); draw_wire(8); draw_series_cap(); draw_wire(4); put_tee_down(); draw_wire(5); draw_series_cap(); draw_wire(6); put_corner_down_left(); end_row();
+    spaces(13); wire_bar(); spaces(16); series_cap_plates(); spaces(4); wire_bar(); spaces(5); series_cap_plates(); spaces(6); wire_bar(); end_row();
+    spaces(13); wire_bar(); spaces(22); wire_bar(); spaces(13); rail_sign('+'); end_row();
+    spaces(11); draw_cap_plate_top(); spaces(20); coil_turn(); end_row();
+    spaces(11); draw_cap_plate_bottom(); spaces(20); coil_turn(); spaces(13); driver_label("MID ", "%.1f", z_m); end_row();
+    spaces(13); wire_bar(); spaces(22); coil_turn(); end_row();
+    spaces(13); wire_bar(); spaces(22); wire_bar(); spaces(13); rail_sign('-'); end_row();
+    spaces(13); wire_bar(); spaces(22); wire_bar(); spaces(13); wire_bar(); end_row();
+    draw_wire(13); put_tee_up(); draw_wire(22); put_tee_up(); draw_wire(13); put_corner_up_left(); end_row();
+    input_minus(); spaces(8); value("%7.2f", c3, "uF"); spaces(14); value("%6.2f", l4, "mH"); end_row();
+    end_row();
+    note(" ** note **    This circuit gives a .85 dB gain in midrange SPL.\r\n");
+}
+
+void draw_woofer(float l5, float c6, float l6, float z_l)
+{
+    input_plus(); spaces(1); value("%6.2f", l5, "mH"); spaces(6); value("%6.2f", l6, "mH"); end_row();
+    draw_wire(4); series_coil(); draw_wire(5); put_tee_down(); draw_wire(5); series_coil(); draw_wire(15); put_corner_down_left(); end_row();
+    spaces(13); wire_bar(); spaces(24); wire_bar(); end_row();
+    spaces(13); wire_bar(); spaces(24); rail_sign('+'); end_row();
+    spaces(11); draw_cap_plate_top(); end_row();
+    spaces(11); draw_cap_plate_bottom(); spaces(19); driver_label("WOOFER  ", "%.1f", z_l); end_row();
+    spaces(13); wire_bar(); spaces(1); value("%7.2f", c6, "uF"); end_row();
+    spaces(13); wire_bar(); spaces(24); rail_sign('-'); end_row();
+    draw_wire(13); put_tee_up(); draw_wire(24); put_corner_up_left(); end_row();
+    input_minus(); end_row();
+}
+}
+
+void draw_third_order_three_way(float c1, float c2, float c6, float c3, float c4, float c5,
+                                float l1, float l5, float l6, float l2, float l3, float l4,
+                                float z_h, float z_m, float z_l, float f_lo, float f_hi)
+{
+    con_set_bg(colour::black);
+    heading(f_lo, f_hi);
+    draw_tweeter(c1, l1, c2, z_h);
+    blank_lines(3);
+    draw_midrange(l2, c3, l3, c4, l4, c5, z_m);
+    blank_lines(5);
+    draw_woofer(l5, c6, l6, z_l);
+    blank_lines(4);
+}
+
+int design_third_order_three_way()
+{
+    float f_lo, z_h, z_m, z_l;
+    enter_three_way(f_lo, z_h, z_m, z_l);
+    float f_hi = upper_cutoff(f_lo);
+    float f_mid = midrange_centre(f_lo, f_hi);
+    float c1 = capacitor_uf(0.1138, z_h, f_hi);
+    float l1 = inductor_mh(z_h, 0.1191, f_hi);
+    float c2 = capacitor_uf(0.2976, z_h, f_hi);
+    float l2 = inductor_mh(z_m, 0.0593, f_mid);
+    float c3 = capacitor_uf(0.0765, z_m, f_mid);
+    float l3 = inductor_mh(z_m, 0.0253, f_mid);
+    float c4 = capacitor_uf(0.3475, z_m, f_mid);
+    float l4 = inductor_mh(z_m, 0.3789, f_mid);
+    float c5 = capacitor_uf(1.068, z_m, f_mid);
+    float l5 = inductor_mh(z_l, 0.2227, f_lo);
+    float c6 = capacitor_uf(0.2127, z_l, f_lo);
+    float l6 = inductor_mh(z_l, 0.0852, f_lo);
+    con_text_mode(64);
+    draw_third_order_three_way(c1, c2, c6, c3, c4, c5, l1, l5, l6, l2, l3, l4, z_h, z_m, z_l,
+                               f_lo, f_hi);
+    return ask_design_another();
+}

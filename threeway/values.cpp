@@ -1,0 +1,27 @@
+#include "threeway/values.h"
+
+#include <cmath>
+
+namespace three_way {
+namespace {
+using wide = long double;
+}
+
+float upper_cutoff(float f_lo) { return static_cast<float>(wide{10.0f} * f_lo); }
+
+float midrange_centre(float f_lo, float f_hi)
+{
+    double product = static_cast<double>(f_lo) * f_hi;  // exact: two floats fit in a double
+    return static_cast<float>(std::sqrt(product));
+}
+
+float capacitor_uf(double k, float z, float f)
+{
+    return static_cast<float>(wide{k} / (wide{z} * f) / wide{1e-6});
+}
+
+float inductor_mh(float z, double k, float f)
+{
+    return static_cast<float>(wide{z} * wide{k} / f / wide{0.001});
+}
+}
