@@ -183,6 +183,10 @@ INSTANTIATE_TEST_SUITE_P(
                       DesignCase{"SecondOrderTwoWay", "32500\r6\r8\r", "second_order_two_way.screen"},
                       DesignCase{"ThirdOrderTwoWay", "52500\r6\r8\r", "third_order_two_way.screen"},
                       DesignCase{"FourthOrderTwoWay", "72500\r6\r8\r", "fourth_order_two_way.screen"},
+                      DesignCase{"FirstOrderThreeWay", "2350\r6\r8\r4\r", "first_order_three_way.screen"},
+                      DesignCase{"SecondOrderThreeWay", "4350\r6\r8\r4\r", "second_order_three_way.screen"},
+                      DesignCase{"ThirdOrderThreeWay", "6350\r6\r8\r4\r", "third_order_three_way.screen"},
+                      DesignCase{"FourthOrderThreeWay", "8350\r6\r8\r4\r", "fourth_order_three_way.screen"},
                       DesignCase{"Leveling", "i0.7\r6.3\r", "leveling_circuit.screen"},
                       DesignCase{"NotchWithQ", "r6.3\r0.45\r3.1\r35\r", "notch_with_q.screen"}),
     [](const auto& info) { return std::string(info.param.name); });
