@@ -19,7 +19,7 @@ TEST(Terminal, ShowsTheMenuAndLeavesThroughTheNoticeWithTheTerminalRestored)
     EXPECT_EQ(menu.cursor_row(), 25);
     EXPECT_EQ(menu.cursor_column(), 6);
 
-    session.send_keys("PageUp IC F1 M-x");
+    session.send_keys("PageUp IC F1 M-x C-c C-z");
     std::this_thread::sleep_for(300ms);
     EXPECT_TRUE(screen_matches(session.capture(), load_fixture("menu.screen"), 1, 25));
 
@@ -135,9 +135,10 @@ TEST(Terminal, WorksWithoutColours)
         for (int column = 1; column <= 80; ++column)
             ASSERT_EQ(view.at(row, column).glyph, static_cast<unsigned char>(menu.glyphs[row - 1][column - 1]))
                 << "row " << row << ", column " << column;
-    session.send_keys("Escape");
-    ASSERT_TRUE(session.wait_for_text("Thanks in advance."));
-    // The notice's blue shows as reverse video.
+    EXPECT_FALSE(session.attribute_seen("7"));
+    // Blue cells show as reverse video: the entry field shows where typing goes.
+    session.send_text("i");
+    ASSERT_TRUE(session.wait_for_text("ENTER VOICE COIL INDUCTANCE"));
     EXPECT_TRUE(session.attribute_seen("7"));
 }
 
