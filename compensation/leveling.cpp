@@ -1,12 +1,12 @@
 #include "compensation/compensation.h"
 #include "compensation/screen_parts.h"
+#include "numbers/stored.h"
+#include "schematic/schematic.h"
 #include "shell/console.h"
 #include "shell/entry.h"
 #include "shell/menu.h"
 
 namespace {
-using wide = long double;
-
 struct LevelingBranch {
     float c1;  // uF
     float r1;  // ohms
@@ -14,9 +14,9 @@ struct LevelingBranch {
 
 LevelingBranch compute_leveling_branch(float le, float re)
 {
-    float le_h = static_cast<float>(wide{le} * wide{0.001});
-    float r1 = static_cast<float>(wide{re} * wide{1.25f});
-    float c1 = static_cast<float>(wide{le_h} / (wide{r1} * r1) / wide{1e-6});
+    float le_h = stored(wide{le} * wide{0.001});
+    float r1 = stored(wide{re} * wide{1.25f});
+    float c1 = stored(wide{le_h} / (wide{r1} * r1) / wide{1e-6});
     return {c1, r1};
 }
 }
@@ -47,9 +47,9 @@ void draw_leveling_circuit(float c1, float r1)
     draw_top_of_network();
     box_side();  branch_wire();             rail_after_branch();
     box_side();  branch_cap_plate_top();    rail_after_cap_plate();
-    box_side();  branch_cap_plate_bottom(); print_value(" %7.2f", c1); print_unit(" uF    "); rail_here();
+    box_side();  branch_cap_plate_bottom(); value_with_unit(" %7.2f", c1, " uF    "); rail_here();
     box_side();  branch_wire();             rail_gap();
-    box_label(); branch_wire();             driver_label();
+    box_label(); branch_wire();             driver_in_rail_gap();
     box_side();  branch_resistor();         rail_gap();
     box_side();  branch_resistor();         rail_after_branch();
     box_side();  branch_resistor();         resistor_value(r1);

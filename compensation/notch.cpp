@@ -1,12 +1,12 @@
 #include "compensation/compensation.h"
 #include "compensation/screen_parts.h"
+#include "numbers/stored.h"
+#include "schematic/schematic.h"
 #include "shell/console.h"
 #include "shell/entry.h"
 #include "shell/menu.h"
 
 namespace {
-using wide = long double;
-
 const char* const notch_heading = "                      R-L-C RESONANCE SMOOTHING INFORMATION\r\n";
 const char* const resonance_prompt = " ENTER RESONANCE FREQUENCY: (FS)\r\n";
 
@@ -18,17 +18,17 @@ struct NotchBranch {
 
 NotchBranch compute_notch_with_q(float re, float qes, float qms, float fs)
 {
-    float c1 = static_cast<float>(wide{0.1592} / (wide{re} * qes * fs) / wide{1e-6});
-    float l1 = static_cast<float>(wide{qes} * wide{0.1592} * re / fs / wide{0.001});
-    float r1 = static_cast<float>(wide{qes} * re / qms + re);
+    float c1 = stored(wide{0.1592} / (wide{re} * qes * fs) / wide{1e-6});
+    float l1 = stored(wide{qes} * wide{0.1592} * re / fs / wide{0.001});
+    float r1 = stored(wide{qes} * re / qms + re);
     return {c1, l1, r1};
 }
 
 // The rated impedance itself is the resistor; it enters neither C1 nor L1.
 NotchBranch compute_notch_without_q(float fs, float z_rated)
 {
-    float c1 = static_cast<float>(wide{0.03003} / fs / wide{1e-6});
-    float l1 = static_cast<float>(wide{0.02252} / (wide{fs} * fs * c1 * wide{1e-6}) / wide{0.001});
+    float c1 = stored(wide{0.03003} / fs / wide{1e-6});
+    float l1 = stored(wide{0.02252} / (wide{fs} * fs * c1 * wide{1e-6}) / wide{0.001});
     return {c1, l1, z_rated};
 }
 
@@ -75,12 +75,12 @@ void draw_notch_filter(const float& c1, const float& l1, const float& r1)
     draw_top_of_network();
     box_side();  branch_wire();             rail_after_branch();
     box_side();  branch_cap_plate_top();    rail_after_cap_plate();
-    box_side();  branch_cap_plate_bottom(); print_value(" %6.2f", c1); print_unit(" uF     "); rail_here();
+    box_side();  branch_cap_plate_bottom(); value_with_unit(" %6.2f", c1, " uF     "); rail_here();
     box_side();  branch_wire();             rail_after_branch();
     box_side();  branch_wire();             rail_after_branch();
     box_side();  branch_coil();             rail_gap();
-    box_label(); branch_coil();             driver_label();
-    box_side();  branch_coil();             con_print("  "); print_value(" %5.2f", l1); print_unit(" mH"); rail_gap();
+    box_label(); branch_coil();             driver_in_rail_gap();
+    box_side();  branch_coil();             spaces(2); value_with_unit(" %5.2f", l1, " mH"); rail_gap();
     box_side();  branch_wire();             rail_after_branch();
     box_side();  branch_wire();             rail_after_branch();
     box_side();  branch_resistor();         rail_after_branch();

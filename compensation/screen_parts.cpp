@@ -47,23 +47,18 @@ void box_edge(int left_corner, int right_corner)
     draw_wire(11);
     con_print("%c\r\n", right_corner);
 }
-
-void input_terminal(const char* sign)
-{
-    con_set_fg(colour::label);
-    con_print("%s\r\n", sign);
-}
 }
 
 void draw_top_of_network()
 {
-    input_terminal("+");
+    input_terminal('+');
+    end_row();
     box_edge(glyph::corner_down_right, glyph::corner_down_left);
     wire_through_box();
     put_tee_down();
     draw_wire(17);
     put_corner_down_left();
-    con_print("\r\n");
+    end_row();
 }
 
 void draw_bottom_of_network()
@@ -72,9 +67,10 @@ void draw_bottom_of_network()
     put_tee_up();
     draw_wire(17);
     put_corner_up_left();
-    con_print("\r\n");
+    end_row();
     box_edge(glyph::corner_up_right, glyph::corner_up_left);
-    input_terminal("-");
+    input_terminal('-');
+    end_row();
 }
 
 void box_side()
@@ -87,10 +83,8 @@ void box_label()
 {
     con_set_fg(colour::wire);
     con_print("          %c", glyph::vertical);
-    con_set_fg(colour::label);
-    con_print(" CROSSOVER ");
-    con_set_fg(colour::wire);
-    put_vbar();
+    note(" CROSSOVER ");
+    wire_bar();
 }
 
 void branch_wire()
@@ -101,13 +95,13 @@ void branch_wire()
 
 void branch_cap_plate_top()
 {
-    con_print("        ");
+    spaces(8);
     draw_cap_plate_top();
 }
 
 void branch_cap_plate_bottom()
 {
-    con_print("        ");
+    spaces(8);
     draw_cap_plate_bottom();
 }
 
@@ -125,48 +119,34 @@ void branch_resistor()
 
 void rail_here()
 {
-    con_set_fg(colour::wire);
-    put_vbar();
-    con_print("\r\n");
+    wire_bar();
+    end_row();
 }
 
 void rail_after_branch()
 {
-    con_print("                 ");
+    spaces(17);
     rail_here();
 }
 
 void rail_after_cap_plate()
 {
-    con_print("               ");
+    spaces(15);
     rail_here();
 }
 
-void rail_gap() { con_print("\r\n"); }
+void rail_gap() { end_row(); }
 
-void driver_label()
+void driver_in_rail_gap()
 {
-    con_set_fg(colour::label);
-    con_print("               DRIVER\r\n");
+    note("               DRIVER");
+    end_row();
 }
 
 void resistor_value(float r1)
 {
-    con_print(" ");
-    print_value(" %5.1f ", r1);
-    print_unit(" ohms");
-    con_print("    ");
+    spaces(1);
+    value_with_unit(" %5.1f ", r1, " ohms");
+    spaces(4);
     rail_here();
-}
-
-void print_value(const char* format, float value)
-{
-    con_set_fg(colour::label);
-    con_print(format, value);
-}
-
-void print_unit(const char* word)
-{
-    con_set_fg(colour::unit);
-    con_print("%s", word);
 }

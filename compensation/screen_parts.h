@@ -41,10 +41,6 @@ void rail_after_branch();
 void rail_after_cap_plate();
 void rail_here();
 void rail_gap();
-void driver_label();
+void driver_in_rail_gap();
 // The resistor's value, unit word and the rail.
 void resistor_value(float r1);
-
-// A component value in white and its unit word in yellow.
-void print_value(const char* format, float value);
-void print_unit(const char* word);

@@ -1,5 +1,6 @@
-// What every schematic shares: its colours, its line glyphs (code page 437)
-// and the drawing primitives that print component symbols at the cursor.
+// What every schematic shares: its colours, its line glyphs (code page 437),
+// the drawing primitives that print component symbols at the cursor and the
+// pieces the designs draw their rows from.
 #pragma once
 
 namespace colour {
@@ -40,3 +41,21 @@ void put_tee_down();              // ┬
 void put_tee_up();                // ┴
 void put_corner_down_left();      // ┐
 void put_corner_up_left();        // ┘
+
+// The pieces every schematic is drawn from. Each sets the colour the legend
+// gives it before it prints; spaces prints its blanks in the colour already
+// set. Only end_row ends a row.
+void spaces(int count);
+void end_row();
+void input_terminal(char sign);      // the amplifier's + or - in column 1, white
+void wire_bar();                     // one │ of a branch or a rail, dark grey
+void rail_with_sign(char sign);      // a driver rail │ and its terminal sign two blanks right, dark grey
+void series_cap_plates();            // ││ above or below a series capacitor, light green
+void coil_turn();                    // one O of a shunt coil, light red
+void series_coil();                  // OOOO, light red
+// A value in white through the given conversion, then its unit word in
+// yellow, printed as given (with its leading blank).
+void value_with_unit(const char* format, float value, const char* unit);
+// "<name>(<impedance> ohms)" in white, for example "TWEETER  (6.0 ohms)".
+void driver_label(const char* name, const char* format, float impedance);
+void note(const char* text);         // labels and notes, white

@@ -13,45 +13,45 @@ using namespace three_way;
 namespace {
 void draw_tweeter(float c1, float z_h)
 {
-    spaces(5); value("%.2f", c1, "uF"); end_row();
-    input_plus(); spaces(4); series_cap_plates(); end_row();
+    spaces(5); value_with_unit("%.2f", c1, " uF"); end_row();
+    input_terminal('+'); spaces(4); series_cap_plates(); end_row();
     draw_wire(5); draw_series_cap(); draw_wire(18); put_corner_down_left(); end_row();
-    spaces(5); series_cap_plates(); spaces(18); rail_sign('+'); end_row();
+    spaces(5); series_cap_plates(); spaces(18); rail_with_sign('+'); end_row();
     end_row();
     spaces(23); driver_label("TWEETER  ", "%.1f", z_h); end_row();
     end_row();
-    spaces(25); rail_sign('-'); end_row();
+    spaces(25); rail_with_sign('-'); end_row();
     draw_wire(25); put_corner_up_left(); end_row();
-    input_minus(); end_row();
+    input_terminal('-'); end_row();
 }
 
 void draw_midrange(float l1, float c2, float z_m)
 {
-    spaces(8); value("%.2f", l1, "mH"); spaces(7); value("%.2f", c2, "uF"); end_row();
-    input_plus(); spaces(22); series_cap_plates(); end_row();
+    spaces(8); value_with_unit("%.2f", l1, " mH"); spaces(7); value_with_unit("%.2f", c2, " uF"); end_row();
+    input_terminal('+'); spaces(22); series_cap_plates(); end_row();
     draw_wire(9); series_coil(); draw_wire(10); draw_series_cap(); draw_wire(7); put_corner_down_left(); end_row();
     spaces(23); series_cap_plates(); spaces(7); wire_bar(); end_row();
-    spaces(32); rail_sign('+'); end_row();
+    spaces(32); rail_with_sign('+'); end_row();
     end_row();
     spaces(32); driver_label("MID ", "%2.1f", z_m); end_row();
     end_row();
-    spaces(32); rail_sign('-'); end_row();
+    spaces(32); rail_with_sign('-'); end_row();
     spaces(32); wire_bar(); end_row();
     draw_wire(32); put_corner_up_left(); end_row();
-    input_minus(); end_row();
+    input_terminal('-'); end_row();
 }
 
 void draw_woofer(float l2, float z_l)
 {
-    input_plus(); spaces(3); value("%.2f", l2, "mH"); end_row();
+    input_terminal('+'); spaces(3); value_with_unit("%.2f", l2, " mH"); end_row();
     draw_wire(4); series_coil(); draw_wire(17); put_corner_down_left(); end_row();
-    spaces(25); rail_sign('+'); end_row();
+    spaces(25); rail_with_sign('+'); end_row();
     end_row();
     spaces(23); driver_label("WOOFER  ", "%2.1f", z_l); end_row();
     end_row();
-    spaces(25); rail_sign('-'); end_row();
+    spaces(25); rail_with_sign('-'); end_row();
     draw_wire(25); put_corner_up_left(); end_row();
-    input_minus(); end_row();
+    input_terminal('-'); end_row();
 }
 }
 

@@ -14,33 +14,33 @@ using namespace three_way;
 namespace {
 void draw_tweeter(float c1, float l1, float z_h)
 {
-    spaces(2); value("%7.2f", c1, "uF"); end_row();
-    input_plus(); spaces(4); series_cap_plates(); end_row();
+    spaces(2); value_with_unit("%7.2f", c1, " uF"); end_row();
+    input_terminal('+'); spaces(4); series_cap_plates(); end_row();
     draw_wire(5); draw_series_cap(); draw_wire(6); put_tee_down(); draw_wire(11); put_corner_down_left(); end_row();
     spaces(5); series_cap_plates(); spaces(6); wire_bar(); spaces(11); wire_bar(); end_row();
-    spaces(13); wire_bar(); spaces(11); rail_sign('+'); end_row();
+    spaces(13); wire_bar(); spaces(11); rail_with_sign('+'); end_row();
     spaces(13); coil_turn(); end_row();
     spaces(13); coil_turn(); spaces(10); driver_label("TWEETER  ", "%.1f", z_h); end_row();
-    spaces(13); coil_turn(); value("%6.2f", l1, "mH"); end_row();
-    spaces(13); wire_bar(); spaces(11); rail_sign('-'); end_row();
+    spaces(13); coil_turn(); value_with_unit("%6.2f", l1, " mH"); end_row();
+    spaces(13); wire_bar(); spaces(11); rail_with_sign('-'); end_row();
     draw_wire(13); put_tee_up(); draw_wire(11); put_corner_up_left(); end_row();
-    input_minus(); end_row();
+    input_terminal('-'); end_row();
 }
 
 void draw_midrange(float c2, float l2, float l3, float c3, float z_m)
 {
-    spaces(7); value("%7.2f", c2, "uF"); spaces(9); value("%6.2f", l3, "mH"); end_row();
-    input_plus(); spaces(8); series_cap_plates(); end_row();
+    spaces(7); value_with_unit("%7.2f", c2, " uF"); spaces(9); value_with_unit("%6.2f", l3, " mH"); end_row();
+    input_terminal('+'); spaces(8); series_cap_plates(); end_row();
     draw_wire(9); draw_series_cap(); draw_wire(7); put_tee_down(); draw_wire(9); series_coil(); draw_wire(5); put_tee_down(); draw_wire(11); put_corner_down_left(); end_row();
     spaces(9); series_cap_plates(); spaces(7); wire_bar(); spaces(18); wire_bar(); spaces(11); wire_bar(); end_row();
-    spaces(18); wire_bar(); spaces(18); wire_bar(); spaces(11); rail_sign('-'); end_row();
+    spaces(18); wire_bar(); spaces(18); wire_bar(); spaces(11); rail_with_sign('-'); end_row();
     spaces(18); coil_turn(); spaces(16); draw_cap_plate_top(); end_row();
     spaces(18); coil_turn(); spaces(16); draw_cap_plate_bottom(); spaces(9); driver_label("MID ", "%.1f", z_m); end_row();
     spaces(18); coil_turn(); spaces(18); wire_bar(); end_row();
-    spaces(18); wire_bar(); spaces(18); wire_bar(); spaces(11); rail_sign('+'); end_row();
+    spaces(18); wire_bar(); spaces(18); wire_bar(); spaces(11); rail_with_sign('+'); end_row();
     spaces(18); wire_bar(); spaces(18); wire_bar(); spaces(11); wire_bar(); end_row();
     draw_wire(18); put_tee_up(); draw_wire(18); put_tee_up(); draw_wire(11); put_corner_up_left(); end_row();
-    input_minus(); spaces(15); value("%6.2f", l2, "mH"); spaces(9); value("%7.2f", c3, "uF"); end_row();
+    input_terminal('-'); spaces(15); value_with_unit("%6.2f", l2, " mH"); spaces(9); value_with_unit("%7.2f", c3, " uF"); end_row();
     end_row();
     note(" ** note **    This circuit gives a 2 dB gain in midrange SPL.\r\n");
     note("               Also note the reversed polarity.\r\n\n\n");
@@ -48,16 +48,16 @@ void draw_midrange(float c2, float l2, float l3, float c3, float z_m)
 
 void draw_woofer(float l4, float c4, float z_l)
 {
-    input_plus(); spaces(3); value("%.2f", l4, "mH"); end_row();
+    input_terminal('+'); spaces(3); value_with_unit("%.2f", l4, " mH"); end_row();
     draw_wire(4); series_coil(); draw_wire(5); put_tee_down(); draw_wire(11); put_corner_down_left(); end_row();
     spaces(13); wire_bar(); spaces(11); wire_bar(); end_row();
-    spaces(13); wire_bar(); spaces(11); rail_sign('+'); end_row();
+    spaces(13); wire_bar(); spaces(11); rail_with_sign('+'); end_row();
     spaces(11); draw_cap_plate_top(); end_row();
     spaces(11); draw_cap_plate_bottom(); spaces(8); driver_label("WOOFER  ", "%.1f", z_l); end_row();
-    spaces(13); wire_bar(); value("%6.2f", c4, "uF"); end_row();
-    spaces(13); wire_bar(); spaces(11); rail_sign('-'); end_row();
+    spaces(13); wire_bar(); value_with_unit("%6.2f", c4, " uF"); end_row();
+    spaces(13); wire_bar(); spaces(11); rail_with_sign('-'); end_row();
     draw_wire(13); put_tee_up(); draw_wire(11); put_corner_up_left(); end_row();
-    input_minus(); end_row();
+    input_terminal('-'); end_row();
 }
 }
 

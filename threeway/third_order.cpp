@@ -14,49 +14,49 @@ using namespace three_way;
 namespace {
 void draw_tweeter(float c1, float l1, float c2, float z_h)
 {
-    spaces(5); value("%7.2f", c1, "uF"); spaces(7); value("%7.2f", c2, "uF"); end_row();
-    input_plus(); spaces(8); series_cap_plates(); spaces(14); series_cap_plates(); end_row();
+    spaces(5); value_with_unit("%7.2f", c1, " uF"); spaces(7); value_with_unit("%7.2f", c2, " uF"); end_row();
+    input_terminal('+'); spaces(8); series_cap_plates(); spaces(14); series_cap_plates(); end_row();
     draw_wire(9); draw_series_cap(); draw_wire(2); put_tee_down(); draw_wire(11); draw_series_cap(); draw_wire(11); put_corner_down_left(); end_row();
     spaces(9); series_cap_plates(); spaces(2); wire_bar(); spaces(11); series_cap_plates(); spaces(11); wire_bar(); end_row();
-    spaces(13); wire_bar(); spaces(24); rail_sign('+'); end_row();
+    spaces(13); wire_bar(); spaces(24); rail_with_sign('+'); end_row();
     spaces(13); coil_turn(); end_row();
     spaces(13); coil_turn(); spaces(21); driver_label("TWEETER  ", "%.1f", z_h); end_row();
-    spaces(13); coil_turn(); spaces(1); value("%6.2f", l1, "mH"); end_row();
-    spaces(13); wire_bar(); spaces(24); rail_sign('-'); end_row();
+    spaces(13); coil_turn(); spaces(1); value_with_unit("%6.2f", l1, " mH"); end_row();
+    spaces(13); wire_bar(); spaces(24); rail_with_sign('-'); end_row();
     draw_wire(13); put_tee_up(); draw_wire(24); put_corner_up_left(); end_row();
-    input_minus(); end_row();
+    input_terminal('-'); end_row();
 }
 
 void draw_midrange(float l2, float c3, float l3, float c4, float l4, float c5, float z_m)
 {
-    spaces(4); value("%6.2f", l2, "mH"); spaces(3); value("%6.2f", l3, "mH"); spaces(4); value("%7.2f", c4, "uF"); spaces(3); value("%7.2f", c5, "uF"); end_row();
-    input_plus(); spaces(29); series_cap_plates(); spaces(10); series_cap_plates(); end_row();
+    spaces(4); value_with_unit("%6.2f", l2, " mH"); spaces(3); value_with_unit("%6.2f", l3, " mH"); spaces(4); value_with_unit("%7.2f", c4, " uF"); spaces(3); value_with_unit("%7.2f", c5, " uF"); end_row();
+    input_terminal('+'); spaces(29); series_cap_plates(); spaces(10); series_cap_plates(); end_row();
     draw_wire(6); series_coil(); draw_wire(3); put_tee_down(); draw_wire(4); series_coil(); draw_wire(8); draw_series_cap(); draw_wire(4); put_tee_down(); draw_wire(5); draw_series_cap(); draw_wire(6); put_corner_down_left(); end_row();
     spaces(13); wire_bar(); spaces(16); series_cap_plates(); spaces(4); wire_bar(); spaces(5); series_cap_plates(); spaces(6); wire_bar(); end_row();
-    spaces(13); wire_bar(); spaces(22); wire_bar(); spaces(13); rail_sign('+'); end_row();
+    spaces(13); wire_bar(); spaces(22); wire_bar(); spaces(13); rail_with_sign('+'); end_row();
     spaces(11); draw_cap_plate_top(); spaces(20); coil_turn(); end_row();
     spaces(11); draw_cap_plate_bottom(); spaces(20); coil_turn(); spaces(13); driver_label("MID ", "%.1f", z_m); end_row();
     spaces(13); wire_bar(); spaces(22); coil_turn(); end_row();
-    spaces(13); wire_bar(); spaces(22); wire_bar(); spaces(13); rail_sign('-'); end_row();
+    spaces(13); wire_bar(); spaces(22); wire_bar(); spaces(13); rail_with_sign('-'); end_row();
     spaces(13); wire_bar(); spaces(22); wire_bar(); spaces(13); wire_bar(); end_row();
     draw_wire(13); put_tee_up(); draw_wire(22); put_tee_up(); draw_wire(13); put_corner_up_left(); end_row();
-    input_minus(); spaces(8); value("%7.2f", c3, "uF"); spaces(14); value("%6.2f", l4, "mH"); end_row();
+    input_terminal('-'); spaces(8); value_with_unit("%7.2f", c3, " uF"); spaces(14); value_with_unit("%6.2f", l4, " mH"); end_row();
     end_row();
     note(" ** note **    This circuit gives a .85 dB gain in midrange SPL.\r\n");
 }
 
 void draw_woofer(float l5, float c6, float l6, float z_l)
 {
-    input_plus(); spaces(1); value("%6.2f", l5, "mH"); spaces(6); value("%6.2f", l6, "mH"); end_row();
+    input_terminal('+'); spaces(1); value_with_unit("%6.2f", l5, " mH"); spaces(6); value_with_unit("%6.2f", l6, " mH"); end_row();
     draw_wire(4); series_coil(); draw_wire(5); put_tee_down(); draw_wire(5); series_coil(); draw_wire(15); put_corner_down_left(); end_row();
     spaces(13); wire_bar(); spaces(24); wire_bar(); end_row();
-    spaces(13); wire_bar(); spaces(24); rail_sign('+'); end_row();
+    spaces(13); wire_bar(); spaces(24); rail_with_sign('+'); end_row();
     spaces(11); draw_cap_plate_top(); end_row();
     spaces(11); draw_cap_plate_bottom(); spaces(19); driver_label("WOOFER  ", "%.1f", z_l); end_row();
-    spaces(13); wire_bar(); spaces(1); value("%7.2f", c6, "uF"); end_row();
-    spaces(13); wire_bar(); spaces(24); rail_sign('-'); end_row();
+    spaces(13); wire_bar(); spaces(1); value_with_unit("%7.2f", c6, " uF"); end_row();
+    spaces(13); wire_bar(); spaces(24); rail_with_sign('-'); end_row();
     draw_wire(13); put_tee_up(); draw_wire(24); put_corner_up_left(); end_row();
-    input_minus(); end_row();
+    input_terminal('-'); end_row();
 }
 }
 

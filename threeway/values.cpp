@@ -2,12 +2,11 @@
 
 #include <cmath>
 
-namespace three_way {
-namespace {
-using wide = long double;
-}
+#include "numbers/stored.h"
 
-float upper_cutoff(float f_lo) { return static_cast<float>(wide{10.0f} * f_lo); }
+namespace three_way {
+
+float upper_cutoff(float f_lo) { return stored(wide{10.0f} * f_lo); }
 
 float midrange_centre(float f_lo, float f_hi)
 {
@@ -17,11 +16,11 @@ float midrange_centre(float f_lo, float f_hi)
 
 float capacitor_uf(double k, float z, float f)
 {
-    return static_cast<float>(wide{k} / (wide{z} * f) / wide{1e-6});
+    return stored(wide{k} / (wide{z} * f) / wide{1e-6});
 }
 
 float inductor_mh(float z, double k, float f)
 {
-    return static_cast<float>(wide{z} * wide{k} / f / wide{0.001});
+    return stored(wide{z} * wide{k} / f / wide{0.001});
 }
 }

@@ -1,5 +1,6 @@
 // First-order Butterworth two-way: a series capacitor to the tweeter, a series
 // coil to the woofer.
+#include "numbers/stored.h"
 #include "schematic/schematic.h"
 #include "shell/console.h"
 #include "shell/entry.h"
@@ -25,16 +26,16 @@ void draw_first_order_tweeter(float c1, float z_h, float f_c)
 {
     heading(52, f_c);
     blank_lines(7);
-    spaces(5); component_value("%.2f", c1, " uF"); end_row();
-    input_terminal("+"); spaces(4); capacitor_plates(); end_row();
-    draw_wire(5); draw_series_cap(); draw_wire(18); top_corner(); end_row();
-    spaces(5); capacitor_plates(); spaces(18); rail(); driver_terminal("+"); end_row();
+    spaces(5); value_with_unit("%.2f", c1, " uF"); end_row();
+    input_terminal('+'); spaces(4); series_cap_plates(); end_row();
+    draw_wire(5); draw_series_cap(); draw_wire(18); put_corner_down_left(); end_row();
+    spaces(5); series_cap_plates(); spaces(18); rail_with_sign('+'); end_row();
     blank_lines(1);
-    spaces(23); con_set_fg(colour::label); con_print("TWEETER  (%.1f ohms)\r\n", z_h);
+    spaces(23); driver_label("TWEETER  ", "%.1f", z_h); end_row();
     blank_lines(1);
-    spaces(25); rail(); driver_terminal("-"); end_row();
-    draw_wire(25); bottom_corner(); end_row();
-    input_terminal("-"); end_row();
+    spaces(25); rail_with_sign('-'); end_row();
+    draw_wire(25); put_corner_up_left(); end_row();
+    input_terminal('-'); end_row();
     blank_lines(8);
 }
 
@@ -42,14 +43,14 @@ void draw_first_order_woofer(float l1, float z_l)
 {
     begin_section();
     blank_lines(1);
-    input_terminal("+"); spaces(3); component_value("%.2f", l1, " mH"); end_row();
-    draw_wire(4); series_coil(); draw_wire(17); top_corner(); end_row();
-    spaces(25); rail(); driver_terminal("+"); end_row();
+    input_terminal('+'); spaces(3); value_with_unit("%.2f", l1, " mH"); end_row();
+    draw_wire(4); series_coil(); draw_wire(17); put_corner_down_left(); end_row();
+    spaces(25); rail_with_sign('+'); end_row();
     blank_lines(1);
-    spaces(23); con_set_fg(colour::label); con_print("WOOFER  (%2.1f ohms)\r\n", z_l);
+    spaces(23); driver_label("WOOFER  ", "%2.1f", z_l); end_row();
     blank_lines(1);
-    spaces(25); rail(); driver_terminal("-"); end_row();
-    draw_wire(25); bottom_corner(); end_row();
-    input_terminal("-"); end_row();
+    spaces(25); rail_with_sign('-'); end_row();
+    draw_wire(25); put_corner_up_left(); end_row();
+    input_terminal('-'); end_row();
     blank_lines(12);
 }

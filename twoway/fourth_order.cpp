@@ -2,6 +2,7 @@
 // coil, series capacitor, shunt coil to the tweeter and of series coil, shunt
 // capacitor, series coil, shunt capacitor to the woofer. The driver-side parts
 // follow from the stored input-side values by fixed ratios.
+#include "numbers/stored.h"
 #include "schematic/schematic.h"
 #include "shell/console.h"
 #include "shell/entry.h"
@@ -33,41 +34,42 @@ void draw_fourth_order_tweeter(float c1, float c2, float l1, float l2, float z_h
 {
     heading(51, f_c);
     blank_lines(5);
-    spaces(7); component_value("%7.2f", c1, " uF"); spaces(7); component_value("%7.2f", c2, " uF"); end_row();
-    input_terminal("+"); spaces(8); capacitor_plates(); spaces(14); capacitor_plates(); end_row();
-    draw_wire(9); draw_series_cap(); draw_wire(2); joint_down(); draw_wire(11); draw_series_cap(); draw_wire(3);
-    joint_down(); draw_wire(14); top_corner(); end_row();
-    spaces(9); capacitor_plates(); spaces(2); rail(); spaces(11); capacitor_plates(); spaces(3); rail();
-    spaces(14); rail(); end_row();
-    spaces(13); rail(); spaces(16); rail(); spaces(14); rail(); driver_terminal("+"); end_row();
+    spaces(7); value_with_unit("%7.2f", c1, " uF"); spaces(7); value_with_unit("%7.2f", c2, " uF"); end_row();
+    input_terminal('+'); spaces(8); series_cap_plates(); spaces(14); series_cap_plates(); end_row();
+    draw_wire(9); draw_series_cap(); draw_wire(2); put_tee_down(); draw_wire(11); draw_series_cap(); draw_wire(3);
+    put_tee_down(); draw_wire(14); put_corner_down_left(); end_row();
+    spaces(9); series_cap_plates(); spaces(2); wire_bar(); spaces(11); series_cap_plates(); spaces(3); wire_bar();
+    spaces(14); wire_bar(); end_row();
+    spaces(13); wire_bar(); spaces(16); wire_bar(); spaces(14); rail_with_sign('+'); end_row();
     spaces(13); coil_turn(); spaces(16); coil_turn(); end_row();
     spaces(13); coil_turn(); spaces(16); coil_turn();
-    con_set_fg(colour::label); con_print("            TWEETER  (%.1f ohms)\r\n", z_h);
-    spaces(13); coil_turn(); spaces(1); component_value("%6.2f", l1, " mH"); spaces(6);
-    coil_turn(); spaces(1); component_value("%6.2f", l2, " mH"); end_row();
-    spaces(13); rail(); spaces(16); rail(); spaces(14); rail(); driver_terminal("-"); end_row();
-    draw_wire(13); joint_up(); draw_wire(16); joint_up(); draw_wire(14); bottom_corner(); end_row();
-    input_terminal("-"); end_row();
+    // The blanks before a driver label are white in these figures.
+    con_set_fg(colour::label); spaces(12); driver_label("TWEETER  ", "%.1f", z_h); end_row();
+    spaces(13); coil_turn(); spaces(1); value_with_unit("%6.2f", l1, " mH"); spaces(6);
+    coil_turn(); spaces(1); value_with_unit("%6.2f", l2, " mH"); end_row();
+    spaces(13); wire_bar(); spaces(16); wire_bar(); spaces(14); rail_with_sign('-'); end_row();
+    draw_wire(13); put_tee_up(); draw_wire(16); put_tee_up(); draw_wire(14); put_corner_up_left(); end_row();
+    input_terminal('-'); end_row();
     blank_lines(10);
 }
 
 void draw_fourth_order_woofer(float l3, float l4, float c3, float c4, float z_l)
 {
     begin_section();
-    input_terminal("+"); spaces(5); component_value("%6.2f", l3, " mH"); spaces(9);
-    component_value("%6.2f", l4, " mH"); end_row();
-    draw_wire(7); series_coil(); draw_wire(2); joint_down(); draw_wire(10); series_coil(); draw_wire(2);
-    joint_down(); draw_wire(14); top_corner(); end_row();
-    spaces(13); rail(); spaces(16); rail(); spaces(14); rail(); end_row();
-    spaces(13); rail(); spaces(16); rail(); spaces(14); rail(); driver_terminal("+"); end_row();
-    spaces(13); rail(); spaces(16); rail(); end_row();
+    input_terminal('+'); spaces(5); value_with_unit("%6.2f", l3, " mH"); spaces(9);
+    value_with_unit("%6.2f", l4, " mH"); end_row();
+    draw_wire(7); series_coil(); draw_wire(2); put_tee_down(); draw_wire(10); series_coil(); draw_wire(2);
+    put_tee_down(); draw_wire(14); put_corner_down_left(); end_row();
+    spaces(13); wire_bar(); spaces(16); wire_bar(); spaces(14); wire_bar(); end_row();
+    spaces(13); wire_bar(); spaces(16); wire_bar(); spaces(14); rail_with_sign('+'); end_row();
+    spaces(13); wire_bar(); spaces(16); wire_bar(); end_row();
     spaces(11); draw_cap_plate_top(); spaces(12); draw_cap_plate_top();
-    con_set_fg(colour::label); con_print("          WOOFER  (%.1f ohms)\r\n", z_l);
+    con_set_fg(colour::label); spaces(10); driver_label("WOOFER  ", "%.1f", z_l); end_row();
     spaces(11); draw_cap_plate_bottom(); spaces(12); draw_cap_plate_bottom(); end_row();
-    spaces(13); rail(); component_value("%7.2f", c3, " uF"); spaces(6); rail();
-    component_value("%7.2f", c4, " uF"); spaces(4); rail(); driver_terminal("-"); end_row();
-    spaces(13); rail(); spaces(16); rail(); spaces(14); rail(); end_row();
-    draw_wire(13); joint_up(); draw_wire(16); joint_up(); draw_wire(14); bottom_corner(); end_row();
-    input_terminal("-"); end_row();
+    spaces(13); wire_bar(); value_with_unit("%7.2f", c3, " uF"); spaces(6); wire_bar();
+    value_with_unit("%7.2f", c4, " uF"); spaces(4); rail_with_sign('-'); end_row();
+    spaces(13); wire_bar(); spaces(16); wire_bar(); spaces(14); wire_bar(); end_row();
+    draw_wire(13); put_tee_up(); draw_wire(16); put_tee_up(); draw_wire(14); put_corner_up_left(); end_row();
+    input_terminal('-'); end_row();
     blank_lines(10);
 }
