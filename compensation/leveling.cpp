@@ -1,7 +1,7 @@
 #include "compensation/compensation.h"
 #include "compensation/screen_parts.h"
-#include "numbers/stored.h"
 #include "schematic/schematic.h"
+#include "schematic/stored.h"
 #include "shell/console.h"
 #include "shell/entry.h"
 #include "shell/menu.h"

@@ -1,8 +1,8 @@
 // Fourth-order three-way: two capacitors and two shunt coils for the tweeter,
 // two coils and two shunt capacitors for the woofer, and for the midrange a
 // high-pass quartet followed by a low-pass quartet.
-#include "numbers/stored.h"
 #include "schematic/schematic.h"
+#include "schematic/stored.h"
 #include "shell/console.h"
 #include "shell/entry.h"
 #include "shell/menu.h"

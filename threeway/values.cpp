@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "numbers/stored.h"
+#include "schematic/stored.h"
 
 namespace three_way {
 

@@ -1,7 +1,7 @@
 // First-order Butterworth two-way: a series capacitor to the tweeter, a series
 // coil to the woofer.
-#include "numbers/stored.h"
 #include "schematic/schematic.h"
+#include "schematic/stored.h"
 #include "shell/console.h"
 #include "shell/entry.h"
 #include "shell/menu.h"

@@ -2,8 +2,8 @@
 // coil, series capacitor, shunt coil to the tweeter and of series coil, shunt
 // capacitor, series coil, shunt capacitor to the woofer. The driver-side parts
 // follow from the stored input-side values by fixed ratios.
-#include "numbers/stored.h"
 #include "schematic/schematic.h"
+#include "schematic/stored.h"
 #include "shell/console.h"
 #include "shell/entry.h"
 #include "shell/menu.h"

@@ -1,8 +1,8 @@
 // Second-order Linkwitz-Riley two-way: a series capacitor and a shunt coil to
 // the tweeter, which is wired with reversed polarity; a series coil and a
 // shunt capacitor to the woofer.
-#include "numbers/stored.h"
 #include "schematic/schematic.h"
+#include "schematic/stored.h"
 #include "shell/console.h"
 #include "shell/entry.h"
 #include "shell/menu.h"

@@ -1,8 +1,8 @@
 // Third-order Butterworth two-way: two series capacitors with a shunt coil
 // between them to the tweeter; two series coils with a shunt capacitor
 // between them to the woofer.
-#include "numbers/stored.h"
 #include "schematic/schematic.h"
+#include "schematic/stored.h"
 #include "shell/console.h"
 #include "shell/entry.h"
 #include "shell/menu.h"
