@@ -15,6 +15,7 @@
 #include <deque>
 #include <langinfo.h>
 #include <map>
+#include <poll.h>
 #include <optional>
 #include <string>
 #include <termios.h>
@@ -81,7 +82,10 @@ void install_signal_handlers()
     struct sigaction action {};
     sigemptyset(&action.sa_mask);
     action.sa_handler = on_hangup;
-    sigaction(SIGHUP, &action, nullptr);
+    struct sigaction before {};
+    sigaction(SIGHUP, nullptr, &before);
+    if (before.sa_handler != SIG_IGN)  // under nohup, a hang-up shows as the end of input
+        sigaction(SIGHUP, &action, nullptr);
     action.sa_handler = on_fatal_signal;
     action.sa_flags = SA_RESETHAND;
     for (int signal_number : {SIGTERM, SIGINT, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL})
@@ -193,9 +197,10 @@ private:
     {
         wtimeout(stdscr, timeout_ms);
         wint_t key = 0;
+        errno = 0;
         int kind = wget_wch(stdscr, &key);
         if (kind == ERR) {
-            if (timeout_ms < 0 && errno != EINTR)
+            if ((timeout_ms < 0 && errno != EINTR) || input_closed())
                 end_program(0, screen);  // the terminal has gone away
             return;
         }
@@ -203,6 +208,12 @@ private:
             queue_function_key(static_cast<int>(key), screen);
         else
             queue_character(key);
+    }
+
+    static bool input_closed()
+    {
+        struct pollfd input = {STDIN_FILENO, POLLIN, 0};
+        return poll(&input, 1, 0) > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
     }
 
     void queue_function_key(int key, const Screen& screen)

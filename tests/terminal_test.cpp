@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <thread>
 
 #include "tests/screen_fixture.h"
@@ -235,5 +239,47 @@ TEST(Terminal, ScrollsASchematicWithPageKeysOn24Rows)
     EXPECT_TRUE(session.wait_until([&] { return shows_rows_from(27); }, 2s));
     session.send_text("y");
     ASSERT_TRUE(session.wait_for_text("THIS PROGRAM CALCULATES"));
+}
+}
+
+namespace {
+// Started under nohup, the program learns that its terminal has gone from the
+// end of its input rather than from a hang-up signal.
+TEST(Terminal, EndsAtOnceWhenItsInputEnds)
+{
+    int master = -1;
+    pid_t child = forkpty(&master, nullptr, nullptr, nullptr);
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGHUP, SIG_IGN);
+        setenv("TERM", "xterm-256color", 1);
+        execl(TARROWBY_BINARY, "tarrowby", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    std::string output;
+    auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (output.find("--=>") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+        struct pollfd readable = {master, POLLIN, 0};
+        char chunk[4096];
+        if (poll(&readable, 1, 50) > 0) {
+            ssize_t got = read(master, chunk, sizeof chunk);
+            if (got <= 0)
+                break;
+            output.append(chunk, static_cast<std::size_t>(got));
+        }
+    }
+    ASSERT_NE(output.find("--=>"), std::string::npos);
+    close(master);
+    int status = -1;
+    pid_t ended = 0;
+    for (int i = 0; i < 200 && ended == 0; ++i) {
+        ended = waitpid(child, &status, WNOHANG);
+        std::this_thread::sleep_for(10ms);
+    }
+    if (ended == 0)
+        kill(child, SIGKILL);
+    ASSERT_EQ(ended, child) << "still running 2 s after its terminal closed";
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 }
