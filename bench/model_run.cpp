@@ -2,7 +2,7 @@
 
 #include <deque>
 
-#include "shell/console_device.h"
+#include "console/console_device.h"
 #include "shell/menu.h"
 
 namespace {

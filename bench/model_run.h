@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "shell/screen.h"
+#include "console/screen.h"
 
 struct ModelScreen {
     Screen screen;           // as the program waits for the next key

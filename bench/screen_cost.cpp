@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "shell/cp437.h"
+#include "console/cp437.h"
 
 namespace {
 

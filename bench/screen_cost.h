@@ -2,7 +2,7 @@
 // model alone: what the program's real output is measured against.
 #pragma once
 
-#include "shell/screen.h"
+#include "console/screen.h"
 
 struct ScreenCost {
     long glyph_bytes = 0;   // UTF-8 bytes of the visible cells

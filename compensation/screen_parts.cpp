@@ -1,7 +1,7 @@
 #include "compensation/screen_parts.h"
 
 #include "schematic/schematic.h"
-#include "shell/console.h"
+#include "console/console.h"
 #include "shell/entry.h"
 
 void ask_questions(const char* heading, std::initializer_list<Question> questions)

@@ -1,6 +1,6 @@
 #include "schematic/schematic.h"
 
-#include "shell/console.h"
+#include "console/console.h"
 
 void draw_wire(short count)
 {

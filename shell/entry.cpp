@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "shell/console.h"
+#include "console/console.h"
 
 namespace {
 constexpr int key_extended = 0;

@@ -1,8 +1,8 @@
 #include <clocale>
 
-#include "shell/console_device.h"
+#include "console/console_device.h"
 #include "shell/menu.h"
-#include "shell/terminal.h"
+#include "terminal/terminal.h"
 
 int main()
 {

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "compensation/compensation.h"
-#include "shell/console.h"
+#include "console/console.h"
 #include "shell/entry.h"
 #include "threeway/three_way.h"
 #include "twoway/two_way.h"

@@ -6,7 +6,7 @@
 #include <set>
 
 #include "compensation/compensation.h"
-#include "shell/console.h"
+#include "console/console.h"
 #include "shell/menu.h"
 #include "tests/screen_fixture.h"
 #include "tests/scripted_console.h"

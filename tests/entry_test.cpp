@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "shell/console.h"
+#include "console/console.h"
 #include "shell/entry.h"
 #include "tests/screen_fixture.h"
 #include "tests/scripted_console.h"

@@ -1,7 +1,7 @@
 // The menu loop, the design-another question and the exit notice.
 #include <gtest/gtest.h>
 
-#include "shell/console.h"
+#include "console/console.h"
 #include "shell/menu.h"
 #include "tests/screen_fixture.h"
 #include "tests/scripted_console.h"

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "shell/cp437.h"
+#include "console/cp437.h"
 
 namespace {
 struct Colours {

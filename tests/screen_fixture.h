@@ -18,7 +18,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/screen.h"
+#include "console/screen.h"
 
 struct ScreenFixture {
     std::string name;

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "shell/screen.h"
+#include "console/screen.h"
 #include "tests/screen_fixture.h"
 
 namespace {

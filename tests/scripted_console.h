@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/console_device.h"
+#include "console/console_device.h"
 
 struct OutOfKeys {};
 struct ProgramEnded {

@@ -11,7 +11,7 @@
 #include <csignal>
 #include <unistd.h>
 
-#include "shell/cp437.h"
+#include "console/cp437.h"
 
 namespace {
 std::string run(const std::string& command)

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/screen.h"
+#include "console/screen.h"
 
 struct TerminalOptions {
     int width = 80;

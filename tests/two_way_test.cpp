@@ -2,7 +2,7 @@
 // that follows it.
 #include <gtest/gtest.h>
 
-#include "shell/console.h"
+#include "console/console.h"
 #include "shell/menu.h"
 #include "tests/screen_fixture.h"
 #include "tests/scripted_console.h"

@@ -1,7 +1,7 @@
 #include "threeway/drawing.h"
 
 #include "schematic/schematic.h"
-#include "shell/console.h"
+#include "console/console.h"
 
 namespace three_way {
 

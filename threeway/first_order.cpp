@@ -1,7 +1,7 @@
 // First-order three-way: one series capacitor for the tweeter, a series coil
 // and capacitor for the midrange, one series coil for the woofer.
 #include "schematic/schematic.h"
-#include "shell/console.h"
+#include "console/console.h"
 #include "shell/entry.h"
 #include "shell/menu.h"
 #include "threeway/drawing.h"

@@ -3,7 +3,7 @@
 // high-pass quartet followed by a low-pass quartet.
 #include "schematic/schematic.h"
 #include "schematic/stored.h"
-#include "shell/console.h"
+#include "console/console.h"
 #include "shell/entry.h"
 #include "shell/menu.h"
 #include "threeway/drawing.h"

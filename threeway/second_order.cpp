@@ -2,7 +2,7 @@
 // coil-capacitor low-pass for the woofer, and for the midrange a high-pass pair
 // followed by a low-pass pair, its driver wired in reversed polarity.
 #include "schematic/schematic.h"
-#include "shell/console.h"
+#include "console/console.h"
 #include "shell/entry.h"
 #include "shell/menu.h"
 #include "threeway/drawing.h"

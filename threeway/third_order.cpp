@@ -2,7 +2,7 @@
 // a coil-capacitor-coil low-pass for the woofer, and for the midrange a
 // low-pass trio followed by a high-pass trio.
 #include "schematic/schematic.h"
-#include "shell/console.h"
+#include "console/console.h"
 #include "shell/entry.h"
 #include "shell/menu.h"
 #include "threeway/drawing.h"

@@ -1,7 +1,7 @@
 #include "twoway/drawing.h"
 
 #include "schematic/schematic.h"
-#include "shell/console.h"
+#include "console/console.h"
 
 namespace two_way {
 

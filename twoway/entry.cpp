@@ -1,6 +1,6 @@
 #include "twoway/two_way.h"
 
-#include "shell/console.h"
+#include "console/console.h"
 #include "shell/entry.h"
 
 void enter_two_way(float& f_c, float& z_h, float& z_l)

@@ -4,7 +4,7 @@
 // follow from the stored input-side values by fixed ratios.
 #include "schematic/schematic.h"
 #include "schematic/stored.h"
-#include "shell/console.h"
+#include "console/console.h"
 #include "shell/entry.h"
 #include "shell/menu.h"
 #include "twoway/drawing.h"

@@ -3,7 +3,7 @@
 // shunt capacitor to the woofer.
 #include "schematic/schematic.h"
 #include "schematic/stored.h"
-#include "shell/console.h"
+#include "console/console.h"
 #include "shell/entry.h"
 #include "shell/menu.h"
 #include "twoway/drawing.h"

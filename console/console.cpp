@@ -1,10 +1,10 @@
-#include "shell/console.h"
+#include "console/console.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <string>
 
-#include "shell/console_device.h"
+#include "console/console_device.h"
 
 namespace {
 Screen g_screen;

@@ -2,7 +2,7 @@
 // supplies keys and time. The program attaches one device before run_menu.
 #pragma once
 
-#include "shell/screen.h"
+#include "console/screen.h"
 
 class ConsoleDevice {
 public:

@@ -1,6 +1,6 @@
 // Shows the screen model on a real terminal and turns the terminal's keys into
 // PC key codes. All of curses lives in this file.
-#include "shell/terminal.h"
+#include "terminal/terminal.h"
 
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
@@ -21,7 +21,8 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "shell/cp437.h"
+#include "console/cp437.h"
+#include "console/view.h"
 
 
 namespace {
@@ -187,7 +188,7 @@ private:
     {
         int key = pending_.front();
         pending_.pop_front();
-        follow_cursor_ = true;
+        view_.follow_cursor();
         return key;
     }
 
@@ -367,22 +368,8 @@ private:
 
     void scroll_view(int by, const Screen& screen)
     {
-        follow_cursor_ = false;
-        view_top_ = std::clamp(view_top_ + by, 1, std::max(1, screen.rows() - LINES + 1));
+        view_.scroll_by(by, screen, LINES);
         present(screen);
-    }
-
-    void place_view(const Screen& screen)
-    {
-        int shown = std::min(LINES, screen.rows());
-        int last_top = screen.rows() - shown + 1;
-        if (follow_cursor_) {
-            if (screen.cursor_row() < view_top_)
-                view_top_ = screen.cursor_row();
-            if (screen.cursor_row() >= view_top_ + shown)
-                view_top_ = screen.cursor_row() - shown + 1;
-        }
-        view_top_ = std::clamp(view_top_, 1, last_top);
     }
 
     // Draws the screen unless the terminal already shows exactly that.
@@ -393,7 +380,8 @@ private:
             show_width_message();
             return;
         }
-        place_view(screen);
+        view_.place(screen, LINES);
+        int view_top_ = view_.top();
         if (shown_ && screen == *shown_ && view_top_ == shown_view_top_)
             return;
         shown_ = screen;
@@ -491,8 +479,7 @@ private:
     std::map<int, short> pairs_;
     std::deque<int> pending_;
     long bells_rung_ = 0;
-    int view_top_ = 1;
-    bool follow_cursor_ = true;
+    View view_;
 };
 
 }  // namespace

@@ -2,7 +2,7 @@
 // terminal.cpp are the only places that know about curses.
 #pragma once
 
-#include "shell/console_device.h"
+#include "console/console_device.h"
 
 // Takes over the terminal on standard input and output. On failure it writes
 // the reason to standard error and returns nullptr.

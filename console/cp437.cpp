@@ -1,4 +1,4 @@
-#include "shell/cp437.h"
+#include "console/cp437.h"
 
 namespace {
 // Code page 437 as shown on a PC screen, control codes included.

@@ -1,0 +1,22 @@
+// Which rows of the screen model a window shorter than the screen shows: the
+// view follows the cursor, and the page keys scroll it by a window's height.
+// Shared by every device whose window can be shorter than 50 rows.
+#pragma once
+
+#include "console/screen.h"
+
+class View {
+public:
+    // The first screen row in view for a window of the given height.
+    int top() const { return top_; }
+    // Puts the cursor's row in view unless the user has scrolled away from it.
+    void place(const Screen& screen, int window_rows);
+    // Scrolls by the given number of rows (negative: up) and stops following the cursor.
+    void scroll_by(int rows, const Screen& screen, int window_rows);
+    // The next change of the screen brings the cursor back into view.
+    void follow_cursor() { following_ = true; }
+
+private:
+    int top_ = 1;
+    bool following_ = true;
+};
