@@ -1,6 +1,6 @@
-// Shows the screen model on a real terminal and turns the terminal's keys into
+// The console device on Linux: shows the screen model on a real terminal and turns the terminal's keys into
 // PC key codes. All of curses lives in this file.
-#include "terminal/terminal.h"
+#include "console/platform.h"
 
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
@@ -484,7 +484,7 @@ private:
 
 }  // namespace
 
-ConsoleDevice* start_terminal()
+ConsoleDevice* start_console_device()
 {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
         std::fprintf(stderr, "tarrowby: needs an interactive terminal on standard input and output\n");
