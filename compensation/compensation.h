@@ -2,13 +2,19 @@
 // smooths the resonance peak, each placed across the driver terminals.
 #pragma once
 
-// Each design returns the answer of ask_design_another.
-int design_leveling_circuit();
+#include "design/design.h"
+
+// Menu key I: C1 and R1 from Le and Re.
 void enter_leveling_values(float& le, float& re);
+void compute_leveling_circuit(DesignValues& values);
+void draw_leveling_circuit(const DesignValues& values);
 void draw_leveling_circuit(float c1, float r1);
 
-int design_notch_with_q();
+// Menu keys R and N: C1, L1 and R1 from Re, Qes, Qms and Fs, or from Fs and
+// the rated impedance; both draw the same notch.
 void enter_notch_with_q(float& re, float& qes, float& qms, float& fs);
-int design_notch_without_q();
+void compute_notch_with_q(DesignValues& values);
 void enter_notch_without_q(float& fs, float& z_rated);
+void compute_notch_without_q(DesignValues& values);
+void draw_notch_filter(const DesignValues& values);
 void draw_notch_filter(const float& c1, const float& l1, const float& r1);

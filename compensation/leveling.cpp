@@ -1,36 +1,18 @@
 #include "compensation/compensation.h"
 #include "compensation/screen_parts.h"
+#include "design/design.h"
 #include "schematic/schematic.h"
 #include "schematic/stored.h"
 #include "console/console.h"
 #include "shell/entry.h"
-#include "shell/menu.h"
 
-namespace {
-struct LevelingBranch {
-    float c1;  // uF
-    float r1;  // ohms
-};
-
-LevelingBranch compute_leveling_branch(float le, float re)
+void compute_leveling_circuit(DesignValues& v)
 {
-    float le_h = stored(wide{le} * wide{0.001});
-    float r1 = stored(wide{re} * wide{1.25f});
-    float c1 = stored(wide{le_h} / (wide{r1} * r1) / wide{1e-6});
-    return {c1, r1};
-}
-}
-
-int design_leveling_circuit()
-{
-    float le = 0;
-    float re = 0;
-    enter_leveling_values(le, re);
-    LevelingBranch branch = compute_leveling_branch(le, re);
-    show_processing();
-    con_text_mode(64);
-    draw_leveling_circuit(branch.c1, branch.r1);
-    return ask_design_another();
+    float le_h = stored(wide{v["Le"]} * wide{0.001});
+    float r1 = stored(wide{v["Re"]} * wide{1.25f});
+    v.derive("Le_H", le_h, "H");
+    v.part("C1", stored(wide{le_h} / (wide{r1} * r1) / wide{1e-6}), "uF");
+    v.part("R1", r1, "ohms");
 }
 
 void enter_leveling_values(float& le, float& re)
@@ -40,6 +22,8 @@ void enter_leveling_values(float& le, float& re)
                    {" ENTER VOICE COIL DC RESISTANCE, Re: (OHMS)\r\n", 4, re}});
     blank_lines(2);
 }
+
+void draw_leveling_circuit(const DesignValues& v) { draw_leveling_circuit(v["C1"], v["R1"]); }
 
 void draw_leveling_circuit(float c1, float r1)
 {

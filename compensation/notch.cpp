@@ -1,51 +1,23 @@
 #include "compensation/compensation.h"
 #include "compensation/screen_parts.h"
+#include "design/design.h"
 #include "schematic/schematic.h"
 #include "schematic/stored.h"
 #include "console/console.h"
 #include "shell/entry.h"
-#include "shell/menu.h"
 
 namespace {
 const char* const notch_heading = "                      R-L-C RESONANCE SMOOTHING INFORMATION\r\n";
 const char* const resonance_prompt = " ENTER RESONANCE FREQUENCY: (FS)\r\n";
 
-struct NotchBranch {
-    float c1;  // uF
-    float l1;  // mH
-    float r1;  // ohms
-};
-
-NotchBranch compute_notch_with_q(float re, float qes, float qms, float fs)
-{
-    float c1 = stored(wide{0.1592} / (wide{re} * qes * fs) / wide{1e-6});
-    float l1 = stored(wide{qes} * wide{0.1592} * re / fs / wide{0.001});
-    float r1 = stored(wide{qes} * re / qms + re);
-    return {c1, l1, r1};
 }
 
-// The rated impedance itself is the resistor; it enters neither C1 nor L1.
-NotchBranch compute_notch_without_q(float fs, float z_rated)
+void compute_notch_with_q(DesignValues& v)
 {
-    float c1 = stored(wide{0.03003} / fs / wide{1e-6});
-    float l1 = stored(wide{0.02252} / (wide{fs} * fs * c1 * wide{1e-6}) / wide{0.001});
-    return {c1, l1, z_rated};
-}
-
-int show_notch(const NotchBranch& branch)
-{
-    show_processing();
-    con_text_mode(64);
-    draw_notch_filter(branch.c1, branch.l1, branch.r1);
-    return ask_design_another();
-}
-}
-
-int design_notch_with_q()
-{
-    float re = 0, qes = 0, qms = 0, fs = 0;
-    enter_notch_with_q(re, qes, qms, fs);
-    return show_notch(compute_notch_with_q(re, qes, qms, fs));
+    float re = v["Re"], qes = v["Qes"], qms = v["Qms"], fs = v["Fs"];
+    v.part("C1", stored(wide{0.1592} / (wide{re} * qes * fs) / wide{1e-6}), "uF");
+    v.part("L1", stored(wide{qes} * wide{0.1592} * re / fs / wide{0.001}), "mH");
+    v.part("R1", stored(wide{qes} * re / qms + re), "ohms");
 }
 
 void enter_notch_with_q(float& re, float& qes, float& qms, float& fs)
@@ -56,11 +28,14 @@ void enter_notch_with_q(float& re, float& qes, float& qms, float& fs)
                                   {resonance_prompt, 5, fs}});
 }
 
-int design_notch_without_q()
+// The rated impedance itself is the resistor; it enters neither C1 nor L1.
+void compute_notch_without_q(DesignValues& v)
 {
-    float fs = 0, z_rated = 0;
-    enter_notch_without_q(fs, z_rated);
-    return show_notch(compute_notch_without_q(fs, z_rated));
+    float fs = v["Fs"];
+    float c1 = stored(wide{0.03003} / fs / wide{1e-6});
+    v.part("C1", c1, "uF");
+    v.part("L1", stored(wide{0.02252} / (wide{fs} * fs * c1 * wide{1e-6}) / wide{0.001}), "mH");
+    v.part("R1", v["Z_rated"], "ohms");
 }
 
 void enter_notch_without_q(float& fs, float& z_rated)
@@ -68,6 +43,8 @@ void enter_notch_without_q(float& fs, float& z_rated)
     ask_questions(notch_heading, {{resonance_prompt, 5, fs},
                                   {" ENTER RATED IMPEDANCE OF DRIVER:\r\n", 3, z_rated}});
 }
+
+void draw_notch_filter(const DesignValues& v) { draw_notch_filter(v["C1"], v["L1"], v["R1"]); }
 
 void draw_notch_filter(const float& c1, const float& l1, const float& r1)
 {

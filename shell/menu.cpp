@@ -1,36 +1,16 @@
 #include "shell/menu.h"
 
+#include <cctype>
 #include <cstdio>
+#include <vector>
 
-#include "compensation/compensation.h"
 #include "console/console.h"
+#include "design/design.h"
 #include "shell/entry.h"
-#include "threeway/three_way.h"
-#include "twoway/two_way.h"
 
 namespace {
 constexpr int key_extended = 0;
 constexpr int key_escape = 27;
-
-struct MenuLine {
-    const char* label;
-    const char* text;
-};
-
-const MenuLine menu_lines[] = {
-    {" (1)", " first order Butterworth two-way\r\n"},
-    {" (2)", " first order three-way\r\n"},
-    {" (3)", " second order Linkwitz-Riley two-way\r\n"},
-    {" (4)", " second order three-way\r\n"},
-    {" (5)", " third order Butterworth two-way\r\n"},
-    {" (6)", " third order three-way\r\n"},
-    {" (7)", " fourth order Linkwitz-Riley two-way\r\n"},
-    {" (8)", " fourth order three-way\r\n\n"},
-    {" (I)", " impedance leveling circuit\r\n"},
-    {" (R)", " resonance smoothing RLC series notch filter using Q's\r\n"},
-    {" (N)", " resonance smoothing RLC series notch filter not using Q's\r\n\n"},
-    {" (ESC)", " to exit \r\n"},
-};
 
 const char* const notice_lines[14] = {
     "This version of Tarrowby is the fruit of 6 months of off and",
@@ -49,6 +29,8 @@ const char* const notice_lines[14] = {
     "Project home: https://tarrowby.example.org/",
 };
 
+bool is_crossover(const Design& design) { return design.family != Family::compensation; }
+
 void draw_menu()
 {
     con_text_mode(3);
@@ -59,42 +41,22 @@ void draw_menu()
     con_print("    THIS PROGRAM CALCULATES THE LINKWITZ-RILEY AND BUTTERWORTH CROSSOVERS.\r\n\n\n");
     con_set_fg(5);
     con_print(" Enter the type crossover desired.\r\n\n");
-    for (const MenuLine& line : menu_lines) {
+    const std::vector<Design>& table = designs();
+    for (std::size_t i = 0; i < table.size(); ++i) {
         con_set_fg(15);
-        con_print("%s", line.label);
+        con_print(" (%c)", std::toupper(table[i].key));
         con_set_fg(5);
-        con_print("%s", line.text);
+        con_print(" %s\r\n", table[i].name);
+        bool ends_group = i + 1 == table.size() || is_crossover(table[i]) != is_crossover(table[i + 1]);
+        if (ends_group)
+            con_print("\n");
     }
+    con_set_fg(15);
+    con_print(" (ESC)");
+    con_set_fg(5);
+    con_print(" to exit \r\n");
     blank_lines(3);
     prompt_marker();
-}
-
-constexpr int not_a_design = -1;
-
-// The menu key table: runs the design of a lower-cased menu key and returns
-// its answer to the design-another question.
-int start_design(int key)
-{
-    switch (key) {
-    case '1': return design_first_order_two_way();
-    case '2': return design_first_order_three_way();
-    case '3': return design_second_order_two_way();
-    case '4': return design_second_order_three_way();
-    case '5': return design_third_order_two_way();
-    case '6': return design_third_order_three_way();
-    case '7': return design_fourth_order_two_way();
-    case '8': return design_fourth_order_three_way();
-    case 'i': return design_leveling_circuit();
-    case 'n': return design_notch_without_q();
-    case 'r': return design_notch_with_q();
-    default:
-        return not_a_design;
-    }
-}
-
-int lower_case(int key)
-{
-    return key >= 'A' && key <= 'Z' ? key - 'A' + 'a' : key;
 }
 
 // Waits for a key that is not part of an extended key.
@@ -117,16 +79,28 @@ void frame_row(int left, int fill, int right)
 }
 }
 
+void run_design(const Design& design)
+{
+    std::vector<float> entries(design.entries.size());
+    design.enter(entries);
+    DesignValues values = compute_design(design, entries);
+    con_text_mode(64);
+    design.draw(values);
+}
+
 void run_menu()
 {
     for (;;) {
         draw_menu();
         for (;;) {
-            int key = lower_case(read_plain_key());
+            int key = read_plain_key();
             if (key == key_escape)
                 show_exit_notice();
-            if (start_design(key) == 1)
+            if (const Design* design = find_design(key)) {
+                run_design(*design);
+                ask_design_another();
                 break;
+            }
         }
     }
 }

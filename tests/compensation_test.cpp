@@ -14,6 +14,15 @@
 namespace {
 const Screen& screen() { return console_screen(); }
 
+int run_from_key(char key)
+{
+    run_design(*find_design(key));
+    return ask_design_another();
+}
+int design_leveling_circuit() { return run_from_key('i'); }
+int design_notch_with_q() { return run_from_key('r'); }
+int design_notch_without_q() { return run_from_key('n'); }
+
 ScreenFixture leveling_circuit() { return load_fixture("leveling_circuit.screen"); }
 ScreenFixture notch_with_q() { return load_fixture("notch_with_q.screen"); }
 

@@ -1,9 +1,9 @@
 // First-order three-way: one series capacitor for the tweeter, a series coil
 // and capacitor for the midrange, one series coil for the woofer.
+#include "design/design.h"
 #include "schematic/schematic.h"
 #include "console/console.h"
 #include "shell/entry.h"
-#include "shell/menu.h"
 #include "threeway/drawing.h"
 #include "threeway/three_way.h"
 #include "threeway/values.h"
@@ -69,17 +69,20 @@ void draw_first_order_three_way(float c1, float c2, float l2, float l1, float z_
     blank_lines(8);
 }
 
-int design_first_order_three_way()
+void compute_first_order_three_way(DesignValues& v)
 {
-    float f_lo, z_h, z_m, z_l;
-    enter_three_way(f_lo, z_h, z_m, z_l);
+    float f_lo = v["f_lo"], z_h = v["Z_h"], z_m = v["Z_m"], z_l = v["Z_l"];
     float f_hi = upper_cutoff(f_lo);
     float f_mid = midrange_centre(f_lo, f_hi);
-    float c1 = capacitor_uf(0.159, z_h, f_hi);
-    float l1 = inductor_mh(z_m, 0.0458, f_mid);
-    float c2 = capacitor_uf(0.554, z_m, f_mid);
-    float l2 = inductor_mh(z_l, 0.1592, f_lo);
-    con_text_mode(64);
-    draw_first_order_three_way(c1, c2, l2, l1, z_h, z_m, z_l, f_lo, f_hi);
-    return ask_design_another();
+    v.derive("f_hi", f_hi, "Hz");
+    v.derive("f_mid", f_mid, "Hz");
+    v.part("C1", capacitor_uf(0.159, z_h, f_hi), "uF");
+    v.part("L1", inductor_mh(z_m, 0.0458, f_mid), "mH");
+    v.part("C2", capacitor_uf(0.554, z_m, f_mid), "uF");
+    v.part("L2", inductor_mh(z_l, 0.1592, f_lo), "mH");
+}
+
+void draw_first_order_three_way(const DesignValues& v)
+{
+    draw_first_order_three_way(v["C1"], v["C2"], v["L2"], v["L1"], v["Z_h"], v["Z_m"], v["Z_l"], v["f_lo"], v["f_hi"]);
 }

@@ -1,11 +1,11 @@
 // Fourth-order three-way: two capacitors and two shunt coils for the tweeter,
 // two coils and two shunt capacitors for the woofer, and for the midrange a
 // high-pass quartet followed by a low-pass quartet.
+#include "design/design.h"
 #include "schematic/schematic.h"
 #include "schematic/stored.h"
 #include "console/console.h"
 #include "shell/entry.h"
-#include "shell/menu.h"
 #include "threeway/drawing.h"
 #include "threeway/three_way.h"
 #include "threeway/values.h"
@@ -83,27 +83,36 @@ void draw_fourth_order_three_way(float c1, float c2, float c7, float c8, float c
     blank_lines(1);
 }
 
-int design_fourth_order_three_way()
+void compute_fourth_order_three_way(DesignValues& v)
 {
-    float f_lo, z_h, z_m, z_l;
-    enter_three_way(f_lo, z_h, z_m, z_l);
+    float f_lo = v["f_lo"], z_h = v["Z_h"], z_m = v["Z_m"], z_l = v["Z_l"];
     float f_hi = upper_cutoff(f_lo);
-    float c1 = capacitor_uf(0.0848, z_h, f_hi);
-    float c2 = stored(wide{c1} * wide{1.9882});
-    float c7 = capacitor_uf(0.2523, z_l, f_lo);
-    float c8 = stored(wide{c7} / wide{4.44973});
-    float l1 = inductor_mh(z_h, 0.1004, f_hi);
-    float l2 = stored(wide{l1} * wide{4.4469});
-    float l7 = inductor_mh(z_l, 0.2987, f_lo);
-    float l8 = stored(wide{l7} / wide{1.9887});
     float f_mid = midrange_centre(f_lo, f_hi);
-    float c[4], l[4];
+    v.derive("f_hi", f_hi, "Hz");
+    v.derive("f_mid", f_mid, "Hz");
+    float c1 = capacitor_uf(0.0848, z_h, f_hi);
+    float c7 = capacitor_uf(0.2523, z_l, f_lo);
+    float l1 = inductor_mh(z_h, 0.1004, f_hi);
+    float l7 = inductor_mh(z_l, 0.2987, f_lo);
+    v.part("C1", c1, "uF");
+    v.part("C2", stored(wide{c1} * wide{1.9882}), "uF");
+    v.part("L1", l1, "mH");
+    v.part("L2", stored(wide{l1} * wide{4.4469}), "mH");
+    const char* const capacitors[] = {"C3", "C4", "C5", "C6"};
+    const char* const inductors[] = {"L3", "L4", "L5", "L6"};
     for (int i = 0; i < 4; ++i)
-        c[i] = capacitor_uf(midrange_capacitor_k[i], z_m, f_mid);
+        v.part(capacitors[i], capacitor_uf(midrange_capacitor_k[i], z_m, f_mid), "uF");
     for (int i = 0; i < 4; ++i)
-        l[i] = inductor_mh(z_m, midrange_inductor_k[i], f_mid);
-    con_text_mode(64);
-    draw_fourth_order_three_way(c1, c2, c7, c8, c[0], c[1], c[2], c[3], l1, l2, l7, l8, l[0],
-                                l[1], l[2], l[3], z_h, z_m, z_l, f_lo, f_hi);
-    return ask_design_another();
+        v.part(inductors[i], inductor_mh(z_m, midrange_inductor_k[i], f_mid), "mH");
+    v.part("C7", c7, "uF");
+    v.part("C8", stored(wide{c7} / wide{4.44973}), "uF");
+    v.part("L7", l7, "mH");
+    v.part("L8", stored(wide{l7} / wide{1.9887}), "mH");
+}
+
+void draw_fourth_order_three_way(const DesignValues& v)
+{
+    draw_fourth_order_three_way(v["C1"], v["C2"], v["C7"], v["C8"], v["C3"], v["C4"], v["C5"], v["C6"], v["L1"],
+                                v["L2"], v["L7"], v["L8"], v["L3"], v["L4"], v["L5"], v["L6"], v["Z_h"], v["Z_m"],
+                                v["Z_l"], v["f_lo"], v["f_hi"]);
 }

@@ -1,10 +1,10 @@
 // Second-order three-way: a capacitor-coil high-pass for the tweeter, a
 // coil-capacitor low-pass for the woofer, and for the midrange a high-pass pair
 // followed by a low-pass pair, its driver wired in reversed polarity.
+#include "design/design.h"
 #include "schematic/schematic.h"
 #include "console/console.h"
 #include "shell/entry.h"
-#include "shell/menu.h"
 #include "threeway/drawing.h"
 #include "threeway/three_way.h"
 #include "threeway/values.h"
@@ -76,21 +76,25 @@ void draw_second_order_three_way(float c1, float c4, float c2, float c3, float l
     blank_lines(5);
 }
 
-int design_second_order_three_way()
+void compute_second_order_three_way(DesignValues& v)
 {
-    float f_lo, z_h, z_m, z_l;
-    enter_three_way(f_lo, z_h, z_m, z_l);
+    float f_lo = v["f_lo"], z_h = v["Z_h"], z_m = v["Z_m"], z_l = v["Z_l"];
     float f_hi = upper_cutoff(f_lo);
     float f_mid = midrange_centre(f_lo, f_hi);
-    float c1 = capacitor_uf(0.0791, z_h, f_hi);
-    float l1 = inductor_mh(z_h, 0.3202, f_hi);
-    float c2 = capacitor_uf(0.3236, z_m, f_mid);
-    float l2 = inductor_mh(z_m, 1.0291, f_mid);
-    float l3 = inductor_mh(z_m, 0.0837, f_mid);
-    float c3 = capacitor_uf(0.0227, z_m, f_mid);
-    float l4 = inductor_mh(z_l, 0.3202, f_lo);
-    float c4 = capacitor_uf(0.0791, z_l, f_lo);
-    con_text_mode(64);
-    draw_second_order_three_way(c1, c4, c2, c3, l1, l4, l2, l3, z_h, z_m, z_l, f_lo, f_hi);
-    return ask_design_another();
+    v.derive("f_hi", f_hi, "Hz");
+    v.derive("f_mid", f_mid, "Hz");
+    v.part("C1", capacitor_uf(0.0791, z_h, f_hi), "uF");
+    v.part("L1", inductor_mh(z_h, 0.3202, f_hi), "mH");
+    v.part("C2", capacitor_uf(0.3236, z_m, f_mid), "uF");
+    v.part("L2", inductor_mh(z_m, 1.0291, f_mid), "mH");
+    v.part("L3", inductor_mh(z_m, 0.0837, f_mid), "mH");
+    v.part("C3", capacitor_uf(0.0227, z_m, f_mid), "uF");
+    v.part("L4", inductor_mh(z_l, 0.3202, f_lo), "mH");
+    v.part("C4", capacitor_uf(0.0791, z_l, f_lo), "uF");
+}
+
+void draw_second_order_three_way(const DesignValues& v)
+{
+    draw_second_order_three_way(v["C1"], v["C4"], v["C2"], v["C3"], v["L1"], v["L4"], v["L2"], v["L3"], v["Z_h"],
+                                v["Z_m"], v["Z_l"], v["f_lo"], v["f_hi"]);
 }

@@ -1,10 +1,10 @@
 // Third-order three-way: a capacitor-coil-capacitor high-pass for the tweeter,
 // a coil-capacitor-coil low-pass for the woofer, and for the midrange a
 // low-pass trio followed by a high-pass trio.
+#include "design/design.h"
 #include "schematic/schematic.h"
 #include "console/console.h"
 #include "shell/entry.h"
-#include "shell/menu.h"
 #include "threeway/drawing.h"
 #include "threeway/three_way.h"
 #include "threeway/values.h"
@@ -74,26 +74,29 @@ void draw_third_order_three_way(float c1, float c2, float c6, float c3, float c4
     blank_lines(4);
 }
 
-int design_third_order_three_way()
+void compute_third_order_three_way(DesignValues& v)
 {
-    float f_lo, z_h, z_m, z_l;
-    enter_three_way(f_lo, z_h, z_m, z_l);
+    float f_lo = v["f_lo"], z_h = v["Z_h"], z_m = v["Z_m"], z_l = v["Z_l"];
     float f_hi = upper_cutoff(f_lo);
     float f_mid = midrange_centre(f_lo, f_hi);
-    float c1 = capacitor_uf(0.1138, z_h, f_hi);
-    float l1 = inductor_mh(z_h, 0.1191, f_hi);
-    float c2 = capacitor_uf(0.2976, z_h, f_hi);
-    float l2 = inductor_mh(z_m, 0.0593, f_mid);
-    float c3 = capacitor_uf(0.0765, z_m, f_mid);
-    float l3 = inductor_mh(z_m, 0.0253, f_mid);
-    float c4 = capacitor_uf(0.3475, z_m, f_mid);
-    float l4 = inductor_mh(z_m, 0.3789, f_mid);
-    float c5 = capacitor_uf(1.068, z_m, f_mid);
-    float l5 = inductor_mh(z_l, 0.2227, f_lo);
-    float c6 = capacitor_uf(0.2127, z_l, f_lo);
-    float l6 = inductor_mh(z_l, 0.0852, f_lo);
-    con_text_mode(64);
-    draw_third_order_three_way(c1, c2, c6, c3, c4, c5, l1, l5, l6, l2, l3, l4, z_h, z_m, z_l,
-                               f_lo, f_hi);
-    return ask_design_another();
+    v.derive("f_hi", f_hi, "Hz");
+    v.derive("f_mid", f_mid, "Hz");
+    v.part("C1", capacitor_uf(0.1138, z_h, f_hi), "uF");
+    v.part("L1", inductor_mh(z_h, 0.1191, f_hi), "mH");
+    v.part("C2", capacitor_uf(0.2976, z_h, f_hi), "uF");
+    v.part("L2", inductor_mh(z_m, 0.0593, f_mid), "mH");
+    v.part("C3", capacitor_uf(0.0765, z_m, f_mid), "uF");
+    v.part("L3", inductor_mh(z_m, 0.0253, f_mid), "mH");
+    v.part("C4", capacitor_uf(0.3475, z_m, f_mid), "uF");
+    v.part("L4", inductor_mh(z_m, 0.3789, f_mid), "mH");
+    v.part("C5", capacitor_uf(1.068, z_m, f_mid), "uF");
+    v.part("L5", inductor_mh(z_l, 0.2227, f_lo), "mH");
+    v.part("C6", capacitor_uf(0.2127, z_l, f_lo), "uF");
+    v.part("L6", inductor_mh(z_l, 0.0852, f_lo), "mH");
+}
+
+void draw_third_order_three_way(const DesignValues& v)
+{
+    draw_third_order_three_way(v["C1"], v["C2"], v["C6"], v["C3"], v["C4"], v["C5"], v["L1"], v["L5"], v["L6"],
+                               v["L2"], v["L3"], v["L4"], v["Z_h"], v["Z_m"], v["Z_l"], v["f_lo"], v["f_hi"]);
 }

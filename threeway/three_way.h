@@ -3,14 +3,20 @@
 // centred on f_mid. Capacitor values are in uF, coil values in mH.
 #pragma once
 
+#include "design/design.h"
+
 // The entry screen every three-way design starts with; the screen is left cleared.
 void enter_three_way(float& f_lo, float& z_h, float& z_m, float& z_l);
 
-// Menu keys 2, 4, 6 and 8. Each returns the answer to the design-another question.
-int design_first_order_three_way();
-int design_second_order_three_way();
-int design_third_order_three_way();
-int design_fourth_order_three_way();
+// Menu keys 2, 4, 6 and 8: the components from f_lo, Z_h, Z_m and Z_l, and the schematic.
+void compute_first_order_three_way(DesignValues& values);
+void draw_first_order_three_way(const DesignValues& values);
+void compute_second_order_three_way(DesignValues& values);
+void draw_second_order_three_way(const DesignValues& values);
+void compute_third_order_three_way(DesignValues& values);
+void draw_third_order_three_way(const DesignValues& values);
+void compute_fourth_order_three_way(DesignValues& values);
+void draw_fourth_order_three_way(const DesignValues& values);
 
 // Each draws its schematic from row 1 and leaves the cursor at column 1 of row 49.
 void draw_first_order_three_way(float c1, float c2, float l2, float l1, float z_h, float z_m,

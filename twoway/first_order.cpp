@@ -1,25 +1,26 @@
 // First-order Butterworth two-way: a series capacitor to the tweeter, a series
 // coil to the woofer.
+#include "design/design.h"
 #include "schematic/schematic.h"
 #include "schematic/stored.h"
 #include "console/console.h"
 #include "shell/entry.h"
-#include "shell/menu.h"
 #include "twoway/drawing.h"
 #include "twoway/two_way.h"
 
 using namespace two_way;
 
-int design_first_order_two_way()
+void compute_first_order_two_way(DesignValues& v)
 {
-    float f_c = 0, z_h = 0, z_l = 0;
-    enter_two_way(f_c, z_h, z_l);
-    float c1 = stored(wide{0.159} / (wide{z_h} * f_c) / wide{1e-6});
-    float l1 = stored(wide{z_l} / (wide{f_c} * wide{6.28}) / wide{0.001});
-    con_text_mode(64);
-    draw_first_order_tweeter(c1, z_h, f_c);
-    draw_first_order_woofer(l1, z_l);
-    return ask_design_another();
+    float f_c = v["f_c"], z_h = v["Z_h"], z_l = v["Z_l"];
+    v.part("C1", stored(wide{0.159} / (wide{z_h} * f_c) / wide{1e-6}), "uF");
+    v.part("L1", stored(wide{z_l} / (wide{f_c} * wide{6.28}) / wide{0.001}), "mH");
+}
+
+void draw_first_order_two_way(const DesignValues& v)
+{
+    draw_first_order_tweeter(v["C1"], v["Z_h"], v["f_c"]);
+    draw_first_order_woofer(v["L1"], v["Z_l"]);
 }
 
 void draw_first_order_tweeter(float c1, float z_h, float f_c)

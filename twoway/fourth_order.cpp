@@ -2,32 +2,37 @@
 // coil, series capacitor, shunt coil to the tweeter and of series coil, shunt
 // capacitor, series coil, shunt capacitor to the woofer. The driver-side parts
 // follow from the stored input-side values by fixed ratios.
+#include "design/design.h"
 #include "schematic/schematic.h"
 #include "schematic/stored.h"
 #include "console/console.h"
 #include "shell/entry.h"
-#include "shell/menu.h"
 #include "twoway/drawing.h"
 #include "twoway/two_way.h"
 
 using namespace two_way;
 
-int design_fourth_order_two_way()
+void compute_fourth_order_two_way(DesignValues& v)
 {
-    float f_c = 0, z_h = 0, z_l = 0;
-    enter_two_way(f_c, z_h, z_l);
+    float f_c = v["f_c"], z_h = v["Z_h"], z_l = v["Z_l"];
     float c1 = stored(wide{0.0844} / (wide{z_h} * f_c) / wide{1e-6});
-    float c2 = stored(wide{c1} * wide{2.0f});
     float c3 = stored(wide{0.2533} / (wide{z_l} * f_c) / wide{1e-6});
-    float c4 = stored(wide{c3} / wide{4.49911});
     float l1 = stored(wide{z_h} * wide{0.1} / f_c / wide{0.001});
-    float l2 = stored(wide{l1} * wide{4.501});
     float l3 = stored(wide{z_l} * wide{0.3} / f_c / wide{0.001});
-    float l4 = stored(wide{l3} / wide{2.0f});
-    con_text_mode(64);
-    draw_fourth_order_tweeter(c1, c2, l1, l2, z_h, f_c);
-    draw_fourth_order_woofer(l3, l4, c3, c4, z_l);
-    return ask_design_another();
+    v.part("C1", c1, "uF");
+    v.part("C2", stored(wide{c1} * wide{2.0f}), "uF");
+    v.part("C3", c3, "uF");
+    v.part("C4", stored(wide{c3} / wide{4.49911}), "uF");
+    v.part("L1", l1, "mH");
+    v.part("L2", stored(wide{l1} * wide{4.501}), "mH");
+    v.part("L3", l3, "mH");
+    v.part("L4", stored(wide{l3} / wide{2.0f}), "mH");
+}
+
+void draw_fourth_order_two_way(const DesignValues& v)
+{
+    draw_fourth_order_tweeter(v["C1"], v["C2"], v["L1"], v["L2"], v["Z_h"], v["f_c"]);
+    draw_fourth_order_woofer(v["L3"], v["L4"], v["C3"], v["C4"], v["Z_l"]);
 }
 
 void draw_fourth_order_tweeter(float c1, float c2, float l1, float l2, float z_h, float f_c)

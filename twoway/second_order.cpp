@@ -1,28 +1,29 @@
 // Second-order Linkwitz-Riley two-way: a series capacitor and a shunt coil to
 // the tweeter, which is wired with reversed polarity; a series coil and a
 // shunt capacitor to the woofer.
+#include "design/design.h"
 #include "schematic/schematic.h"
 #include "schematic/stored.h"
 #include "console/console.h"
 #include "shell/entry.h"
-#include "shell/menu.h"
 #include "twoway/drawing.h"
 #include "twoway/two_way.h"
 
 using namespace two_way;
 
-int design_second_order_two_way()
+void compute_second_order_two_way(DesignValues& v)
 {
-    float f_c = 0, z_h = 0, z_l = 0;
-    enter_two_way(f_c, z_h, z_l);
-    float c1 = stored(wide{0.0796} / (wide{z_h} * f_c) / wide{1e-6});
-    float c2 = stored(wide{0.0796} / (wide{z_l} * f_c) / wide{1e-6});
-    float l1 = stored(wide{z_h} * wide{0.3183} / f_c / wide{0.001});
-    float l2 = stored(wide{z_l} * wide{0.3183} / f_c / wide{0.001});
-    con_text_mode(64);
-    draw_second_order_tweeter(c1, l1, z_h, f_c);
-    draw_second_order_woofer(l2, c2, z_l);
-    return ask_design_another();
+    float f_c = v["f_c"], z_h = v["Z_h"], z_l = v["Z_l"];
+    v.part("C1", stored(wide{0.0796} / (wide{z_h} * f_c) / wide{1e-6}), "uF");
+    v.part("C2", stored(wide{0.0796} / (wide{z_l} * f_c) / wide{1e-6}), "uF");
+    v.part("L1", stored(wide{z_h} * wide{0.3183} / f_c / wide{0.001}), "mH");
+    v.part("L2", stored(wide{z_l} * wide{0.3183} / f_c / wide{0.001}), "mH");
+}
+
+void draw_second_order_two_way(const DesignValues& v)
+{
+    draw_second_order_tweeter(v["C1"], v["L1"], v["Z_h"], v["f_c"]);
+    draw_second_order_woofer(v["L2"], v["C2"], v["Z_l"]);
 }
 
 void draw_second_order_tweeter(float c1, float l1, float z_h, float f_c)

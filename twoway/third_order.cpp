@@ -1,30 +1,31 @@
 // Third-order Butterworth two-way: two series capacitors with a shunt coil
 // between them to the tweeter; two series coils with a shunt capacitor
 // between them to the woofer.
+#include "design/design.h"
 #include "schematic/schematic.h"
 #include "schematic/stored.h"
 #include "console/console.h"
 #include "shell/entry.h"
-#include "shell/menu.h"
 #include "twoway/drawing.h"
 #include "twoway/two_way.h"
 
 using namespace two_way;
 
-int design_third_order_two_way()
+void compute_third_order_two_way(DesignValues& v)
 {
-    float f_c = 0, z_h = 0, z_l = 0;
-    enter_two_way(f_c, z_h, z_l);
-    float c1 = stored(wide{0.1061} / (wide{z_h} * f_c) / wide{1e-6});
-    float c2 = stored(wide{0.3183} / (wide{z_h} * f_c) / wide{1e-6});
-    float c3 = stored(wide{0.2122} / (wide{z_l} * f_c) / wide{1e-6});
-    float l1 = stored(wide{z_h} * wide{0.11948} / f_c / wide{0.001});
-    float l2 = stored(wide{z_l} * wide{0.2387} / f_c / wide{0.001});
-    float l3 = stored(wide{z_l} * wide{0.0796} / f_c / wide{0.001});
-    con_text_mode(64);
-    draw_third_order_tweeter(c1, c2, l1, z_h, f_c);
-    draw_third_order_woofer(l2, l3, c3, z_l);
-    return ask_design_another();
+    float f_c = v["f_c"], z_h = v["Z_h"], z_l = v["Z_l"];
+    v.part("C1", stored(wide{0.1061} / (wide{z_h} * f_c) / wide{1e-6}), "uF");
+    v.part("C2", stored(wide{0.3183} / (wide{z_h} * f_c) / wide{1e-6}), "uF");
+    v.part("C3", stored(wide{0.2122} / (wide{z_l} * f_c) / wide{1e-6}), "uF");
+    v.part("L1", stored(wide{z_h} * wide{0.11948} / f_c / wide{0.001}), "mH");
+    v.part("L2", stored(wide{z_l} * wide{0.2387} / f_c / wide{0.001}), "mH");
+    v.part("L3", stored(wide{z_l} * wide{0.0796} / f_c / wide{0.001}), "mH");
+}
+
+void draw_third_order_two_way(const DesignValues& v)
+{
+    draw_third_order_tweeter(v["C1"], v["C2"], v["L1"], v["Z_h"], v["f_c"]);
+    draw_third_order_woofer(v["L2"], v["L3"], v["C3"], v["Z_l"]);
 }
 
 void draw_third_order_tweeter(float c1, float c2, float l1, float z_h, float f_c)

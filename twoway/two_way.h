@@ -2,15 +2,21 @@
 // keys 1, 3, 5 and 7) and the tweeter and woofer sections of their schematics.
 #pragma once
 
+#include "design/design.h"
+
 // Asks for the crossover frequency and the impedances of the tweeter and the
 // woofer on a cleared 80x25 screen, and clears it again after the spinner.
 void enter_two_way(float& f_c, float& z_h, float& z_l);
 
-// Each design returns the answer of ask_design_another.
-int design_first_order_two_way();
-int design_second_order_two_way();
-int design_third_order_two_way();
-int design_fourth_order_two_way();
+// Menu keys 1, 3, 5 and 7: the components from f_c, Z_h and Z_l, and the schematic.
+void compute_first_order_two_way(DesignValues& values);
+void draw_first_order_two_way(const DesignValues& values);
+void compute_second_order_two_way(DesignValues& values);
+void draw_second_order_two_way(const DesignValues& values);
+void compute_third_order_two_way(DesignValues& values);
+void draw_third_order_two_way(const DesignValues& values);
+void compute_fourth_order_two_way(DesignValues& values);
+void draw_fourth_order_two_way(const DesignValues& values);
 
 // Capacitances in microfarads, inductances in millihenries, impedances in
 // ohms, the crossover frequency in hertz. The tweeter section draws the

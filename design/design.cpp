@@ -1,0 +1,39 @@
+#include "design/design.h"
+
+#include <cstdlib>
+#include <stdexcept>
+
+float DesignValues::operator[](std::string_view name) const
+{
+    for (const std::vector<Quantity>* list : {&inputs, &derived, &components})
+        for (const Quantity& quantity : *list)
+            if (quantity.name == name)
+                return quantity.value;
+    throw std::out_of_range("no design value named " + std::string(name));
+}
+
+const Design* find_design(int key)
+{
+    if (key >= 'A' && key <= 'Z')
+        key = key - 'A' + 'a';
+    for (const Design& design : designs())
+        if (design.key == key)
+            return &design;
+    return nullptr;
+}
+
+DesignValues compute_design(const Design& design, std::span<const float> entries)
+{
+    DesignValues values;
+    for (std::size_t i = 0; i < design.entries.size(); ++i)
+        values.inputs.push_back({design.entries[i].name, entries[i], design.entries[i].unit});
+    design.compute(values);
+    return values;
+}
+
+float entry_value(std::string_view text)
+{
+    // strtof gives the nearest float; a lone point reads as 0.
+    float value = std::strtof(("0" + std::string(text)).c_str(), nullptr);
+    return value == 0.0f ? 1e-6f : value;
+}
