@@ -1,15 +1,15 @@
 #include "compensation/screen_parts.h"
 
-#include "schematic/schematic.h"
 #include "console/console.h"
+#include "shell/colours.h"
 #include "shell/entry.h"
 
 void ask_questions(const char* heading, std::initializer_list<Question> questions)
 {
     con_clear();
-    con_set_fg(colour::heading);
+    con_set_fg(shell_colour::title);
     con_print("%s", heading);
-    con_set_fg(colour::label);
+    con_set_fg(shell_colour::question);
     blank_lines(3);
     bool first = true;
     for (const Question& question : questions) {

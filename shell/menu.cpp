@@ -7,6 +7,7 @@
 #include "console/console.h"
 #include "design/design.h"
 #include "shell/entry.h"
+#include "shell/colours.h"
 
 namespace {
 constexpr int key_extended = 0;
@@ -33,27 +34,27 @@ bool is_crossover(const Design& design) { return design.family != Family::compen
 
 void draw_menu()
 {
-    con_text_mode(3);
-    con_set_bg(0);
+    con_text_mode(text_mode_80x25);
+    con_set_bg(shell_colour::background);
     con_clear();
-    con_set_fg(14);
+    con_set_fg(shell_colour::title);
     con_print("                     WELCOME TO THE TARROWBY v1.5\r\n");
     con_print("    THIS PROGRAM CALCULATES THE LINKWITZ-RILEY AND BUTTERWORTH CROSSOVERS.\r\n\n\n");
-    con_set_fg(5);
+    con_set_fg(shell_colour::menu_text);
     con_print(" Enter the type crossover desired.\r\n\n");
     const std::vector<Design>& table = designs();
     for (std::size_t i = 0; i < table.size(); ++i) {
-        con_set_fg(15);
+        con_set_fg(shell_colour::key_label);
         con_print(" (%c)", std::toupper(table[i].key));
-        con_set_fg(5);
+        con_set_fg(shell_colour::menu_text);
         con_print(" %s\r\n", table[i].name);
         bool ends_group = i + 1 == table.size() || is_crossover(table[i]) != is_crossover(table[i + 1]);
         if (ends_group)
             con_print("\n");
     }
-    con_set_fg(15);
+    con_set_fg(shell_colour::key_label);
     con_print(" (ESC)");
-    con_set_fg(5);
+    con_set_fg(shell_colour::menu_text);
     con_print(" to exit \r\n");
     blank_lines(3);
     prompt_marker();
@@ -84,7 +85,7 @@ void run_design(const Design& design)
     std::vector<float> entries(design.entries.size());
     design.enter(entries);
     DesignValues values = compute_design(design, entries);
-    con_text_mode(64);
+    con_text_mode(text_mode_80x50);
     design.draw(values);
 }
 
@@ -107,17 +108,17 @@ void run_menu()
 
 int ask_design_another()
 {
-    con_set_fg(15);
+    con_set_fg(shell_colour::question);
     con_print(" WOULD YOU LIKE TO DESIGN ANOTHER ?   (y or n) ");
     prompt_marker();
     for (;;) {
         int key = read_plain_key();
         if (key == 'y' || key == 'Y') {
-            con_text_mode(3);
+            con_text_mode(text_mode_80x25);
             return 1;
         }
         if (key == 'n' || key == 'N' || key == key_escape) {
-            con_text_mode(3);
+            con_text_mode(text_mode_80x25);
             show_exit_notice();
         }
     }
@@ -126,8 +127,8 @@ int ask_design_another()
 void show_exit_notice()
 {
     con_clear();
-    con_set_bg(1);
-    con_set_fg(14);
+    con_set_bg(shell_colour::notice_background);
+    con_set_fg(shell_colour::notice_text);
     frame_row(218, 196, 191);
     for (const char* line : notice_lines)
         con_print("%c%-77s%c\r\n", 179, line, 179);

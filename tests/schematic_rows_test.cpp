@@ -30,7 +30,7 @@ constexpr std::string_view value_row = R"(
 TEST(SchematicRows, PrintGlyphsInTheColoursOfTheirLettersAndValuesThroughTheirConversion)
 {
     ScriptedConsole console;
-    con_text_mode(64);
+    con_text_mode(text_mode_80x50);
     draw_rows(value_row, values_c1_l2(5.3052f, 1.0f));
     EXPECT_EQ(row_text(screen(), 1), "+   5.31 uF ──┐");
     EXPECT_EQ(row_text(screen(), 2), "─OOOO─┘");
@@ -48,12 +48,12 @@ TEST(SchematicRows, PrintGlyphsInTheColoursOfTheirLettersAndValuesThroughTheirCo
 TEST(SchematicRows, ALongValuePushesItsRowRightAndPastColumn80OntoTheNextRow)
 {
     ScriptedConsole console;
-    con_text_mode(64);
+    con_text_mode(text_mode_80x50);
     draw_rows(value_row, values_c1_l2(1e20f, 1.0f));
     EXPECT_EQ(row_text(screen(), 1), "+ 100000002004087734272.00 uF ──┐");
     EXPECT_EQ(row_text(screen(), 2), "─OOOO─┘");
 
-    con_text_mode(64);
+    con_text_mode(text_mode_80x50);
     // 78 columns of value after the plus sign: the blank before the unit word
     // takes column 80 and the rest of the row goes on at the start of row 2.
     draw_rows("|+{C1:%78.2f} uF ──┐\n:WWWWWWWWWWWW YY DDD\n", values_c1_l2(3e38f, 1.0f));
@@ -67,7 +67,7 @@ TEST(SchematicRows, ALongValuePushesItsRowRightAndPastColumn80OntoTheNextRow)
 TEST(SchematicRows, ARenamedValueComesFromTheDesignsOwnName)
 {
     ScriptedConsole console;
-    con_text_mode(64);
+    con_text_mode(text_mode_80x50);
     draw_rows("|{L1:%.2f} mH\n:WWWWWWWWW YY\n", values_c1_l2(1.0f, 0.51f), {{"L1", "L2"}});
     EXPECT_EQ(row_text(screen(), 1), "0.51 mH");
 }
@@ -75,7 +75,7 @@ TEST(SchematicRows, ARenamedValueComesFromTheDesignsOwnName)
 TEST(SchematicRows, ASchematicEndsWithBlankRowsDownToItsQuestionRow)
 {
     ScriptedConsole console;
-    con_text_mode(64);
+    con_text_mode(text_mode_80x50);
     draw_schematic(values_c1_l2(1.0f, 1.0f), {{2, value_row}, {3, value_row}}, 48);
     EXPECT_EQ(row_text(screen(), 3), "+   1.00 uF ──┐");
     EXPECT_EQ(row_text(screen(), 8), "+   1.00 uF ──┐");
@@ -97,7 +97,7 @@ TEST(SchematicRows, RowsThatCannotBePrintedAreRefused)
     };
     for (const char* rows : broken) {
         ScriptedConsole console;
-        con_text_mode(64);
+        con_text_mode(text_mode_80x50);
         EXPECT_ANY_THROW(draw_rows(rows, values_c1_l2(1.0f, 1.0f))) << rows;
     }
 }
