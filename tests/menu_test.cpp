@@ -9,7 +9,7 @@
 namespace {
 const Screen& screen() { return console_screen(); }
 
-TEST(Menu, IsDrawnAsTheFigureWithTheCursorOnTheMarkerRow)
+TEST(Menu, IsDrawnAsItsFixtureWithTheCursorOnTheMarkerRow)
 {
     ScriptedConsole console;
     run_script(run_menu);

@@ -1,4 +1,4 @@
-// The byte rules of the screen model, on which every figure depends.
+// The byte rules of the screen model, on which every screen depends.
 #include <gtest/gtest.h>
 
 #include <string>
