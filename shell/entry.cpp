@@ -3,14 +3,11 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/keys.h"
 #include "design/design.h"
 #include "shell/colours.h"
 
 namespace {
-constexpr int key_extended = 0;
-constexpr int key_backspace = 8;
-constexpr int key_enter = 13;
-
 void open_field(int field_length)
 {
     con_set_bg(shell_colour::field_background);
@@ -44,18 +41,18 @@ float read_value(int field_length)
             con_print(".");
             text += '.';
             has_point = true;
-        } else if (key == key_backspace && text.empty()) {
+        } else if (key == key::backspace && text.empty()) {
             con_print("\a");
-        } else if (key == key_backspace) {
+        } else if (key == key::backspace) {
             con_print("\b \b");
             if (text.back() == '.')
                 has_point = false;
             text.pop_back();
-        } else if (key == key_enter && text.empty()) {
+        } else if (key == key::enter && text.empty()) {
             con_print("\a");
-        } else if (key == key_enter) {
+        } else if (key == key::enter) {
             break;
-        } else if (key == key_extended) {
+        } else if (key == key::extended) {
             // The scan code that follows is not a character: one bell for the key.
             con_getkey();
             con_print("\a");

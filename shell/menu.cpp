@@ -5,14 +5,12 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/keys.h"
 #include "design/design.h"
 #include "shell/entry.h"
 #include "shell/colours.h"
 
 namespace {
-constexpr int key_extended = 0;
-constexpr int key_escape = 27;
-
 const char* const notice_lines[14] = {
     "This version of Tarrowby is the fruit of 6 months of off and",
     "on coding and revisions.  You know the crazy schedule of an electrical",
@@ -65,7 +63,7 @@ int read_plain_key()
 {
     for (;;) {
         int key = con_getkey();
-        if (key != key_extended)
+        if (key != key::extended)
             return key;
         con_getkey();
     }
@@ -95,7 +93,7 @@ void run_menu()
         draw_menu();
         for (;;) {
             int key = read_plain_key();
-            if (key == key_escape)
+            if (key == key::escape)
                 show_exit_notice();
             if (const Design* design = find_design(key)) {
                 run_design(*design);
@@ -117,7 +115,7 @@ int ask_design_another()
             con_text_mode(text_mode_80x25);
             return 1;
         }
-        if (key == 'n' || key == 'N' || key == key_escape) {
+        if (key == 'n' || key == 'N' || key == key::escape) {
             con_text_mode(text_mode_80x25);
             show_exit_notice();
         }
