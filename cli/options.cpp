@@ -52,8 +52,8 @@ std::optional<std::string> value_error(const Entry& entry, const std::string& te
     std::string got = ", got \"" + text + "\"";
     if (text.empty())
         return std::string("the ") + entry.description + " needs a value (digits and at most one point)" + got;
-    bool only_digits_and_points = std::all_of(text.begin(), text.end(), [](char c) { return c == '.' || (c >= '0' && c <= '9'); });
-    if (!only_digits_and_points || std::count(text.begin(), text.end(), '.') > 1)
+    auto digit_or_point = [](char c) { return c == '.' || (c >= '0' && c <= '9'); };
+    if (!std::all_of(text.begin(), text.end(), digit_or_point) || std::count(text.begin(), text.end(), '.') > 1)
         return std::string("the ") + entry.description + " takes digits and at most one point" + got;
     if (text.size() > static_cast<std::size_t>(entry.field_length))
         return std::string("the ") + entry.description + " takes at most " + std::to_string(entry.field_length) +
@@ -65,7 +65,8 @@ CommandLine design_and_values(Options options, const std::vector<std::string>& a
 {
     if (arguments.empty())
         return UsageError{"a DESIGN is needed, a menu key (" + key_list() + "), and its values"};
-    const Design* design = arguments[0].size() == 1 ? find_design(static_cast<unsigned char>(arguments[0][0])) : nullptr;
+    const std::string& key = arguments[0];
+    const Design* design = key.size() == 1 ? find_design(static_cast<unsigned char>(key[0])) : nullptr;
     if (design == nullptr)
         return UsageError{"DESIGN is a menu key (" + key_list() + "), got \"" + arguments[0] + "\""};
     std::size_t wanted = design->entries.size();

@@ -59,7 +59,8 @@ nlohmann::ordered_json quantity_list(const std::vector<Quantity>& quantities)
     // The double of the stored float: exactly the number the schematic prints
     // from, so that its conversion gives the schematic's digits, ties included.
     for (const Quantity& quantity : quantities)
-        list.push_back({{"name", quantity.name}, {"value", static_cast<double>(quantity.value)}, {"unit", quantity.unit}});
+        list.push_back(
+            {{"name", quantity.name}, {"value", static_cast<double>(quantity.value)}, {"unit", quantity.unit}});
     return list;
 }
 }

@@ -109,7 +109,10 @@ Outcome run(const std::vector<std::string>& arguments, const Environment& enviro
     return result;
 }
 
-Outcome run(const std::string& arguments, const Environment& environment = {}) { return run(words(arguments), environment); }
+Outcome run(const std::string& arguments, const Environment& environment = {})
+{
+    return run(words(arguments), environment);
+}
 
 // Runs tarrowby with standard output on a pseudo-terminal; gives what it wrote there.
 std::string run_on_terminal(const std::string& arguments, const char* no_color)
@@ -362,7 +365,7 @@ TEST(CommandLine, JsonKeepsTheStoredValueSoThatATieRoundsAsOnTheSchematic)
     EXPECT_EQ(parsed["design"], (nlohmann::json{{"key", "I"}, {"name", "impedance leveling circuit"}}));
 }
 
-TEST(CommandLine, JsonHasTheIssuesShapeAndAZeroAsTheValueComputedWith)
+TEST(CommandLine, JsonIsOneObjectOfDesignInputsAndComponentsWithAZeroAsTheValueComputedWith)
 {
     Outcome result = run("--json 3 0 6 8");
     ASSERT_EQ(result.status, 0);
@@ -483,7 +486,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadArguments{{"--json"}, "a DESIGN is needed, a menu key (1 2 3 4 5 6 7 8 I R N), and its values"},
         BadArguments{{"--bogus", "3"}, "the following argument was not expected: --bogus"},
         BadArguments{{"3", "2500", "-x", "8"}, "the following argument was not expected: -x"},
-        BadArguments{{"--color=sometimes", "1", "1", "1", "1"}, "--color: takes auto, always or never, got \"sometimes\""},
+        BadArguments{{"--color=sometimes", "1", "1", "1", "1"},
+                     "--color: takes auto, always or never, got \"sometimes\""},
         BadArguments{{"--color"}, "--color: 1 required WHEN missing"},
         BadArguments{{"--list", "3"}, "--list takes no design or values, got \"3\""},
         BadArguments{{"--list", "--json"}, "--list and --json do not go together"}),
