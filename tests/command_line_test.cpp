@@ -170,23 +170,10 @@ std::vector<std::string> schematic_rows(const Screen& screen)
     return rows;
 }
 
-// The notch computed without Q's differs from the one with Q's in its three value rows only.
-ScreenFixture notch_without_q()
-{
-    ScreenFixture fixture = load_fixture("notch_with_q.screen");
-    ScreenFixture value_rows = load_fixture("notch_without_q_rows.screen");
-    const int rows[] = {19, 24, 29};
-    for (int i = 0; i < 3; ++i) {
-        fixture.glyphs[rows[i] - 1] = value_rows.glyphs[i];
-        fixture.colours[rows[i] - 1] = value_rows.colours[i];
-    }
-    fixture.name = "notch_with_q.screen with notch_without_q_rows.screen";
-    return fixture;
-}
 
 ScreenFixture fixture_of(const std::string& name)
 {
-    return name == "notch_without_q" ? notch_without_q() : load_fixture(name + ".screen");
+    return name == "notch_without_q" ? notch_without_q_fixture() : load_fixture(name + ".screen");
 }
 
 // Reads SGR-coloured UTF-8 lines back into screen cells (ANSI colour order to PC colours).

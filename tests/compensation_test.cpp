@@ -26,19 +26,7 @@ int design_notch_without_q() { return run_from_key('n'); }
 ScreenFixture leveling_circuit() { return load_fixture("leveling_circuit.screen"); }
 ScreenFixture notch_with_q() { return load_fixture("notch_with_q.screen"); }
 
-// The notch computed without Q's differs from the one with Q's in its three value rows only.
-ScreenFixture notch_without_q()
-{
-    ScreenFixture fixture = notch_with_q();
-    ScreenFixture value_rows = load_fixture("notch_without_q_rows.screen");
-    const int rows[] = {19, 24, 29};
-    for (int i = 0; i < 3; ++i) {
-        fixture.glyphs[rows[i] - 1] = value_rows.glyphs[i];
-        fixture.colours[rows[i] - 1] = value_rows.colours[i];
-    }
-    fixture.name = "notch_with_q.screen with notch_without_q_rows.screen";
-    return fixture;
-}
+ScreenFixture notch_without_q() { return notch_without_q_fixture(); }
 
 const char* const leveling_keys = "0.7\r6.3\r";
 const char* const notch_with_q_keys = "6.3\r0.45\r3.1\r35\r";

@@ -97,6 +97,20 @@ ScreenFixture load_fixture(const std::string& file_name)
     return fixture;
 }
 
+// The notch computed without Q's differs from the one with Q's in its three value rows only.
+ScreenFixture notch_without_q_fixture()
+{
+    ScreenFixture fixture = load_fixture("notch_with_q.screen");
+    ScreenFixture value_rows = load_fixture("notch_without_q_rows.screen");
+    const int rows[] = {19, 24, 29};
+    for (int i = 0; i < 3; ++i) {
+        fixture.glyphs[rows[i] - 1] = value_rows.glyphs[i];
+        fixture.colours[rows[i] - 1] = value_rows.colours[i];
+    }
+    fixture.name = "notch_with_q.screen with notch_without_q_rows.screen";
+    return fixture;
+}
+
 std::string case_name(const char* description)
 {
     std::string name;

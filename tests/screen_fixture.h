@@ -28,6 +28,9 @@ struct ScreenFixture {
 };
 
 ScreenFixture load_fixture(const std::string& file_name);
+// The notch computed without Q's for Fs 35 and 8 ohms: notch_with_q.screen
+// with the three value rows of notch_without_q_rows.screen.
+ScreenFixture notch_without_q_fixture();
 
 // Compares every cell of the screen's rows with the fixture: glyph, foreground
 // and background. The whole screen (row count and cursor included), or only
