@@ -14,6 +14,19 @@ const char* const usage_text =
     "       tarrowby --json DESIGN VALUE...           its inputs and components as JSON\n"
     "       tarrowby --list                           the designs and the values each takes\n";
 
+// The options that print something other than the schematic; at most one is given.
+struct OutputFlag {
+    const char* name;
+    Output output;
+    bool takes_design;  // reads DESIGN VALUE...
+    const char* help;
+};
+
+const OutputFlag output_flags[] = {
+    {"--json", Output::json, true, "print the inputs and components as JSON instead"},
+    {"--list", Output::list, false, "list the designs and the values each takes"},
+};
+
 class Help : public CLI::Formatter {
 public:
     std::string make_usage(const CLI::App*, std::string) const override { return usage_text; }
@@ -121,15 +134,13 @@ CommandLine parse_command_line(int argc, const char* const* argv)
     app.footer(footer());
     app.set_help_flag("-h,--help", "print this help and exit");
     app.set_version_flag("-V,--version", "tarrowby " TARROWBY_VERSION, "print the version and exit");
-
-    Options options;
     std::string colouring = "auto";
     app.add_option("--color", colouring, "colour the schematic: auto (the default), always or never")
         ->check(CLI::Validator(colouring_error, "", "WHEN"))
         ->type_name("WHEN");
-    bool json = false, list = false;
-    app.add_flag("--json", json, "print the inputs and components as JSON instead");
-    app.add_flag("--list", list, "list the designs and the values each takes");
+    std::vector<CLI::Option*> flags;
+    for (const OutputFlag& flag : output_flags)
+        flags.push_back(app.add_flag(flag.name, flag.help));
     std::vector<std::string> arguments;
     app.add_option("DESIGN VALUE", arguments, "a menu key (1 to 8, I, R or N, either case) and its entries")
         ->type_name("");
@@ -145,18 +156,24 @@ CommandLine parse_command_line(int argc, const char* const* argv)
     } catch (const CLI::ParseError& error) {
         return UsageError{one_line(error.what())};
     }
+
+    Options options;
     options.colouring = colouring == "always" ? Colouring::always
                         : colouring == "never" ? Colouring::never
                                                : Colouring::automatic;
-    if (list) {
-        if (json)
-            return UsageError{"--list and --json do not go together"};
+    const OutputFlag* chosen = nullptr;
+    for (std::size_t i = 0; i < flags.size(); ++i) {
+        if (flags[i]->count() == 0)
+            continue;
+        if (chosen)
+            return UsageError{std::string(chosen->name) + " and " + output_flags[i].name + " do not go together"};
+        chosen = &output_flags[i];
+        options.output = chosen->output;
+    }
+    if (chosen && !chosen->takes_design) {
         if (!arguments.empty())
-            return UsageError{"--list takes no design or values, got \"" + arguments[0] + "\""};
-        options.output = Output::list;
+            return UsageError{std::string(chosen->name) + " takes no design or values, got \"" + arguments[0] + "\""};
         return options;
     }
-    if (json)
-        options.output = Output::json;
     return design_and_values(options, arguments);
 }

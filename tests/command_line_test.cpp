@@ -477,6 +477,6 @@ INSTANTIATE_TEST_SUITE_P(
                      "--color: takes auto, always or never, got \"sometimes\""},
         BadArguments{{"--color"}, "--color: 1 required WHEN missing"},
         BadArguments{{"--list", "3"}, "--list takes no design or values, got \"3\""},
-        BadArguments{{"--list", "--json"}, "--list and --json do not go together"}),
+        BadArguments{{"--list", "--json"}, "--json and --list do not go together"}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 }
