@@ -32,20 +32,17 @@ bool use_colours(Colouring colouring)
     return isatty(STDOUT_FILENO) && (no_color == nullptr || *no_color == '\0');
 }
 
+DesignValues computed(const Options& options) { return compute_design(*options.design, options.entries); }
+
 std::string output_of(const Options& options)
 {
-    if (options.output == Output::list)
-        return design_list();
-    static DrawingOnly device;
-    console_attach(device);
-    DesignValues values = compute_design(*options.design, options.entries);
     switch (options.output) {
     case Output::schematic:
-        return rows_as_text(schematic_rows(*options.design, values), use_colours(options.colouring));
+        return rows_as_text(schematic_rows(*options.design, computed(options)), use_colours(options.colouring));
     case Output::json:
-        return design_json(*options.design, values);
+        return design_json(*options.design, computed(options));
     case Output::list:
-        break;
+        return design_list();
     }
     return {};
 }
@@ -70,5 +67,7 @@ int run_command_line(int argc, const char* const* argv)
     }
     if (const Information* information = std::get_if<Information>(&command_line))
         return print(information->text);
+    static DrawingOnly device;
+    console_attach(device);
     return print(output_of(std::get<Options>(command_line)));
 }
