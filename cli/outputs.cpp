@@ -23,8 +23,11 @@ int sgr_background(int pc) { return 40 + ansi_of_pc[pc & 7]; }
 std::string sgr(const std::vector<int>& parameters)
 {
     std::string text = "\x1b[";
-    for (std::size_t i = 0; i < parameters.size(); ++i)
-        text += (i ? ";" : "") + std::to_string(parameters[i]);
+    for (std::size_t i = 0; i < parameters.size(); ++i) {
+        if (i > 0)
+            text += ';';
+        text += std::to_string(parameters[i]);
+    }
     return text + "m";
 }
 
