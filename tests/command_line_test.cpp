@@ -344,12 +344,22 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CommandLine, JsonKeepsTheStoredValueSoThatATieRoundsAsOnTheSchematic)
 {
-    // R1 = 1.25 x 9999 = 12498.75 exactly; "%.1f" rounds the tie to even.
-    nlohmann::json parsed = nlohmann::json::parse(run("--json I 1.2 9999").out);
-    EXPECT_EQ(parsed["components"][1]["name"], "R1");
-    EXPECT_EQ(parsed["components"][1]["value"].get<double>(), 12498.75);
-    EXPECT_NE(run("I 1.2 9999").out.find("12498.8  ohms"), std::string::npos);
-    EXPECT_EQ(parsed["design"], (nlohmann::json{{"key", "I"}, {"name", "impedance leveling circuit"}}));
+    // R1 = 1.25 Re is exact for these; "%.1f" rounds each tie to the even digit.
+    struct Tie {
+        const char* re;
+        double r1;
+        const char* shown;
+    };
+    for (Tie tie : {Tie{"9999", 12498.75, "12498.8"}, Tie{"1", 1.25, "1.2"}}) {
+        nlohmann::json parsed = nlohmann::json::parse(run(std::string("--json I 1.2 ") + tie.re).out);
+        EXPECT_EQ(parsed["design"], (nlohmann::json{{"key", "I"}, {"name", "impedance leveling circuit"}}));
+        EXPECT_EQ(parsed["components"][1]["name"], "R1");
+        EXPECT_EQ(parsed["components"][1]["value"].get<double>(), tie.r1);
+        char digits[32];
+        std::snprintf(digits, sizeof digits, "%.1f", parsed["components"][1]["value"].get<double>());
+        EXPECT_EQ(std::string(digits), tie.shown);
+        EXPECT_NE(run(std::string("I 1.2 ") + tie.re).out.find(std::string(tie.shown) + "  ohms"), std::string::npos);
+    }
 }
 
 TEST(CommandLine, JsonIsOneObjectOfDesignInputsAndComponentsWithAZeroAsTheValueComputedWith)
