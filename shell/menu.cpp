@@ -9,6 +9,7 @@
 #include "design/design.h"
 #include "shell/entry.h"
 #include "shell/colours.h"
+#include "shell/version.h"
 
 namespace {
 const char* const notice_lines[14] = {
@@ -22,10 +23,10 @@ const char* const notice_lines[14] = {
     "",
     "Thanks in advance.",
     "",
-    "Tarrowby v1.5, loudspeaker crossover calculator for the text terminal",
-    "Keys and designs: see README.md and the tarrowby(1) manual page",
-    "Questions and reports: the Tarrowby issue tracker",
-    "Project home: https://tarrowby.example.org/",
+    "Tarrowby " TARROWBY_VERSION ", loudspeaker crossover calculator for the text terminal",
+    "Keys, designs and formulas: man tarrowby",
+    "Schematics and values from the command line: tarrowby --help",
+    "",
 };
 
 bool is_crossover(const Design& design) { return design.family != Family::compensation; }
@@ -36,7 +37,7 @@ void draw_menu()
     con_set_bg(shell_colour::background);
     con_clear();
     con_set_fg(shell_colour::title);
-    con_print("                     WELCOME TO THE TARROWBY v1.5\r\n");
+    con_print("                     WELCOME TO THE TARROWBY v" TARROWBY_VERSION "\r\n");
     con_print("    THIS PROGRAM CALCULATES THE LINKWITZ-RILEY AND BUTTERWORTH CROSSOVERS.\r\n\n\n");
     con_set_fg(shell_colour::menu_text);
     con_print(" Enter the type crossover desired.\r\n\n");
