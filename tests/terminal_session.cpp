@@ -125,6 +125,8 @@ TerminalSession::TerminalSession(const TerminalOptions& options) : height_(optio
     std::string script = "stty -a > " + d + "/before; sh -c 'echo $$ > " + d + "/pid; exec " + program +
                          "'; echo $? > " + d + "/status.new; mv " + d + "/status.new " + d + "/status; stty -a > " +
                          d + "/after; exec sleep 600";
+    if (options.shell_ignores_interrupt)
+        script = "trap '' INT; " + script;
     tmux("-f /dev/null new-session -d -x " + std::to_string(options.width) + " -y " +
          std::to_string(options.height) + " " + quoted("sh -c " + quoted(script)));
     tmux("set-option -g status off");

@@ -127,7 +127,8 @@ public:
     {
         while (pending_.empty() || too_narrow()) {
             present(screen);
-            read_input(INFINITE, screen);
+            // Not every console reports a window made wider: while the screen does not fit, look again each second.
+            read_input(too_narrow() ? 1000 : INFINITE, screen);
         }
         int key = pending_.front();
         pending_.pop_front();
@@ -222,6 +223,7 @@ private:
     void fit_buffer(int rows)
     {
         COORD largest = GetLargestConsoleWindowSize(g_screen_buffer);
+        largest_window_ = largest;
         SHORT fitted_rows = static_cast<SHORT>(largest.Y > 0 ? std::min<int>(rows, largest.Y) : rows);
         SHORT fitted_columns = static_cast<SHORT>(largest.X > 0 ? std::min<int>(Screen::columns, largest.X)
                                                                 : Screen::columns);
@@ -230,6 +232,7 @@ private:
         CONSOLE_SCREEN_BUFFER_INFO info;
         GetConsoleScreenBufferInfo(g_screen_buffer, &info);
         buffer_size_ = info.dwSize;
+        window_columns_ = width_of(info.srWindow);
         window_top_ = info.srWindow.Top;
         window_rows_ = std::min(height_of(info.srWindow), int{info.dwSize.Y} - window_top_);
         fitted_for_rows_ = rows;
@@ -238,9 +241,16 @@ private:
         FillConsoleOutputCharacterW(g_screen_buffer, L' ', cells, COORD{0, 0}, &written);
         FillConsoleOutputAttribute(g_screen_buffer, startup_fg, cells, COORD{0, 0}, &written);
         shown_.reset();
+        width_message_shown_for_ = -1;
     }
 
-    bool too_narrow() const { return buffer_size_.X < Screen::columns; }
+    bool too_narrow() const { return window_columns_ < Screen::columns; }
+
+    bool largest_window_changed() const
+    {
+        COORD largest = GetLargestConsoleWindowSize(g_screen_buffer);
+        return largest.X != largest_window_.X || largest.Y != largest_window_.Y;
+    }
 
     static CHAR_INFO char_info_of(const Cell& cell)
     {
@@ -255,7 +265,7 @@ private:
     void present(const Screen& screen)
     {
         std::lock_guard hold(g_console_lock);
-        if (screen.rows() != fitted_for_rows_)
+        if (screen.rows() != fitted_for_rows_ || (too_narrow() && largest_window_changed()))
             fit_buffer(screen.rows());
         if (too_narrow()) {
             show_width_message();
@@ -308,19 +318,19 @@ private:
 
     void show_width_message()
     {
-        if (width_message_shown_for_ == buffer_size_.X)
+        if (width_message_shown_for_ == window_columns_)
             return;
-        width_message_shown_for_ = buffer_size_.X;
+        width_message_shown_for_ = window_columns_;
         DWORD cells = static_cast<DWORD>(buffer_size_.X) * static_cast<DWORD>(buffer_size_.Y);
         DWORD written = 0;
         FillConsoleOutputCharacterW(g_screen_buffer, L' ', cells, COORD{0, 0}, &written);
         FillConsoleOutputAttribute(g_screen_buffer, startup_fg, cells, COORD{0, 0}, &written);
         wchar_t lines[2][80];
         std::swprintf(lines[0], 80, L"Tarrowby needs a console %d columns wide;", Screen::columns);
-        std::swprintf(lines[1], 80, L"this one is %d. Please widen it.", int{buffer_size_.X});
+        std::swprintf(lines[1], 80, L"this one is %d. Please widen it.", window_columns_);
         for (int i = 0; i < 2; ++i) {
             int length = static_cast<int>(std::wcslen(lines[i]));
-            COORD at{static_cast<SHORT>(std::max(0, (buffer_size_.X - length) / 2)),
+            COORD at{static_cast<SHORT>(std::max(0, (window_columns_ - length) / 2)),
                      static_cast<SHORT>(window_top_ + std::max(0, window_rows_ / 2 - 1 + i))};
             WriteConsoleOutputCharacterW(g_screen_buffer, lines[i], static_cast<DWORD>(length), at, &written);
         }
@@ -359,6 +369,8 @@ private:
     int shown_top_ = 0;
     int fitted_for_rows_ = 0;
     COORD buffer_size_{0, 0};
+    COORD largest_window_{0, 0};
+    int window_columns_ = 0;
     int window_top_ = 0;
     int window_rows_ = 25;
     int width_message_shown_for_ = -1;
