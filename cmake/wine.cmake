@@ -8,6 +8,7 @@ endif()
 
 function(add_wine_prefix_fixture prefix)
   add_test(NAME wine_prefix COMMAND sh -c
-    "test -f '${prefix}/system.reg' || WINEPREFIX='${prefix}' WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=' '${TARROWBY_WINE}' wineboot --init")
+    "test -f '${prefix}/system.reg' || WINEPREFIX='${prefix}' WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=' \
+     '${TARROWBY_WINE}' wineboot --init")
   set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine_prefix LABELS wine)
 endfunction()

@@ -132,30 +132,34 @@ TEST(Wine, DrawsTheFourthOrderThreeWayWithTheValuesOfItsFormulas)
     }
 }
 
+// The glyphs of a 24-row pane are those of the fixture's rows from `first` on.
+bool shows_rows_from(const TerminalSession& session, const ScreenFixture& fixture, int first)
+{
+    Screen view = session.capture();
+    for (int row = 1; row <= 24; ++row) {
+        std::string glyphs;
+        for (int column = 1; column <= Screen::columns; ++column)
+            glyphs += static_cast<char>(view.at(row, column).glyph);
+        if (glyphs != fixture.glyphs[first + row - 2])
+            return false;
+    }
+    return true;
+}
+
 TEST(Wine, ScrollsASchematicWithPageKeysOn24Rows)
 {
     TerminalSession session({.width = 80, .height = 24});
     ASSERT_TRUE(session.wait_for_text("--=>", wine_start));
     session.send_text("i0.7\r6.3\r");
     ASSERT_TRUE(session.wait_for_text("WOULD YOU LIKE TO DESIGN ANOTHER", 5s));
-    ScreenFixture figure = load_fixture("leveling_circuit.screen");
-    auto shows_rows_from = [&](int first) {
-        Screen view = session.capture();
-        for (int row = 1; row <= 24; ++row)
-            for (int column = 1; column <= 80; ++column)
-                if (view.at(row, column).glyph != static_cast<unsigned char>(figure.glyphs[first + row - 2][column - 1]))
-                    return false;
-        return true;
-    };
-    EXPECT_TRUE(shows_rows_from(27));
-    session.send_keys("PageUp");
-    EXPECT_TRUE(session.wait_until([&] { return shows_rows_from(3); }, 2s));
-    session.send_keys("PageUp");
-    EXPECT_TRUE(session.wait_until([&] { return shows_rows_from(1); }, 2s));
-    session.send_keys("PageDown");
-    EXPECT_TRUE(session.wait_until([&] { return shows_rows_from(25); }, 2s));
-    session.send_keys("PageDown");
-    EXPECT_TRUE(session.wait_until([&] { return shows_rows_from(27); }, 2s));
+    ScreenFixture schematic = load_fixture("leveling_circuit.screen");
+    EXPECT_TRUE(shows_rows_from(session, schematic, 27));
+    const std::pair<const char*, int> steps[] = {{"PageUp", 3}, {"PageUp", 1}, {"PageDown", 25}, {"PageDown", 27}};
+    for (auto [key, first] : steps) {
+        session.send_keys(key);
+        EXPECT_TRUE(session.wait_until([&] { return shows_rows_from(session, schematic, first); }, 2s))
+            << key << " to row " << first;
+    }
 }
 
 TEST(Wine, RefusesToRunWithoutAConsole)

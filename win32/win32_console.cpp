@@ -46,8 +46,12 @@ void resize_buffer(HANDLE buffer, COORD size, SMALL_RECT window)
     CONSOLE_SCREEN_BUFFER_INFO now;
     if (!GetConsoleScreenBufferInfo(buffer, &now))
         return;
-    SMALL_RECT inside_both{0, 0, static_cast<SHORT>(std::min({width_of(now.srWindow), int{size.X}, width_of(window)}) - 1),
-                           static_cast<SHORT>(std::min({height_of(now.srWindow), int{size.Y}, height_of(window)}) - 1)};
+    if (now.dwSize.X == size.X && now.dwSize.Y == size.Y && now.srWindow.Left == window.Left &&
+        now.srWindow.Top == window.Top && now.srWindow.Right == window.Right && now.srWindow.Bottom == window.Bottom)
+        return;
+    int columns = std::min({width_of(now.srWindow), int{size.X}, width_of(window)});
+    int rows = std::min({height_of(now.srWindow), int{size.Y}, height_of(window)});
+    SMALL_RECT inside_both{0, 0, static_cast<SHORT>(columns - 1), static_cast<SHORT>(rows - 1)};
     SetConsoleWindowInfo(buffer, TRUE, &inside_both);
     SetConsoleScreenBufferSize(buffer, size);
     SetConsoleWindowInfo(buffer, TRUE, &window);
@@ -140,12 +144,8 @@ public:
     {
         present(screen);
         const auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
-        for (;;) {
-            auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-            if (left.count() <= 0)
-                return;
-            read_input(static_cast<DWORD>(left.count()), screen);
-        }
+        for (auto left = deadline - Clock::now(); left > Clock::duration::zero(); left = deadline - Clock::now())
+            read_input(static_cast<DWORD>(std::chrono::ceil<std::chrono::milliseconds>(left).count()), screen);
     }
 
     [[noreturn]] void end_program(int status, const Screen& screen) override
@@ -395,6 +395,8 @@ ConsoleDevice* start_console_device()
                                                 nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr);
     if (g_screen_buffer == INVALID_HANDLE_VALUE || !SetConsoleActiveScreenBuffer(g_screen_buffer)) {
         std::fprintf(stderr, "tarrowby: cannot open a screen buffer on this console\n");
+        if (g_screen_buffer != INVALID_HANDLE_VALUE)
+            CloseHandle(g_screen_buffer);
         return nullptr;
     }
     // Keys as key events: no line editing, no echo, Ctrl+C a key like any other.
