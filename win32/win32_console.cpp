@@ -276,9 +276,15 @@ private:
         if (shown_ && *shown_ == screen && shown_top_ == top)
             return;
         int rows = std::min(window_rows_, screen.rows());
+        int first_changed = rows;
+        int last_changed = -1;
         for (int y = 0; y < rows; ++y)
-            if (!shown_ || shown_top_ != top || !same_row(*shown_, screen, top + y))
-                write_row(screen, top + y, window_top_ + y);
+            if (!shown_ || shown_top_ != top || !same_row(*shown_, screen, top + y)) {
+                first_changed = std::min(first_changed, y);
+                last_changed = y;
+            }
+        if (last_changed >= 0)
+            write_rows(screen, top + first_changed, window_top_ + first_changed, last_changed - first_changed + 1);
         shown_ = screen;
         shown_top_ = top;
         ring_bells(screen);
@@ -299,13 +305,17 @@ private:
         return true;
     }
 
-    static void write_row(const Screen& screen, int row, int buffer_row)
+    // One call for the rows from the first changed to the last: the console shows them at once.
+    static void write_rows(const Screen& screen, int first_row, int buffer_row, int count)
     {
-        CHAR_INFO cells[Screen::columns];
-        for (int column = 1; column <= Screen::columns; ++column)
-            cells[column - 1] = char_info_of(screen.at(row, column));
-        SMALL_RECT area{0, static_cast<SHORT>(buffer_row), Screen::columns - 1, static_cast<SHORT>(buffer_row)};
-        WriteConsoleOutputW(g_screen_buffer, cells, COORD{Screen::columns, 1}, COORD{0, 0}, &area);
+        std::vector<CHAR_INFO> cells;
+        for (int row = first_row; row < first_row + count; ++row)
+            for (int column = 1; column <= Screen::columns; ++column)
+                cells.push_back(char_info_of(screen.at(row, column)));
+        SMALL_RECT area{0, static_cast<SHORT>(buffer_row), Screen::columns - 1,
+                        static_cast<SHORT>(buffer_row + count - 1)};
+        WriteConsoleOutputW(g_screen_buffer, cells.data(), COORD{Screen::columns, static_cast<SHORT>(count)},
+                            COORD{0, 0}, &area);
     }
 
     // The console sounds its bell for a BEL written to it, as a PC does.
