@@ -15,8 +15,8 @@ set(TARROWBY_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
 set(CMAKE_CROSSCOMPILING_EMULATOR env WINEPREFIX=${TARROWBY_WINEPREFIX} WINEDEBUG=-all ${TARROWBY_WINE})
 
 enable_testing()
-add_executable(tarrowby_tests ${TARROWBY_IN_PROCESS_TESTS})
-target_link_libraries(tarrowby_tests PRIVATE tarrowby_core gtest gtest_main)
+add_executable(tarrowby_tests ${TARROWBY_IN_PROCESS_TESTS} tests/win32_keys_test.cpp)
+target_link_libraries(tarrowby_tests PRIVATE tarrowby_core tarrowby_win32 gtest gtest_main)
 # Wine shows the root of the Linux file system as drive Z:.
 target_compile_definitions(tarrowby_tests PRIVATE TARROWBY_FIXTURES="Z:${CMAKE_CURRENT_SOURCE_DIR}/tests/fixtures")
 add_wine_prefix_fixture(${TARROWBY_WINEPREFIX})

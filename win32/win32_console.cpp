@@ -16,6 +16,7 @@
 
 #include "console/cp437.h"
 #include "console/view.h"
+#include "win32/keys.h"
 
 namespace {
 
@@ -95,31 +96,6 @@ BOOL WINAPI on_console_event(DWORD event)
     ExitProcess(0);
 }
 
-// --- Keys -------------------------------------------------------------------
-
-constexpr int escape = 27;
-
-bool is_modifier(WORD virtual_key)
-{
-    switch (virtual_key) {
-    case VK_SHIFT: case VK_CONTROL: case VK_MENU: case VK_CAPITAL: case VK_NUMLOCK: case VK_SCROLL:
-    case VK_LWIN: case VK_RWIN: case VK_APPS:
-        return true;
-    }
-    return false;
-}
-
-// The second code of a key without a character, as a PC reports it.
-int pc_scan_code(const KEY_EVENT_RECORD& key, bool alt)
-{
-    int scan = key.wVirtualScanCode;
-    if (scan == 87 || scan == 88)  // F11 and F12 came after the codes of the first keyboards
-        return scan + 46;
-    if (alt && scan >= 2 && scan <= 13)  // Alt with the digit row, - and =
-        return scan + 118;
-    return scan;
-}
-
 using Clock = std::chrono::steady_clock;
 
 class Win32Console final : public ConsoleDevice {
@@ -182,28 +158,14 @@ private:
 
     void queue_key(const KEY_EVENT_RECORD& key, const Screen& screen)
     {
-        if (!key.bKeyDown || is_modifier(key.wVirtualKeyCode))
-            return;
-        if ((key.wVirtualKeyCode == VK_PRIOR || key.wVirtualKeyCode == VK_NEXT) && window_rows_ < screen.rows()) {
+        bool page_key = key.wVirtualKeyCode == VK_PRIOR || key.wVirtualKeyCode == VK_NEXT;
+        if (key.bKeyDown && page_key && window_rows_ < screen.rows()) {
             view_.scroll_by(key.wVirtualKeyCode == VK_PRIOR ? -window_rows_ : window_rows_, screen, window_rows_);
             present(screen);
             return;
         }
-        // AltGr is Ctrl and Alt together, and types characters.
-        bool alt = (key.dwControlKeyState & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED)) != 0 &&
-                   (key.dwControlKeyState & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED)) == 0;
-        wchar_t character = key.uChar.UnicodeChar;
-        std::vector<int> codes;
-        if (key.wVirtualKeyCode == VK_ESCAPE)
-            codes = {escape};
-        else if (character != 0 && !alt)
-            codes = {character < 128 ? int{character} : unicode_to_cp437(character)};
-        else if (key.wVirtualScanCode != 0)
-            codes = {0, pc_scan_code(key, alt)};
-        if (codes.empty() || codes.front() < 0)
-            return;
-        for (WORD repeat = 0; repeat < std::max<WORD>(key.wRepeatCount, 1); ++repeat)
-            pending_.insert(pending_.end(), codes.begin(), codes.end());
+        std::vector<int> codes = pc_key_codes(key);
+        pending_.insert(pending_.end(), codes.begin(), codes.end());
     }
 
     // A buffer resized from outside (the user, the terminal) is fitted again; one resized by fit_buffer
