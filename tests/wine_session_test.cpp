@@ -162,6 +162,14 @@ TEST(Wine, ScrollsASchematicWithPageKeysOn24Rows)
     }
 }
 
+// Wine does not pass on a terminal made wider later, so only the message is seen here.
+TEST(Wine, AsksForAWiderConsole)
+{
+    TerminalSession session({.width = 60, .height = 30});
+    ASSERT_TRUE(session.wait_for_text("Tarrowby needs a console 80 columns wide;", wine_start));
+    EXPECT_TRUE(session.wait_for_text("this one is 60. Please widen it."));
+}
+
 TEST(Wine, RefusesToRunWithoutAConsole)
 {
     Output out = run_into_pipe("echo 1 | " TARROWBY_BINARY " 2>&1 >/dev/null");
