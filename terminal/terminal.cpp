@@ -339,8 +339,9 @@ private:
         tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_modes);
         signal(SIGTSTP, SIG_DFL);
         raise(SIGTSTP);
-        // Continued.
+        // Continued: the redraw that follows takes the terminal into the program's modes again.
         catch_signal(SIGTSTP, on_event_signal, SA_RESTART);
+        g_in_program_mode = 1;
     }
 
     // Takes the terminal's size as it is now and draws everything again.

@@ -1,7 +1,7 @@
 #include "tests/terminal_session.h"
 
+#include <algorithm>
 #include <array>
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -109,25 +109,28 @@ char32_t line_drawing(char32_t c)
     return c;
 }
 
-std::atomic<int> g_sessions{0};
 }
 
 TerminalSession::TerminalSession(const TerminalOptions& options) : height_(options.height)
 {
-    std::string id = std::to_string(getpid()) + "-" + std::to_string(g_sessions++);
-    socket_ = "tarrowby-test-" + id;
     char directory_template[] = "/tmp/tarrowby-pty-XXXXXX";
     if (mkdtemp(directory_template) == nullptr)
         throw std::runtime_error("cannot make a directory for the session");
     directory_ = directory_template;
-    std::string d = directory_;
-    std::string program = "env TERM=" + options.term + " LANG=" + options.lang + " LC_ALL= " TARROWBY_BINARY;
+    const std::string& d = directory_;
+    // The server's socket lives in the session's directory, so that nothing of it outlives the session.
+    socket_ = d + "/tmux";
+    std::ofstream(d + "/tmux.conf") << "set-option -g status off\n"
+                                       "set-option -g bell-action any\n"
+                                       "set-hook -g alert-bell \"run-shell 'echo >> "
+                                    << d << "/bells'\"\n";
+    std::string environment = options.term.empty() ? "env -u TERM" : "env TERM=" + options.term;
+    std::string program = environment + " LANG=" + options.lang + " LC_ALL= " TARROWBY_BINARY;
     std::string script = "stty -a > " + d + "/before; sh -c 'echo $$ > " + d + "/pid; exec " + program +
                          "'; echo $? > " + d + "/status.new; mv " + d + "/status.new " + d + "/status; stty -a > " +
                          d + "/after; exec sleep 600";
-    tmux("-f /dev/null new-session -d -x " + std::to_string(options.width) + " -y " +
+    tmux("-f " + d + "/tmux.conf new-session -d -x " + std::to_string(options.width) + " -y " +
          std::to_string(options.height) + " " + quoted("sh -c " + quoted(script)));
-    tmux("set-option -g status off");
     wait_until([&] { return pid() > 0; });
 }
 
@@ -139,11 +142,18 @@ TerminalSession::~TerminalSession()
 
 std::string TerminalSession::tmux(const std::string& arguments) const
 {
-    return run("tmux -L " + socket_ + " " + arguments + " 2>/dev/null");
+    return run("tmux -S " + quoted(socket_) + " " + arguments + " 2>/dev/null");
 }
 
 void TerminalSession::send_keys(const std::string& tmux_keys) { tmux("send-keys -t 0 " + tmux_keys); }
 void TerminalSession::send_text(const std::string& text) { tmux("send-keys -t 0 -l " + quoted(text)); }
+void TerminalSession::send_bytes(const std::string& hex) { tmux("send-keys -t 0 -H " + hex); }
+
+int TerminalSession::bells() const
+{
+    std::string rung = read_file(directory_ + "/bells");
+    return static_cast<int>(std::count(rung.begin(), rung.end(), '\n'));
+}
 
 void TerminalSession::resize(int width, int height)
 {
