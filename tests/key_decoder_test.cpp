@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 
 #include "console/keys.h"
@@ -220,13 +221,15 @@ TEST(DecodeOnTheClock, ASequenceTooLongForAnyKeyIsGivenUpWithoutWaiting)
 // Random bytes, rich in the bytes that start and end sequences, in random
 // pieces at random times: the decoder never fails, never holds bytes past
 // its wait, and gives no more keys than bytes, each one a key a PC can give.
+// TARROWBY_FUZZ_SEEDS sets a longer run by hand.
 TEST(DecodeFuzz, RandomBytesAlwaysDecodeAndNeverStall)
 {
+    const char* asked = std::getenv("TARROWBY_FUZZ_SEEDS");
     const std::string alphabet = "\x1b\x1b\x1b[[O]P_^\\\x07;;0123456789~ABCDHMPZapqy\r\x7f\xc3\xa9\xe2\x94\x80\xff\x80"s +
                                  "\0"s + "x.?<";
     long total_bytes = 0;
     long total_keys = 0;
-    const int seeds = 200;
+    const int seeds = asked != nullptr ? std::atoi(asked) : 200;
     for (int seed = 1; seed <= seeds; ++seed) {
         std::mt19937 random(static_cast<unsigned>(seed));
         KeyDecoder decoder(seed % 4 != 0, known);
@@ -259,8 +262,8 @@ TEST(DecodeFuzz, RandomBytesAlwaysDecodeAndNeverStall)
         total_keys += keys;
     }
     RecordProperty("seeds", seeds);
-    RecordProperty("bytes", static_cast<int>(total_bytes));
-    RecordProperty("keys", static_cast<int>(total_keys));
+    RecordProperty("bytes", std::to_string(total_bytes));
+    RecordProperty("keys", std::to_string(total_keys));
     std::printf("fuzz: %d seeds, %ld bytes, %ld keys\n", seeds, total_bytes, total_keys);
 }
 }  // namespace

@@ -2,11 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
+#include <fstream>
 #include <poll.h>
 #include <pty.h>
+#include <sstream>
+#include <stdexcept>
 #include <sys/wait.h>
-#include <unistd.h>
+#include <termios.h>
 #include <thread>
+#include <unistd.h>
 
 #include "tests/screen_fixture.h"
 #include "tests/terminal_session.h"
@@ -442,28 +447,22 @@ TEST(Terminal, HearsEveryKeyAfterAStrayByteAndAResize)
     EXPECT_FALSE(session.finished());
 }
 
-TEST(Terminal, EscapeAtTheMenuShowsTheNoticeAtOnce)
-{
-    TerminalSession session;
-    ASSERT_TRUE(session.wait_for_text("--=>"));
-    auto pressed = std::chrono::steady_clock::now();
-    session.send_keys("Escape");
-    ASSERT_TRUE(session.wait_for_text("Thanks in advance.", 2s));
-    // tmux and the polling add their own delay; the program's own wait for more of a sequence is 25 ms.
-    EXPECT_LT(std::chrono::steady_clock::now() - pressed, 1s);
-}
-
 // A storm of resizes with stop and continue signals: the program keeps running and drawing.
+// TARROWBY_STORM_ROUNDS sets a longer storm for a run by hand.
 TEST(Terminal, SurvivesResizesWithStopAndContinue)
 {
+    const char* asked = std::getenv("TARROWBY_STORM_ROUNDS");
+    const int rounds = asked != nullptr ? std::atoi(asked) : 500;
     TerminalSession session;
     ASSERT_TRUE(session.wait_for_text("--=>"));
-    for (int round = 0; round < 300; ++round) {
+    for (int round = 0; round < rounds; ++round) {
         session.resize(round % 2 == 0 ? 40 : 80, round % 2 == 0 ? 24 : 50);
         session.signal(SIGTSTP);
         session.signal(SIGCONT);
         session.signal(SIGWINCH);
+        ASSERT_FALSE(session.finished()) << "ended in round " << round << " with status " << session.exit_status();
     }
+    RecordProperty("rounds", rounds);
     session.resize(80, 50);
     session.signal(SIGCONT);
     ASSERT_FALSE(session.finished()) << "status " << session.exit_status();
@@ -534,4 +533,222 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedTerminal{"Unknown", "no-such-terminal",
                                       "cannot drive a terminal of type 'no-such-terminal'"}),
     [](const auto& info) { return std::string(info.param.name); });
+}
+
+namespace {
+// The program in a pseudo-terminal of its own, read byte for byte, in a
+// process group of its own under a parent that waits for it as a shell with
+// job control does: a stop signal stops it for real.
+class PtyProgram {
+public:
+    PtyProgram()
+    {
+        int pid_pipe[2];
+        if (pipe(pid_pipe) != 0)
+            throw std::runtime_error("pipe");
+        struct winsize size = {50, 80, 0, 0};
+        parent_ = forkpty(&master_, nullptr, nullptr, &size);
+        if (parent_ < 0)
+            throw std::runtime_error("forkpty");
+        if (parent_ == 0)
+            run_as_job(pid_pipe[1]);
+        close(pid_pipe[1]);
+        if (read(pid_pipe[0], &program_, sizeof program_) != sizeof program_)
+            program_ = -1;
+        close(pid_pipe[0]);
+    }
+
+    ~PtyProgram()
+    {
+        if (!ended_) {
+            kill(program_, SIGKILL);
+            kill(program_, SIGCONT);
+            waitpid(parent_, nullptr, 0);
+        }
+        close(master_);
+    }
+
+    pid_t pid() const { return program_; }
+    int master() const { return master_; }
+    void type(const std::string& bytes) { ASSERT_EQ(write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+    // Everything the program wrote from here on.
+    void mark() { mark_ = output_.size(); }
+    std::string since_mark() const { return output_.substr(mark_); }
+
+    bool read_until(const std::string& text, std::chrono::milliseconds timeout = 5s)
+    {
+        auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (output_.find(text, mark_) == std::string::npos) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0 || !read_some(static_cast<int>(left.count())))
+                return false;
+        }
+        return true;
+    }
+
+    // Reads until the program has been quiet for the given time.
+    void drain(std::chrono::milliseconds quiet = 100ms)
+    {
+        while (read_some(static_cast<int>(quiet.count()))) {
+        }
+    }
+
+    // The status the program ended with (128 + the signal that ended it), or -1 if it did not end in time.
+    int wait_for_end(std::chrono::milliseconds timeout = 3s)
+    {
+        auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (std::chrono::steady_clock::now() < deadline) {
+            read_some(20);
+            int status = 0;
+            if (waitpid(parent_, &status, WNOHANG) == parent_) {
+                ended_ = true;
+                drain(20ms);
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+        }
+        return -1;
+    }
+
+    // The process's state letter and its processor time in clock ticks.
+    char state() const { return stat_field(3)[0]; }
+    long cpu_ticks() const { return std::atol(stat_field(14).c_str()) + std::atol(stat_field(15).c_str()); }
+
+private:
+    [[noreturn]] static void run_as_job(int pid_pipe)
+    {
+        pid_t program = fork();
+        if (program == 0) {
+            setpgid(0, 0);
+            signal(SIGTTOU, SIG_IGN);  // a background group may take the terminal so
+            tcsetpgrp(STDIN_FILENO, getpid());
+            signal(SIGTTOU, SIG_DFL);
+            setenv("TERM", "xterm-256color", 1);
+            setenv("LANG", "C.UTF-8", 1);
+            unsetenv("LC_ALL");
+            execl(TARROWBY_BINARY, "tarrowby", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        setpgid(program, program);
+        [[maybe_unused]] ssize_t written = write(pid_pipe, &program, sizeof program);
+        int status = 0;
+        while (waitpid(program, &status, 0) == program || errno == EINTR) {
+            if (WIFEXITED(status))
+                _exit(WEXITSTATUS(status));
+            if (WIFSIGNALED(status))
+                _exit(128 + WTERMSIG(status));
+        }
+        _exit(126);
+    }
+
+    bool read_some(int timeout_ms)
+    {
+        struct pollfd readable = {master_, POLLIN, 0};
+        if (poll(&readable, 1, timeout_ms) <= 0)
+            return false;
+        char chunk[4096];
+        ssize_t got = read(master_, chunk, sizeof chunk);
+        if (got <= 0)
+            return false;
+        output_.append(chunk, static_cast<std::size_t>(got));
+        return true;
+    }
+
+    std::string stat_field(int number) const
+    {
+        std::ifstream in("/proc/" + std::to_string(program_) + "/stat");
+        std::string line;
+        std::getline(in, line);
+        std::size_t after_name = line.rfind(')');
+        if (after_name == std::string::npos)
+            return "?";
+        std::istringstream fields(line.substr(after_name + 2));
+        std::string field;
+        for (int i = 3; i <= number && fields >> field; ++i) {
+        }
+        return field;
+    }
+
+    int master_ = -1;
+    pid_t parent_ = -1;
+    pid_t program_ = -1;
+    bool ended_ = false;
+    std::string output_;
+    std::size_t mark_ = 0;
+};
+
+const std::string alternate_screen_on = "\x1b[?1049h";
+const std::string alternate_screen_off = "\x1b[?1049l";
+
+TEST(Terminal, SuspendGivesTheTerminalBackAndStopsAndResumeRedraws)
+{
+    struct termios before {};
+    PtyProgram program;
+    ASSERT_TRUE(program.read_until("--=>"));
+    program.drain();
+    tcgetattr(program.master(), &before);
+    EXPECT_EQ(before.c_lflag & (ICANON | ECHO), 0u) << "raw while it runs";
+
+    program.mark();
+    kill(program.pid(), SIGTSTP);
+    ASSERT_TRUE(program.read_until(alternate_screen_off, 2s));
+    for (int i = 0; i < 100 && program.state() != 'T'; ++i)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(program.state(), 'T');
+    struct termios stopped {};
+    tcgetattr(program.master(), &stopped);
+    EXPECT_EQ(stopped.c_lflag & (ICANON | ECHO), static_cast<tcflag_t>(ICANON | ECHO)) << "modes given back";
+
+    program.mark();
+    kill(program.pid(), SIGCONT);
+    ASSERT_TRUE(program.read_until(alternate_screen_on, 2s));
+    ASSERT_TRUE(program.read_until("--=>", 2s));
+    program.type("1");
+    EXPECT_TRUE(program.read_until("ENTER THE CROSSOVER FREQ."));
+}
+
+// The restore sequence ends synchronized output too: the signal may have come in the middle of a refresh.
+TEST(Terminal, EndingSignalEndsSynchronizedOutputAndLeavesTheAlternateScreen)
+{
+    PtyProgram program;
+    ASSERT_TRUE(program.read_until("--=>"));
+    program.drain();
+    program.mark();
+    kill(program.pid(), SIGUSR1);
+    EXPECT_EQ(program.wait_for_end(), 128 + SIGUSR1);
+    std::string restore = program.since_mark();
+    EXPECT_NE(restore.find("\x1b[?2026l"), std::string::npos);
+    EXPECT_NE(restore.find(alternate_screen_off), std::string::npos);
+}
+
+TEST(Terminal, IdlesWithoutUsingTheProcessor)
+{
+    PtyProgram program;
+    ASSERT_TRUE(program.read_until("--=>"));
+    program.drain(300ms);
+    long before = program.cpu_ticks();
+    std::this_thread::sleep_for(2s);
+    long ticks = program.cpu_ticks() - before;
+    RecordProperty("idle_ticks_in_2s", static_cast<int>(ticks));
+    EXPECT_EQ(ticks, 0);
+}
+
+// A lone Escape waits 25 ms for the rest of a sequence that does not come.
+TEST(Terminal, EscapeAtTheMenuShowsTheNoticeWithin50Milliseconds)
+{
+    auto best = std::chrono::milliseconds::max();
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        PtyProgram program;
+        ASSERT_TRUE(program.read_until("--=>"));
+        program.drain();
+        program.mark();
+        auto pressed = std::chrono::steady_clock::now();
+        program.type("\x1b");
+        ASSERT_TRUE(program.read_until("Thanks in advance.", 2s));
+        best = std::min(best, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  std::chrono::steady_clock::now() - pressed));
+    }
+    RecordProperty("escape_to_notice_ms", static_cast<int>(best.count()));
+    std::printf("Escape to notice: %lld ms\n", static_cast<long long>(best.count()));
+    EXPECT_LT(best, 50ms);
+}
 }
