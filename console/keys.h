@@ -8,10 +8,11 @@ inline constexpr int backspace = 8;
 inline constexpr int tab = 9;
 inline constexpr int enter = 13;
 inline constexpr int escape = 27;
+inline constexpr int ctrl_enter = 10;
+inline constexpr int ctrl_backspace = 127;
 
 // The scan codes that follow key::extended.
 namespace scan {
-inline constexpr int alt_escape = 1;
 inline constexpr int nul = 3;  // Ctrl+@ and Ctrl+Space
 inline constexpr int alt_backspace = 14;
 inline constexpr int shift_tab = 15;
@@ -31,7 +32,7 @@ inline constexpr int home = 71;
 inline constexpr int up = 72;
 inline constexpr int page_up = 73;
 inline constexpr int left = 75;
-inline constexpr int keypad_centre = 76;
+inline constexpr int keypad_centre = 76;  // 5 on the keypad without Num Lock
 inline constexpr int right = 77;
 inline constexpr int end = 79;
 inline constexpr int down = 80;
@@ -49,7 +50,7 @@ inline constexpr int ctrl_up = 141;
 inline constexpr int ctrl_down = 145;
 inline constexpr int ctrl_insert = 146;
 inline constexpr int ctrl_delete = 147;
-inline constexpr int ctrl_tab = 148;
+inline constexpr int ctrl_keypad_centre = 143;
 
 inline constexpr int alt_home = 151;
 inline constexpr int alt_up = 152;
@@ -62,6 +63,7 @@ inline constexpr int alt_page_down = 161;
 inline constexpr int alt_insert = 162;
 inline constexpr int alt_delete = 163;
 inline constexpr int alt_tab = 165;
+inline constexpr int alt_keypad_enter = 166;
 
 // Alt with a letter: the scan code of the letter's key (Alt+Q 16 ... Alt+M 50).
 inline constexpr int alt_q = 16;

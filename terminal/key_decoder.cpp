@@ -185,41 +185,40 @@ PcKey ss3_key(std::string_view parameters, unsigned char final_byte, int extra_m
 
 PcKey pc_key(KeyName name, int modifiers)
 {
+    using namespace key::scan;
     struct Variants {
         int plain, shift, ctrl, alt;
     };
-    const int none = key::scan::unknown;
     auto variants = [&]() -> Variants {
         int f = static_cast<int>(name) - static_cast<int>(KeyName::f1);
         switch (name) {
-        case KeyName::up: return {72, 72, 141, 152};
-        case KeyName::down: return {80, 80, 145, 160};
-        case KeyName::left: return {75, 75, 115, 155};
-        case KeyName::right: return {77, 77, 116, 157};
-        case KeyName::home: return {71, 71, 119, 151};
-        case KeyName::end: return {79, 79, 117, 159};
-        case KeyName::page_up: return {73, 73, 132, 153};
-        case KeyName::page_down: return {81, 81, 118, 161};
-        case KeyName::insert: return {82, 82, 146, 162};
-        case KeyName::del: return {83, 83, 147, 163};
-        case KeyName::keypad_centre: return {76, 76, 143, none};
-        case KeyName::f11: return {133, 135, 137, 139};
-        case KeyName::f12: return {134, 136, 138, 140};
-        case KeyName::shift_tab: return {15, 15, none, none};
+        case KeyName::up: return {up, up, ctrl_up, alt_up};
+        case KeyName::down: return {down, down, ctrl_down, alt_down};
+        case KeyName::left: return {left, left, ctrl_left, alt_left};
+        case KeyName::right: return {right, right, ctrl_right, alt_right};
+        case KeyName::home: return {home, home, ctrl_home, alt_home};
+        case KeyName::end: return {end, end, ctrl_end, alt_end};
+        case KeyName::page_up: return {page_up, page_up, ctrl_page_up, alt_page_up};
+        case KeyName::page_down: return {page_down, page_down, ctrl_page_down, alt_page_down};
+        case KeyName::insert: return {insert, insert, ctrl_insert, alt_insert};
+        case KeyName::del: return {del, del, ctrl_delete, alt_delete};
+        case KeyName::keypad_centre: return {keypad_centre, keypad_centre, ctrl_keypad_centre, unknown};
+        case KeyName::f11: return {f11, shift_f11, ctrl_f11, alt_f11};
+        case KeyName::f12: return {f12, shift_f11 + 1, ctrl_f11 + 1, alt_f11 + 1};
+        case KeyName::shift_tab: return {shift_tab, shift_tab, unknown, unknown};
         case KeyName::backspace:
-        case KeyName::keypad_enter: return {none, none, none, none};
-        default: return {59 + f, 84 + f, 94 + f, 104 + f};
+        case KeyName::keypad_enter: return {unknown, unknown, unknown, unknown};
+        default: return {f1 + f, shift_f1 + f, ctrl_f1 + f, alt_f1 + f};
         }
     }();
     bool alt = (modifiers & modifier::alt) != 0;
     bool ctrl = (modifiers & modifier::ctrl) != 0;
     if (name == KeyName::backspace)
-        return alt ? extended(key::scan::alt_backspace) : PcKey{ctrl ? 127 : key::backspace, 0};
+        return alt ? extended(alt_backspace) : PcKey{ctrl ? key::ctrl_backspace : key::backspace, 0};
     if (name == KeyName::keypad_enter)
-        return alt ? extended(166) : PcKey{ctrl ? 10 : key::enter, 0};
-    int scan_code = alt ? variants.alt : ctrl ? variants.ctrl : (modifiers & modifier::shift) ? variants.shift
-                                                                                              : variants.plain;
-    return extended(scan_code);
+        return alt ? extended(alt_keypad_enter) : PcKey{ctrl ? key::ctrl_enter : key::enter, 0};
+    bool shift = (modifiers & modifier::shift) != 0;
+    return extended(alt ? variants.alt : ctrl ? variants.ctrl : shift ? variants.shift : variants.plain);
 }
 
 KeyDecoder::KeyDecoder(bool utf8, std::vector<KnownSequence> known) : utf8_(utf8), known_(std::move(known))
@@ -242,7 +241,7 @@ void KeyDecoder::feed(std::string_view bytes, std::int64_t now_ms)
 std::optional<PcKey> KeyDecoder::next(std::int64_t now_ms)
 {
     if (ready_.empty())
-        settle(now_ms - last_byte_ms_ >= escape_wait_ms, 1);
+        settle(now_ms - last_byte_ms_ >= escape_wait_ms);
     if (ready_.empty())
         return std::nullopt;
     PcKey key = ready_.front();
@@ -259,10 +258,10 @@ int KeyDecoder::wait_ms(std::int64_t now_ms) const
     return static_cast<int>(std::clamp<std::int64_t>(last_byte_ms_ + escape_wait_ms - now_ms, 0, escape_wait_ms));
 }
 
-void KeyDecoder::settle(bool timed_out, std::size_t keys_wanted)
+void KeyDecoder::settle(bool timed_out)
 {
     std::size_t at = 0;
-    while (at < held_.size() && ready_.size() < keys_wanted) {
+    while (at < held_.size()) {
         Step step = decode(std::string_view(held_).substr(at), timed_out);
         if (step.length == 0)
             break;
@@ -401,7 +400,8 @@ KeyDecoder::Step KeyDecoder::decode_control_sequence(std::string_view bytes, boo
         auto name = static_cast<KeyName>(static_cast<int>(KeyName::f1) + letter - 'A');
         return {4, pc_key(name, extra_modifiers)};
     }
-    return {at + 1, csi_key(parameters, bytes.substr(parameters_end, at - parameters_end), final_byte, extra_modifiers)};
+    std::string_view intermediates = bytes.substr(parameters_end, at - parameters_end);
+    return {at + 1, csi_key(parameters, intermediates, final_byte, extra_modifiers)};
 }
 
 KeyDecoder::Step KeyDecoder::decode_ss3(std::string_view bytes, bool final, int extra_modifiers) const

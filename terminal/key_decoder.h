@@ -71,7 +71,7 @@ private:
     };
 
     // Decodes what is held back into ready keys; `timed_out`: no more bytes will join it.
-    void settle(bool timed_out, std::size_t keys_wanted = SIZE_MAX);
+    void settle(bool timed_out);
     // One key or sequence from the start of the bytes; `final`: nothing more will follow them.
     Step decode(std::string_view bytes, bool final) const;
     Step decode_utf8(std::string_view bytes, bool final) const;

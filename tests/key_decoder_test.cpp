@@ -225,7 +225,8 @@ TEST(DecodeOnTheClock, ASequenceTooLongForAnyKeyIsGivenUpWithoutWaiting)
 TEST(DecodeFuzz, RandomBytesAlwaysDecodeAndNeverStall)
 {
     const char* asked = std::getenv("TARROWBY_FUZZ_SEEDS");
-    const std::string alphabet = "\x1b\x1b\x1b[[O]P_^\\\x07;;0123456789~ABCDHMPZapqy\r\x7f\xc3\xa9\xe2\x94\x80\xff\x80"s +
+    const std::string alphabet = "\x1b\x1b\x1b[[O]P_^\\\x07;;0123456789~ABCDHMPZapqy\r\x7f"s +
+                                 "\xc3\xa9\xe2\x94\x80\xff\x80"s +
                                  "\0"s + "x.?<";
     long total_bytes = 0;
     long total_keys = 0;

@@ -239,7 +239,8 @@ TEST(Terminal, ScrollsASchematicWithPageKeysOn24Rows)
         Screen view = session.capture();
         for (int row = 1; row <= 24; ++row)
             for (int column = 1; column <= 80; ++column)
-                if (view.at(row, column).glyph != static_cast<unsigned char>(fixture.glyphs[first + row - 2][column - 1]))
+                if (view.at(row, column).glyph !=
+                    static_cast<unsigned char>(fixture.glyphs[first + row - 2][column - 1]))
                     return false;
         return true;
     };
@@ -570,7 +571,10 @@ public:
 
     pid_t pid() const { return program_; }
     int master() const { return master_; }
-    void type(const std::string& bytes) { ASSERT_EQ(write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+    void type(const std::string& bytes)
+    {
+        ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
     // Everything the program wrote from here on.
     void mark() { mark_ = output_.size(); }
     std::string since_mark() const { return output_.substr(mark_); }
@@ -579,7 +583,7 @@ public:
     {
         auto deadline = std::chrono::steady_clock::now() + timeout;
         while (output_.find(text, mark_) == std::string::npos) {
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             if (left.count() <= 0 || !read_some(static_cast<int>(left.count())))
                 return false;
         }
