@@ -35,7 +35,7 @@ public:
     }
 
     int rows() const { return rows_; }
-    // Rows and columns count from 1, as on the figures.
+    // Rows and columns count from 1, as in the fixtures.
     const Cell& at(int row, int column) const { return cells_[(row - 1) * columns + (column - 1)]; }
     int cursor_row() const { return row_ + 1; }
     int cursor_column() const { return column_ + 1; }
