@@ -6,6 +6,7 @@
 #include <random>
 
 #include "console/keys.h"
+#include "tests/screen_fixture.h"
 #include "terminal/key_decoder.h"
 
 namespace {
@@ -100,7 +101,7 @@ const DecodeCase characters[] = {
     {"8-bit control outside UTF-8", "\x9b" "A", {unknown, ch('A')}, false},
 };
 INSTANTIATE_TEST_SUITE_P(Characters, Decode, ::testing::ValuesIn(characters),
-                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+                         [](const auto& info) { return case_name(info.param.what); });
 
 const DecodeCase keys[] = {
     {"lone Escape", "\x1b", {ch(27)}},
@@ -146,7 +147,7 @@ const DecodeCase keys[] = {
     {"Escape before a broken byte", "\x1b\xff" "1", {ch(27), ch('1')}},
 };
 INSTANTIATE_TEST_SUITE_P(Keys, Decode, ::testing::ValuesIn(keys),
-                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+                         [](const auto& info) { return case_name(info.param.what); });
 
 const DecodeCase unknown_sequences[] = {
     {"unknown tilde key", "\x1b[99~", {unknown}},
@@ -169,7 +170,7 @@ const DecodeCase unknown_sequences[] = {
     {"cut-off string", "\x1b]11;rgb:00", {}},
 };
 INSTANTIATE_TEST_SUITE_P(Unknown, Decode, ::testing::ValuesIn(unknown_sequences),
-                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+                         [](const auto& info) { return case_name(info.param.what); });
 
 TEST(DecodeOnTheClock, LoneEscapeArrivesOnceTheWaitIsOver)
 {
