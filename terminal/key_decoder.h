@@ -6,9 +6,12 @@
 // parameters, intermediates, one final byte), SS3 (ESC O and a final byte) and
 // the strings OSC, DCS, PM and APC up to ST or BEL. A sequence the
 // terminal's description names, or one of xterm's forms with a modifier,
-// becomes the PC's extended key; any other is key::scan::unknown. ESC before a
-// key is Alt with that key; ESC alone is the Escape key once no more bytes
-// follow it within escape_wait_ms.
+// becomes the PC's extended key (the keypad in application mode types its
+// characters); any other is key::scan::unknown, and a string gives no key.
+// ESC before a key is Alt with that key. Bytes that no more bytes complete
+// within escape_wait_ms are taken as they stand: ESC alone is the Escape key,
+// a cut-off sequence is an unknown key, and a broken or cut-off UTF-8
+// character is dropped.
 //
 // Nothing here blocks or reads a clock: the caller feeds bytes with the time
 // they arrived and asks for keys with the time it is now.
