@@ -13,6 +13,7 @@ inline constexpr int ctrl_backspace = 127;
 
 // The scan codes that follow key::extended.
 namespace scan {
+inline constexpr int alt_escape = 1;
 inline constexpr int nul = 3;  // Ctrl+@ and Ctrl+Space
 inline constexpr int alt_backspace = 14;
 inline constexpr int shift_tab = 15;
@@ -32,7 +33,7 @@ inline constexpr int home = 71;
 inline constexpr int up = 72;
 inline constexpr int page_up = 73;
 inline constexpr int left = 75;
-inline constexpr int keypad_centre = 76;  // 5 on the keypad without Num Lock
+inline constexpr int keypad_centre = 76;
 inline constexpr int right = 77;
 inline constexpr int end = 79;
 inline constexpr int down = 80;
@@ -50,7 +51,7 @@ inline constexpr int ctrl_up = 141;
 inline constexpr int ctrl_down = 145;
 inline constexpr int ctrl_insert = 146;
 inline constexpr int ctrl_delete = 147;
-inline constexpr int ctrl_keypad_centre = 143;
+inline constexpr int ctrl_tab = 148;
 
 inline constexpr int alt_home = 151;
 inline constexpr int alt_up = 152;
@@ -63,7 +64,6 @@ inline constexpr int alt_page_down = 161;
 inline constexpr int alt_insert = 162;
 inline constexpr int alt_delete = 163;
 inline constexpr int alt_tab = 165;
-inline constexpr int alt_keypad_enter = 166;
 
 // Alt with a letter: the scan code of the letter's key (Alt+Q 16 ... Alt+M 50).
 inline constexpr int alt_q = 16;
@@ -73,6 +73,10 @@ inline constexpr int alt_1 = 120;  // Alt+1 to Alt+9 are 120 to 128
 inline constexpr int alt_0 = 129;
 inline constexpr int alt_minus = 130;
 inline constexpr int alt_equals = 131;
+
+// The keypad's 5 with Ctrl, its Enter with Alt.
+inline constexpr int ctrl_keypad_centre = 143;
+inline constexpr int alt_keypad_enter = 166;
 
 // A key the terminal sent that no PC keyboard has: no screen takes it, so the
 // menu passes over it and an entry field answers it as any other wrong key.
