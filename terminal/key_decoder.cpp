@@ -152,8 +152,9 @@ PcKey csi_key(std::string_view parameters, std::string_view intermediates, unsig
     if (!intermediates.empty() || !read_parameters(parameters, first, second) || second < 1)
         return unknown_key;
     int modifiers = (second - 1) | extra_modifiers;
-    std::optional<KeyName> name = final_byte == '~' ? tilde_key(first) : first == 1 ? letter_key(final_byte)
-                                                                                     : std::nullopt;
+    std::optional<KeyName> name = final_byte == '~' ? tilde_key(first)
+                                  : first == 1      ? letter_key(final_byte)
+                                                    : std::nullopt;
     return name ? pc_key(*name, modifiers) : unknown_key;
 }
 
@@ -298,10 +299,14 @@ KeyDecoder::Step KeyDecoder::decode_utf8(std::string_view bytes, bool final) con
         unsigned char low = 0x80;
         unsigned char high = 0xbf;
         if (i == 1) {  // no overlong forms, no surrogates, nothing past U+10FFFF
-            if (lead == 0xe0) low = 0xa0;
-            if (lead == 0xed) high = 0x9f;
-            if (lead == 0xf0) low = 0x90;
-            if (lead == 0xf4) high = 0x8f;
+            if (lead == 0xe0)
+                low = 0xa0;
+            if (lead == 0xed)
+                high = 0x9f;
+            if (lead == 0xf0)
+                low = 0x90;
+            if (lead == 0xf4)
+                high = 0x8f;
         }
         if (!in(byte, low, high))
             return {i, std::nullopt};  // broken off: dropped, and the byte starts afresh
@@ -352,8 +357,7 @@ KeyDecoder::Step KeyDecoder::decode_alt_sequence(std::string_view bytes, bool fi
     return is_sequence ? Step{1 + inner.length, inner.key} : Step{1, escape_key};
 }
 
-std::optional<KeyDecoder::Step> KeyDecoder::decode_known(std::string_view bytes, bool final,
-                                                         int extra_modifiers) const
+std::optional<KeyDecoder::Step> KeyDecoder::decode_known(std::string_view bytes, bool final, int extra_modifiers) const
 {
     const KnownSequence* best = nullptr;
     bool longer_may_follow = false;

@@ -17,8 +17,8 @@
 // they arrived and asks for keys with the time it is now.
 #pragma once
 
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <optional>
 #include <string>
@@ -33,9 +33,32 @@ struct PcKey {
 };
 
 enum class KeyName {
-    up, down, left, right, home, end, page_up, page_down, insert, del, keypad_centre,
-    f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12,
-    shift_tab, backspace, keypad_enter,
+    up,
+    down,
+    left,
+    right,
+    home,
+    end,
+    page_up,
+    page_down,
+    insert,
+    del,
+    keypad_centre,
+    f1,
+    f2,
+    f3,
+    f4,
+    f5,
+    f6,
+    f7,
+    f8,
+    f9,
+    f10,
+    f11,
+    f12,
+    shift_tab,
+    backspace,
+    keypad_enter
 };
 
 // Modifier bits as xterm counts them (its parameter is one more than these).
@@ -69,8 +92,8 @@ public:
 
 private:
     struct Step {
-        std::size_t length = 0;          // bytes taken; 0: more bytes are needed
-        std::optional<PcKey> key = {};   // the key they make, if any
+        std::size_t length = 0;         // bytes taken; 0: more bytes are needed
+        std::optional<PcKey> key = {};  // the key they make, if any
     };
 
     // Decodes what is held back into ready keys; `timed_out`: no more bytes will join it.

@@ -31,7 +31,6 @@
 #include "terminal/key_decoder.h"
 #include "terminal/terminal_type.h"
 
-
 namespace {
 
 // --- Leaving the terminal as we found it, also from a signal handler --------
@@ -55,8 +54,8 @@ std::string terminfo_string(const char* name)
 // Synchronized output first: a signal may arrive in the middle of a refresh.
 void build_restore_sequence()
 {
-    g_restore_sequence = "\x1b[?2026l" + terminfo_string("sgr0") + terminfo_string("cnorm") +
-                         terminfo_string("rmkx") + terminfo_string("rmcup");
+    g_restore_sequence = "\x1b[?2026l" + terminfo_string("sgr0") + terminfo_string("cnorm") + terminfo_string("rmkx") +
+                         terminfo_string("rmcup");
 }
 
 // Safe in a signal handler.
@@ -121,9 +120,9 @@ void catch_signal(int signal_number, void (*handler)(int), int flags)
 // Every signal whose default action ends the process, besides SIGHUP.
 std::vector<int> ending_signals()
 {
-    std::vector<int> signals = {SIGTERM, SIGINT,  SIGQUIT,   SIGSEGV, SIGABRT, SIGBUS,  SIGFPE,
-                                SIGILL,  SIGPIPE, SIGUSR1,   SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
-                                SIGXCPU, SIGXFSZ, SIGSYS,    SIGTRAP, SIGIO,   SIGPWR,  SIGSTKFLT};
+    std::vector<int> signals = {SIGTERM, SIGINT,  SIGQUIT, SIGSEGV, SIGABRT, SIGBUS,    SIGFPE,
+                                SIGILL,  SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
+                                SIGXCPU, SIGXFSZ, SIGSYS,  SIGTRAP, SIGIO,   SIGPWR,    SIGSTKFLT};
     for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number)
         signals.push_back(signal_number);
     return signals;
@@ -166,26 +165,44 @@ std::vector<KnownSequence> known_sequences()
     struct Capability {
         const char* name;
         KeyName key;
-        int modifiers;
     };
     static const Capability plain[] = {
-        {"kcuu1", KeyName::up, 0},          {"kcud1", KeyName::down, 0},     {"kcub1", KeyName::left, 0},
-        {"kcuf1", KeyName::right, 0},       {"khome", KeyName::home, 0},     {"kend", KeyName::end, 0},
-        {"kpp", KeyName::page_up, 0},       {"knp", KeyName::page_down, 0},  {"kich1", KeyName::insert, 0},
-        {"kdch1", KeyName::del, 0},         {"kb2", KeyName::keypad_centre, 0}, {"ka1", KeyName::home, 0},
-        {"ka3", KeyName::page_up, 0},       {"kc1", KeyName::end, 0},        {"kc3", KeyName::page_down, 0},
-        {"kcbt", KeyName::shift_tab, 0},    {"kent", KeyName::keypad_enter, 0}, {"kbs", KeyName::backspace, 0},
-        {"kf1", KeyName::f1, 0},            {"kf2", KeyName::f2, 0},         {"kf3", KeyName::f3, 0},
-        {"kf4", KeyName::f4, 0},            {"kf5", KeyName::f5, 0},         {"kf6", KeyName::f6, 0},
-        {"kf7", KeyName::f7, 0},            {"kf8", KeyName::f8, 0},         {"kf9", KeyName::f9, 0},
-        {"kf10", KeyName::f10, 0},          {"kf11", KeyName::f11, 0},       {"kf12", KeyName::f12, 0},
+        {"kcuu1", KeyName::up},
+        {"kcud1", KeyName::down},
+        {"kcub1", KeyName::left},
+        {"kcuf1", KeyName::right},
+        {"khome", KeyName::home},
+        {"kend", KeyName::end},
+        {"kpp", KeyName::page_up},
+        {"knp", KeyName::page_down},
+        {"kich1", KeyName::insert},
+        {"kdch1", KeyName::del},
+        {"kb2", KeyName::keypad_centre},
+        {"ka1", KeyName::home},
+        {"ka3", KeyName::page_up},
+        {"kc1", KeyName::end},
+        {"kc3", KeyName::page_down},
+        {"kcbt", KeyName::shift_tab},
+        {"kent", KeyName::keypad_enter},
+        {"kbs", KeyName::backspace},
+        {"kf1", KeyName::f1},
+        {"kf2", KeyName::f2},
+        {"kf3", KeyName::f3},
+        {"kf4", KeyName::f4},
+        {"kf5", KeyName::f5},
+        {"kf6", KeyName::f6},
+        {"kf7", KeyName::f7},
+        {"kf8", KeyName::f8},
+        {"kf9", KeyName::f9},
+        {"kf10", KeyName::f10},
+        {"kf11", KeyName::f11},
+        {"kf12", KeyName::f12},
     };
     // Shifted keys, and ncurses' extended names for other modifiers: kLFT5 is Ctrl+Left.
     static const Capability shifted[] = {
-        {"kUP", KeyName::up, 0},     {"kDN", KeyName::down, 0},     {"kLFT", KeyName::left, 0},
-        {"kRIT", KeyName::right, 0}, {"kHOM", KeyName::home, 0},    {"kEND", KeyName::end, 0},
-        {"kPRV", KeyName::page_up, 0}, {"kNXT", KeyName::page_down, 0}, {"kIC", KeyName::insert, 0},
-        {"kDC", KeyName::del, 0},
+        {"kUP", KeyName::up},     {"kDN", KeyName::down}, {"kLFT", KeyName::left},    {"kRIT", KeyName::right},
+        {"kHOM", KeyName::home},  {"kEND", KeyName::end}, {"kPRV", KeyName::page_up}, {"kNXT", KeyName::page_down},
+        {"kIC", KeyName::insert}, {"kDC", KeyName::del},
     };
     struct Suffix {
         const char* text;
@@ -204,7 +221,7 @@ std::vector<KnownSequence> known_sequences()
             known.push_back({bytes, key, modifiers});
     };
     for (const Capability& capability : plain)
-        add(capability.name, capability.key, capability.modifiers);
+        add(capability.name, capability.key, 0);
     for (const Capability& capability : shifted)
         for (const Suffix& suffix : suffixes)
             add(std::string(capability.name) + suffix.text, capability.key, suffix.modifiers);
@@ -297,8 +314,8 @@ private:
 
     void queue_key(PcKey key, const Screen& screen)
     {
-        bool page_key = key.code == key::extended && (key.scan_code == key::scan::page_up ||
-                                                      key.scan_code == key::scan::page_down);
+        bool page_key =
+            key.code == key::extended && (key.scan_code == key::scan::page_up || key.scan_code == key::scan::page_down);
         if (page_key && LINES < screen.rows()) {
             scroll_view(key.scan_code == key::scan::page_up ? -LINES : LINES, screen);
             return;
@@ -481,7 +498,6 @@ private:
         wrefresh(stdscr);
         write_all(end, sizeof end - 1);
     }
-
 
     static bool too_narrow() { return COLS < Screen::columns; }
 

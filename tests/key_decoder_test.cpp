@@ -6,8 +6,8 @@
 #include <random>
 
 #include "console/keys.h"
-#include "tests/screen_fixture.h"
 #include "terminal/key_decoder.h"
+#include "tests/screen_fixture.h"
 
 namespace {
 using namespace std::string_literals;
@@ -82,23 +82,23 @@ const DecodeCase characters[] = {
     {"control H is Backspace", "\b", {ch(8)}},
     {"tab and control C are keys", "\t\x03", {ch(9), ch(3)}},
     {"NUL is the extended key 0 3", "\0"s, {ext(3)}},
-    {"NUL does not swallow the next key", "\0" "1"s, {ext(3), ch('1')}},
+    {"NUL does not swallow the next key", "\0"s + "1"s, {ext(3), ch('1')}},
     {"e acute in UTF-8", "\xc3\xa9", {ch(130)}},
     {"box line in UTF-8", "\xe2\x94\x80", {ch(196)}},
     {"smiley in UTF-8 is code 1", "\xe2\x98\xba", {ch(1)}},
     {"character outside the code page", "\xe2\x82\xac", {unknown}},
-    {"lone byte FF is dropped", "\xff" "1", {ch('1')}},
-    {"lone continuation bytes are dropped", "\x80\xbf" "2", {ch('2')}},
-    {"cut-off sequence is dropped", "\xe2\x94" "2500\r", {ch('2'), ch('5'), ch('0'), ch('0'), ch(13)}},
+    {"lone byte FF is dropped", "\xff"s + "1", {ch('1')}},
+    {"lone continuation bytes are dropped", "\x80\xbf"s + "2", {ch('2')}},
+    {"cut-off sequence is dropped", "\xe2\x94"s + "2500\r", {ch('2'), ch('5'), ch('0'), ch('0'), ch(13)}},
     {"cut-off sequence at the end is dropped", "1\xe2\x94", {ch('1')}},
-    {"overlong form is dropped", "\xc0\xaf" "3", {ch('3')}},
-    {"surrogate is dropped", "\xed\xa0\x80" "4", {ch('4')}},
-    {"past U+10FFFF is dropped", "\xf4\x90\x80\x80" "5", {ch('5')}},
+    {"overlong form is dropped", "\xc0\xaf"s + "3", {ch('3')}},
+    {"surrogate is dropped", "\xed\xa0\x80"s + "4", {ch('4')}},
+    {"past U+10FFFF is dropped", "\xf4\x90\x80\x80"s + "5", {ch('5')}},
     {"four-byte character outside the code page", "\xf0\x9f\x98\x80", {unknown}},
     {"8-bit e acute outside UTF-8", "\xe9", {ch(130)}, false},
     {"8-bit y diaeresis outside UTF-8", "\xff", {ch(152)}, false},
-    {"8-bit Alt+1 outside UTF-8 is plus-minus", "\xb1" "1", {ch(241), ch('1')}, false},
-    {"8-bit control outside UTF-8", "\x9b" "A", {unknown, ch('A')}, false},
+    {"8-bit Alt+1 outside UTF-8 is plus-minus", "\xb1"s + "1", {ch(241), ch('1')}, false},
+    {"8-bit control outside UTF-8", "\x9b"s + "A", {unknown, ch('A')}, false},
 };
 INSTANTIATE_TEST_SUITE_P(Characters, Decode, ::testing::ValuesIn(characters),
                          [](const auto& info) { return case_name(info.param.what); });
@@ -113,7 +113,8 @@ const DecodeCase keys[] = {
     {"Insert Delete PgUp PgDn", "\x1b[2~\x1b[3~\x1b[5~\x1b[6~", {ext(82), ext(83), ext(73), ext(81)}},
     {"F1 to F4 in SS3 form", "\x1bOP\x1bOQ\x1bOR\x1bOS", {ext(59), ext(60), ext(61), ext(62)}},
     {"F1 to F4 in VT220 form", "\x1b[11~\x1b[12~\x1b[13~\x1b[14~", {ext(59), ext(60), ext(61), ext(62)}},
-    {"F5 to F12", "\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~\x1b[23~\x1b[24~",
+    {"F5 to F12",
+     "\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~\x1b[23~\x1b[24~",
      {ext(63), ext(64), ext(65), ext(66), ext(67), ext(68), ext(133), ext(134)}},
     {"Linux console F1 and F5", "\x1b[[A\x1b[[E", {ext(59), ext(63)}},
     {"Shift+Tab", "\x1b[Z", {ext(15)}},
@@ -123,28 +124,31 @@ const DecodeCase keys[] = {
     {"Ctrl+Shift is Ctrl", "\x1b[1;6D", {ext(115)}},
     {"Ctrl with Home End PgUp PgDn", "\x1b[1;5H\x1b[1;5F\x1b[5;5~\x1b[6;5~", {ext(119), ext(117), ext(132), ext(118)}},
     {"Alt with Home End PgUp PgDn", "\x1b[1;3H\x1b[1;3F\x1b[5;3~\x1b[6;3~", {ext(151), ext(159), ext(153), ext(161)}},
-    {"Ctrl and Alt with Insert and Delete", "\x1b[2;5~\x1b[3;5~\x1b[2;3~\x1b[3;3~",
+    {"Ctrl and Alt with Insert and Delete",
+     "\x1b[2;5~\x1b[3;5~\x1b[2;3~\x1b[3;3~",
      {ext(146), ext(147), ext(162), ext(163)}},
     {"Shift Ctrl Alt with F1", "\x1b[1;2P\x1b[1;5P\x1b[1;3P", {ext(84), ext(94), ext(104)}},
     {"Shift Ctrl Alt with F5", "\x1b[15;2~\x1b[15;5~\x1b[15;3~", {ext(88), ext(98), ext(108)}},
-    {"Shift Ctrl Alt with F11 and F12", "\x1b[23;2~\x1b[24;2~\x1b[23;5~\x1b[24;5~\x1b[23;3~\x1b[24;3~",
+    {"Shift Ctrl Alt with F11 and F12",
+     "\x1b[23;2~\x1b[24;2~\x1b[23;5~\x1b[24;5~\x1b[23;3~\x1b[24;3~",
      {ext(135), ext(136), ext(137), ext(138), ext(139), ext(140)}},
     {"old xterm's modifier in SS3", "\x1bO5P\x1bO2Q", {ext(94), ext(85)}},
     {"rxvt's Ctrl with cursor keys", "\x1bOa\x1bOd", {ext(141), ext(115)}},
     {"sequence from the terminal's description", "\x1b[2$", {ext(82)}},
     {"keypad digits in application mode", "\x1bOp\x1bOq\x1bOw\x1bOy", {ch('0'), ch('1'), ch('7'), ch('9')}},
-    {"keypad point, Enter and operators", "\x1bOn\x1bOM\x1bOk\x1bOm\x1bOj\x1bOo",
+    {"keypad point, Enter and operators",
+     "\x1bOn\x1bOM\x1bOk\x1bOm\x1bOj\x1bOo",
      {ch('.'), ch(13), ch('+'), ch('-'), ch('*'), ch('/')}},
     {"keypad centre", "\x1b[E", {ext(76)}},
     {"Alt with letters in either case", "\x1bx\x1bX\x1bq\x1bm", {ext(45), ext(45), ext(16), ext(50)}},
-    {"Alt with digits", "\x1b" "1\x1b" "9\x1b" "0", {ext(120), ext(128), ext(129)}},
+    {"Alt with digits", "\x1b"s + "1\x1b"s + "9\x1b"s + "0", {ext(120), ext(128), ext(129)}},
     {"Alt with minus, equals, point", "\x1b-\x1b=\x1b.", {ext(130), ext(131), ext(52)}},
     {"Alt with Enter Backspace Tab", "\x1b\r\x1b\x7f\x1b\t", {ext(28), ext(14), ext(165)}},
     {"Alt with Escape's sequence", "\x1b\x1b[A\x1b\x1b[1;5D", {ext(152), ext(155)}},
     {"Alt with a bracket that starts no sequence", "\x1b[", {ext(26)}},
     {"Alt with O that starts no sequence", "\x1bO", {ext(24)}},
     {"Alt with a character outside the code page", "\x1b\xc3\xa9", {unknown}},
-    {"Escape before a broken byte", "\x1b\xff" "1", {ch(27), ch('1')}},
+    {"Escape before a broken byte", "\x1b\xff"s + "1", {ch(27), ch('1')}},
 };
 INSTANTIATE_TEST_SUITE_P(Keys, Decode, ::testing::ValuesIn(keys),
                          [](const auto& info) { return case_name(info.param.what); });
@@ -162,10 +166,10 @@ const DecodeCase unknown_sequences[] = {
     {"sequence broken by Enter", "\x1b[1\r", {unknown, ch(13)}},
     {"sequence broken by Escape", "\x1b[1\x1b[A", {unknown, ext(72)}},
     {"cut-off sequence at the end", "\x1b[1;5", {unknown}},
-    {"OSC answer ended by BEL", "\x1b]11;rgb:0000/0000/0000\x07" "1", {ch('1')}},
-    {"OSC answer ended by ST", "\x1b]10;rgb:ffff/ffff/ffff\x1b\\" "2", {ch('2')}},
-    {"DCS answer", "\x1bP1$r0m\x1b\\" "3", {ch('3')}},
-    {"APC and PM strings", "\x1b_Gi=1;OK\x1b\\\x1b^note\x07" "4", {ch('4')}},
+    {"OSC answer ended by BEL", "\x1b]11;rgb:0000/0000/0000\x07"s + "1", {ch('1')}},
+    {"OSC answer ended by ST", "\x1b]10;rgb:ffff/ffff/ffff\x1b\\"s + "2", {ch('2')}},
+    {"DCS answer", "\x1bP1$r0m\x1b\\"s + "3", {ch('3')}},
+    {"APC and PM strings", "\x1b_Gi=1;OK\x1b\\\x1b^note\x07"s + "4", {ch('4')}},
     {"string broken by an escape sequence", "\x1b]junk\x1b[A", {ext(72)}},
     {"cut-off string", "\x1b]11;rgb:00", {}},
 };
@@ -226,9 +230,8 @@ TEST(DecodeOnTheClock, ASequenceTooLongForAnyKeyIsGivenUpWithoutWaiting)
 TEST(DecodeFuzz, RandomBytesAlwaysDecodeAndNeverStall)
 {
     const char* asked = std::getenv("TARROWBY_FUZZ_SEEDS");
-    const std::string alphabet = "\x1b\x1b\x1b[[O]P_^\\\x07;;0123456789~ABCDHMPZapqy\r\x7f"s +
-                                 "\xc3\xa9\xe2\x94\x80\xff\x80"s +
-                                 "\0"s + "x.?<";
+    const std::string alphabet =
+        "\x1b\x1b\x1b[[O]P_^\\\x07;;0123456789~ABCDHMPZapqy\r\x7f"s + "\xc3\xa9\xe2\x94\x80\xff\x80"s + "\0"s + "x.?<";
     long total_bytes = 0;
     long total_keys = 0;
     const int seeds = asked != nullptr ? std::atoi(asked) : 200;

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
-#include <csignal>
 #include <unistd.h>
 
 #include "console/cp437.h"
@@ -61,17 +61,28 @@ struct Pen {
         }
         for (std::size_t i = 0; i < codes.size(); ++i) {
             int code = codes[i];
-            if (code == 0) *this = Pen{};
-            else if (code == 1) bold = true;
-            else if (code == 22) bold = false;
-            else if (code == 7) reverse = true;
-            else if (code == 27) reverse = false;
-            else if (code >= 30 && code <= 37) fg = code - 30;
-            else if (code == 39) fg = -1;
-            else if (code >= 40 && code <= 47) bg = code - 40;
-            else if (code == 49) bg = -1;
-            else if (code >= 90 && code <= 97) fg = code - 90 + 8;
-            else if (code >= 100 && code <= 107) bg = code - 100 + 8;
+            if (code == 0)
+                *this = Pen{};
+            else if (code == 1)
+                bold = true;
+            else if (code == 22)
+                bold = false;
+            else if (code == 7)
+                reverse = true;
+            else if (code == 27)
+                reverse = false;
+            else if (code >= 30 && code <= 37)
+                fg = code - 30;
+            else if (code == 39)
+                fg = -1;
+            else if (code >= 40 && code <= 47)
+                bg = code - 40;
+            else if (code == 49)
+                bg = -1;
+            else if (code >= 90 && code <= 97)
+                fg = code - 90 + 8;
+            else if (code >= 100 && code <= 107)
+                bg = code - 100 + 8;
             else if ((code == 38 || code == 48) && i + 2 < codes.size() && codes[i + 1] == 5) {
                 (code == 38 ? fg : bg) = codes[i + 2];
                 i += 2;
@@ -127,8 +138,8 @@ TerminalSession::TerminalSession(const TerminalOptions& options) : height_(optio
     std::string environment = options.term.empty() ? "env -u TERM" : "env TERM=" + options.term;
     std::string program = environment + " LANG=" + options.lang + " LC_ALL= " TARROWBY_BINARY;
     std::string script = "stty -a > " + d + "/before; sh -c 'echo $$ > " + d + "/pid; exec " + program +
-                         "'; echo $? > " + d + "/status.new; mv " + d + "/status.new " + d + "/status; stty -a > " +
-                         d + "/after; exec sleep 600";
+                         "'; echo $? > " + d + "/status.new; mv " + d + "/status.new " + d + "/status; stty -a > " + d +
+                         "/after; exec sleep 600";
     tmux("-f " + d + "/tmux.conf new-session -d -x " + std::to_string(options.width) + " -y " +
          std::to_string(options.height) + " " + quoted("sh -c " + quoted(script)));
     wait_until([&] { return pid() > 0; });
@@ -161,10 +172,7 @@ void TerminalSession::resize(int width, int height)
     tmux("resize-window -x " + std::to_string(width) + " -y " + std::to_string(height));
 }
 
-void TerminalSession::signal(int signal_number)
-{
-    kill(pid(), signal_number);
-}
+void TerminalSession::signal(int signal_number) { kill(pid(), signal_number); }
 
 std::string TerminalSession::capture_with_escapes() const { return tmux("capture-pane -p -e -t 0"); }
 

@@ -467,8 +467,8 @@ TEST(Terminal, SurvivesResizesWithStopAndContinue)
     session.resize(80, 50);
     session.signal(SIGCONT);
     ASSERT_FALSE(session.finished()) << "status " << session.exit_status();
-    EXPECT_TRUE(session.wait_until(
-        [&] { return screen_matches(session.capture(), load_fixture("menu.screen"), 1, 25); }, 3s));
+    EXPECT_TRUE(
+        session.wait_until([&] { return screen_matches(session.capture(), load_fixture("menu.screen"), 1, 25); }, 3s));
     session.send_text("i0.7\r6.3\r");
     ASSERT_TRUE(session.wait_for_text("WOULD YOU LIKE TO DESIGN ANOTHER", 5s));
     EXPECT_TRUE(screen_matches(session.capture(), load_fixture("leveling_circuit.screen"), 1, 50));
@@ -748,8 +748,8 @@ TEST(Terminal, EscapeAtTheMenuShowsTheNoticeWithin50Milliseconds)
         auto pressed = std::chrono::steady_clock::now();
         program.type("\x1b");
         ASSERT_TRUE(program.read_until("Thanks in advance.", 2s));
-        best = std::min(best, std::chrono::duration_cast<std::chrono::milliseconds>(
-                                  std::chrono::steady_clock::now() - pressed));
+        best = std::min(
+            best, std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - pressed));
     }
     RecordProperty("escape_to_notice_ms", static_cast<int>(best.count()));
     std::printf("Escape to notice: %lld ms\n", static_cast<long long>(best.count()));
