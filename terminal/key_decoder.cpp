@@ -166,7 +166,10 @@ PcKey ss3_key(std::string_view parameters, unsigned char final_byte, int extra_m
     if (!read_parameters(parameters, first, second))
         return unknown_key;
     // Old xterms and some others put the modifier alone: SS3 5 P.
-    int modifiers = ((parameters.find(';') == std::string_view::npos ? first : second) - 1) | extra_modifiers;
+    int parameter = parameters.find(';') == std::string_view::npos ? first : second;
+    if (parameter < 1)
+        return unknown_key;
+    int modifiers = (parameter - 1) | extra_modifiers;
     static const char keypad_keys[] = "jklmnopqrstuvwxyX";
     static const char keypad_characters[] = "*+,-./0123456789=";
     if (const char* at = std::strchr(keypad_keys, final_byte); at != nullptr) {

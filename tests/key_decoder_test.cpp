@@ -162,6 +162,7 @@ const DecodeCase unknown_sequences[] = {
     {"intermediate byte", "\x1b[1 q", {unknown}},
     {"unknown SS3 key", "\x1bO~", {unknown}},
     {"keypad digit with Ctrl", "\x1bO5p", {unknown}},
+    {"modifier parameter zero", "\x1bO0P\x1b[1;0A", {unknown, unknown}},
     {"unknown key then digits typed", "\x1b[99~12", {unknown, ch('1'), ch('2')}},
     {"sequence broken by Enter", "\x1b[1\r", {unknown, ch(13)}},
     {"sequence broken by Escape", "\x1b[1\x1b[A", {unknown, ext(72)}},
