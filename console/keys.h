@@ -8,6 +8,8 @@ inline constexpr int backspace = 8;
 inline constexpr int tab = 9;
 inline constexpr int enter = 13;
 inline constexpr int escape = 27;
+inline constexpr int ctrl_enter = 10;
+inline constexpr int ctrl_backspace = 127;
 
 // The scan codes that follow key::extended.
 namespace scan {
@@ -71,6 +73,10 @@ inline constexpr int alt_1 = 120;  // Alt+1 to Alt+9 are 120 to 128
 inline constexpr int alt_0 = 129;
 inline constexpr int alt_minus = 130;
 inline constexpr int alt_equals = 131;
+
+// The keypad's 5 with Ctrl, its Enter with Alt.
+inline constexpr int ctrl_keypad_centre = 143;
+inline constexpr int alt_keypad_enter = 166;
 
 // A key the terminal sent that no PC keyboard has: no screen takes it, so the
 // menu passes over it and an entry field answers it as any other wrong key.

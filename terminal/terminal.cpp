@@ -1,5 +1,5 @@
 // The console device on Linux: shows the screen model on a real terminal and turns the terminal's keys into
-// PC key codes. All of curses lives in this file.
+// PC key codes. All of curses lives in this folder.
 #include "console/platform.h"
 
 #define NCURSES_WIDECHAR 1
@@ -13,17 +13,23 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <fcntl.h>
 #include <langinfo.h>
 #include <map>
-#include <poll.h>
 #include <optional>
+#include <poll.h>
 #include <string>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
+#include <vector>
 
 #include "console/cp437.h"
+#include "console/keys.h"
 #include "console/view.h"
-
+#include "terminal/colours.h"
+#include "terminal/key_decoder.h"
+#include "terminal/terminal_type.h"
 
 namespace {
 
@@ -31,6 +37,11 @@ namespace {
 
 struct termios g_saved_modes;
 std::string g_restore_sequence;  // built once, only read afterwards
+// Whether the terminal is in the program's modes (alternate screen, keypad
+// mode): not before start-up, nor while the program is suspended.
+volatile sig_atomic_t g_in_program_mode = 0;
+// Signals the main loop handles: the handler only writes the signal's number here.
+int g_signal_pipe[2] = {-1, -1};
 
 std::string terminfo_string(const char* name)
 {
@@ -40,10 +51,11 @@ std::string terminfo_string(const char* name)
     return value;
 }
 
+// Synchronized output first: a signal may arrive in the middle of a refresh.
 void build_restore_sequence()
 {
-    g_restore_sequence = terminfo_string("sgr0") + terminfo_string("cnorm") +
-                         terminfo_string("rmkx") + terminfo_string("rmcup");
+    g_restore_sequence = "\x1b[?2026l" + terminfo_string("sgr0") + terminfo_string("cnorm") + terminfo_string("rmkx") +
+                         terminfo_string("rmcup");
 }
 
 // Safe in a signal handler.
@@ -51,6 +63,8 @@ void write_all(const char* bytes, std::size_t length)
 {
     while (length > 0) {
         ssize_t written = write(STDOUT_FILENO, bytes, length);
+        if (written < 0 && errno == EINTR)
+            continue;
         if (written <= 0)
             return;
         bytes += written;
@@ -61,7 +75,8 @@ void write_all(const char* bytes, std::size_t length)
 // Only async-signal-safe calls here.
 void restore_terminal_raw()
 {
-    write_all(g_restore_sequence.data(), g_restore_sequence.size());
+    if (g_in_program_mode)
+        write_all(g_restore_sequence.data(), g_restore_sequence.size());
     tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_modes);
 }
 
@@ -78,73 +93,149 @@ void on_fatal_signal(int signal_number)
     raise(signal_number);
 }
 
-void install_signal_handlers()
+void on_event_signal(int signal_number)
+{
+    int saved_errno = errno;
+    auto byte = static_cast<unsigned char>(signal_number);
+    [[maybe_unused]] ssize_t written = write(g_signal_pipe[1], &byte, 1);
+    errno = saved_errno;
+}
+
+bool ignored_at_start(int signal_number)
+{
+    struct sigaction before {};
+    sigaction(signal_number, nullptr, &before);
+    return before.sa_handler == SIG_IGN;
+}
+
+void catch_signal(int signal_number, void (*handler)(int), int flags)
 {
     struct sigaction action {};
-    sigemptyset(&action.sa_mask);
-    action.sa_handler = on_hangup;
-    struct sigaction before {};
-    sigaction(SIGHUP, nullptr, &before);
-    if (before.sa_handler != SIG_IGN)  // under nohup, a hang-up shows as the end of input
-        sigaction(SIGHUP, &action, nullptr);
-    action.sa_handler = on_fatal_signal;
-    action.sa_flags = SA_RESETHAND;
-    for (int signal_number : {SIGTERM, SIGINT, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL})
-        sigaction(signal_number, &action, nullptr);
+    sigfillset(&action.sa_mask);
+    action.sa_handler = handler;
+    action.sa_flags = flags;
+    sigaction(signal_number, &action, nullptr);
+}
+
+// Every signal whose default action ends the process, besides SIGHUP.
+std::vector<int> ending_signals()
+{
+    std::vector<int> signals = {SIGTERM, SIGINT,  SIGQUIT, SIGSEGV, SIGABRT, SIGBUS,    SIGFPE,
+                                SIGILL,  SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
+                                SIGXCPU, SIGXFSZ, SIGSYS,  SIGTRAP, SIGIO,   SIGPWR,    SIGSTKFLT};
+    for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number)
+        signals.push_back(signal_number);
+    return signals;
+}
+
+// Before curses starts: it installs its own handlers only where it finds the
+// default action, and its SIGTSTP and SIGWINCH handlers draw inside the handler.
+bool install_signal_handlers()
+{
+    if (pipe2(g_signal_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return false;
+    if (!ignored_at_start(SIGHUP))  // under nohup, a hang-up shows as the end of input
+        catch_signal(SIGHUP, on_hangup, 0);
+    for (int signal_number : {SIGTSTP, SIGCONT, SIGWINCH})
+        if (!ignored_at_start(signal_number))
+            catch_signal(signal_number, on_event_signal, SA_RESTART);
+    for (int signal_number : ending_signals())
+        if (!ignored_at_start(signal_number))
+            catch_signal(signal_number, on_fatal_signal, SA_RESETHAND);
+    return true;
+}
+
+std::int64_t now_ms()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 // --- Colours ----------------------------------------------------------------
 
-// PC colour numbers 0-7 in curses' order.
-constexpr short curses_colour_of[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COLOR_CYAN,
-                                       COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+static_assert(COLOR_BLACK == 0 && COLOR_RED == 1 && COLOR_GREEN == 2 && COLOR_YELLOW == 3 && COLOR_BLUE == 4 &&
+                  COLOR_MAGENTA == 5 && COLOR_CYAN == 6 && COLOR_WHITE == 7,
+              "terminal_colours gives ANSI colour numbers");
 
 // --- Keys -------------------------------------------------------------------
 
-constexpr int escape = 27;
-
-int alt_scan_code(wint_t key)
+// The key sequences of the terminal's description, in the names terminfo gives them.
+std::vector<KnownSequence> known_sequences()
 {
-    static const char rows[] = "qwertyuiop\0\0\0\0asdfghjkl\0\0\0\0\0zxcvbnm";
-    if (key >= 'A' && key <= 'Z')
-        key = key - 'A' + 'a';
-    if (key >= 'a' && key <= 'z') {
-        const char* at = static_cast<const char*>(std::memchr(rows, static_cast<int>(key), sizeof rows));
-        return at ? 16 + static_cast<int>(at - rows) : -1;
-    }
-    if (key >= '1' && key <= '9')
-        return 120 + static_cast<int>(key - '1');
-    if (key == '0')
-        return 129;
-    return -1;
-}
-
-int function_key_scan_code(int key)
-{
-    switch (key) {
-    case KEY_UP: return 72;
-    case KEY_DOWN: return 80;
-    case KEY_LEFT: return 75;
-    case KEY_RIGHT: return 77;
-    case KEY_HOME: return 71;
-    case KEY_END: return 79;
-    case KEY_PPAGE: return 73;
-    case KEY_NPAGE: return 81;
-    case KEY_IC: return 82;
-    case KEY_DC: return 83;
-    case KEY_F(11): return 133;
-    case KEY_F(12): return 134;
-    }
-    if (key >= KEY_F(1) && key <= KEY_F(10))
-        return 59 + (key - KEY_F(1));
-    return -1;
+    struct Capability {
+        const char* name;
+        KeyName key;
+    };
+    static const Capability plain[] = {
+        {"kcuu1", KeyName::up},
+        {"kcud1", KeyName::down},
+        {"kcub1", KeyName::left},
+        {"kcuf1", KeyName::right},
+        {"khome", KeyName::home},
+        {"kend", KeyName::end},
+        {"kpp", KeyName::page_up},
+        {"knp", KeyName::page_down},
+        {"kich1", KeyName::insert},
+        {"kdch1", KeyName::del},
+        {"kb2", KeyName::keypad_centre},
+        {"ka1", KeyName::home},
+        {"ka3", KeyName::page_up},
+        {"kc1", KeyName::end},
+        {"kc3", KeyName::page_down},
+        {"kcbt", KeyName::shift_tab},
+        {"kent", KeyName::keypad_enter},
+        {"kbs", KeyName::backspace},
+        {"kf1", KeyName::f1},
+        {"kf2", KeyName::f2},
+        {"kf3", KeyName::f3},
+        {"kf4", KeyName::f4},
+        {"kf5", KeyName::f5},
+        {"kf6", KeyName::f6},
+        {"kf7", KeyName::f7},
+        {"kf8", KeyName::f8},
+        {"kf9", KeyName::f9},
+        {"kf10", KeyName::f10},
+        {"kf11", KeyName::f11},
+        {"kf12", KeyName::f12},
+    };
+    // Shifted keys, and ncurses' extended names for other modifiers: kLFT5 is Ctrl+Left.
+    static const Capability shifted[] = {
+        {"kUP", KeyName::up},     {"kDN", KeyName::down}, {"kLFT", KeyName::left},    {"kRIT", KeyName::right},
+        {"kHOM", KeyName::home},  {"kEND", KeyName::end}, {"kPRV", KeyName::page_up}, {"kNXT", KeyName::page_down},
+        {"kIC", KeyName::insert}, {"kDC", KeyName::del},
+    };
+    struct Suffix {
+        const char* text;
+        int modifiers;
+    };
+    static const Suffix suffixes[] = {{"", modifier::shift},
+                                      {"3", modifier::alt},
+                                      {"4", modifier::alt | modifier::shift},
+                                      {"5", modifier::ctrl},
+                                      {"6", modifier::ctrl | modifier::shift},
+                                      {"7", modifier::ctrl | modifier::alt}};
+    std::vector<KnownSequence> known;
+    auto add = [&](const std::string& name, KeyName key, int modifiers) {
+        std::string bytes = terminfo_string(name.c_str());
+        if (!bytes.empty())
+            known.push_back({bytes, key, modifiers});
+    };
+    for (const Capability& capability : plain)
+        add(capability.name, capability.key, 0);
+    for (const Capability& capability : shifted)
+        for (const Suffix& suffix : suffixes)
+            add(std::string(capability.name) + suffix.text, capability.key, suffix.modifiers);
+    return known;
 }
 
 using Clock = std::chrono::steady_clock;
 
 class Terminal final : public ConsoleDevice {
 public:
-    explicit Terminal(bool utf8) : utf8_(utf8) { set_up_colours(); }
+    Terminal(bool utf8, std::vector<KnownSequence> known) : utf8_(utf8), decoder_(utf8, std::move(known))
+    {
+        set_up_colours();
+    }
 
     // Keys typed while the terminal is too narrow to show the screen wait
     // until it has been widened.
@@ -173,6 +264,7 @@ public:
     {
         present(screen);
         bool had_alternate_screen = !terminfo_string("rmcup").empty();
+        g_in_program_mode = 0;
         endwin();
         if (had_alternate_screen)
             reprint_on_normal_screen(screen);
@@ -188,121 +280,115 @@ private:
     {
         int key = pending_.front();
         pending_.pop_front();
-        view_.follow_cursor();
         return key;
     }
 
-    // Reads what the terminal sends within the timeout (-1: wait as long as it
-    // takes) and queues it as PC key codes.
+    // Waits for the terminal's bytes and the signals handled here, as long as
+    // the timeout (-1: as long as it takes), and queues the keys that are complete.
     void read_input(int timeout_ms, const Screen& screen)
     {
-        wtimeout(stdscr, timeout_ms);
-        wint_t key = 0;
-        errno = 0;
-        int kind = wget_wch(stdscr, &key);
-        if (kind == ERR) {
-            if ((timeout_ms < 0 && errno != EINTR) || input_closed())
-                end_program(0, screen);  // the terminal has gone away
-            return;
-        }
-        if (kind == KEY_CODE_YES)
-            queue_function_key(static_cast<int>(key), screen);
-        else
-            queue_character(key);
+        int held_back = decoder_.wait_ms(now_ms());
+        int timeout = held_back < 0 ? timeout_ms : timeout_ms < 0 ? held_back : std::min(timeout_ms, held_back);
+        struct pollfd sources[2] = {{STDIN_FILENO, POLLIN, 0}, {g_signal_pipe[0], POLLIN, 0}};
+        int ready = poll(sources, 2, timeout);
+        if (ready < 0 && errno != EINTR && errno != EAGAIN)
+            end_program(0, screen);
+        if (ready > 0 && (sources[1].revents & POLLIN) != 0)
+            handle_signals(screen);
+        if (ready > 0 && sources[0].revents != 0)
+            read_bytes(screen);
+        while (std::optional<PcKey> key = decoder_.next(now_ms()))
+            queue_key(*key, screen);
     }
 
-    static bool input_closed()
+    // Only the end of input or an error reading it means that the terminal has gone.
+    void read_bytes(const Screen& screen)
     {
-        struct pollfd input = {STDIN_FILENO, POLLIN, 0};
-        return poll(&input, 1, 0) > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+        char bytes[4096];
+        ssize_t got = read(STDIN_FILENO, bytes, sizeof bytes);
+        if (got > 0)
+            decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(got)), now_ms());
+        else if (got == 0 || (errno != EINTR && errno != EAGAIN))
+            end_program(0, screen);
     }
 
-    void queue_function_key(int key, const Screen& screen)
+    void queue_key(PcKey key, const Screen& screen)
     {
-        if (key == KEY_RESIZE) {
-            clearok(curscr, TRUE);
-            shown_.reset();
-            present(screen);
+        bool page_key =
+            key.code == key::extended && (key.scan_code == key::scan::page_up || key.scan_code == key::scan::page_down);
+        if (page_key && LINES < screen.rows()) {
+            scroll_view(key.scan_code == key::scan::page_up ? -LINES : LINES, screen);
             return;
         }
-        if (key == KEY_BACKSPACE) {
-            pending_.push_back(8);
-            return;
-        }
-        if (key == KEY_ENTER) {
-            pending_.push_back(13);
-            return;
-        }
-        if ((key == KEY_PPAGE || key == KEY_NPAGE) && LINES < screen.rows()) {
-            scroll_view(key == KEY_PPAGE ? -LINES : LINES, screen);
-            return;
-        }
-        int scan_code = function_key_scan_code(key);
-        if (scan_code >= 0) {
-            pending_.push_back(0);
-            pending_.push_back(scan_code);
-        }
+        pending_.push_back(key.code);
+        if (key.code == key::extended)
+            pending_.push_back(key.scan_code);
     }
 
-    void queue_character(wint_t key)
-    {
-        if (key == escape) {
-            queue_escape();
-            return;
-        }
-        if (key == '\n' || key == '\r') {
-            pending_.push_back(13);
-            return;
-        }
-        if (key == 127) {
-            pending_.push_back(8);
-            return;
-        }
-        int code = key < 128 ? static_cast<int>(key) : unicode_to_cp437(static_cast<char32_t>(key));
-        if (code >= 0)
-            pending_.push_back(code);
-    }
+    // --- Signals, taken from the pipe their handler writes to ---
 
-    // A lone Escape is the Escape key; Escape and a letter at once is Alt+letter.
-    void queue_escape()
+    void handle_signals(const Screen& screen)
     {
-        wtimeout(stdscr, 25);
-        wint_t next = 0;
-        int kind = wget_wch(stdscr, &next);
-        if (kind == OK) {
-            int scan_code = alt_scan_code(next);
-            if (scan_code >= 0) {
-                pending_.push_back(0);
-                pending_.push_back(scan_code);
-                return;
+        unsigned char signals[64];
+        bool resized = false;
+        bool stop = false;
+        ssize_t got;
+        while ((got = read(g_signal_pipe[0], signals, sizeof signals)) > 0) {
+            for (ssize_t i = 0; i < got; ++i) {
+                resized = resized || signals[i] == SIGWINCH || signals[i] == SIGCONT;
+                // A continue after the stop request has overtaken it: the user wants the program running.
+                if (signals[i] == SIGTSTP || signals[i] == SIGCONT)
+                    stop = signals[i] == SIGTSTP;
             }
-            unget_wch(static_cast<wchar_t>(next));
-        } else if (kind == KEY_CODE_YES) {
-            unget_wch(static_cast<wchar_t>(next));
         }
-        pending_.push_back(escape);
+        if (stop)
+            suspend();
+        if (stop || resized)
+            redraw(screen);
+    }
+
+    // Gives the terminal back as it was and stops, as the default action of SIGTSTP would.
+    void suspend()
+    {
+        g_in_program_mode = 0;
+        endwin();
+        std::fflush(stdout);
+        tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_modes);
+        signal(SIGTSTP, SIG_DFL);
+        raise(SIGTSTP);
+        // Continued: the redraw that follows takes the terminal into the program's modes again.
+        catch_signal(SIGTSTP, on_event_signal, SA_RESTART);
+        g_in_program_mode = 1;
+    }
+
+    // Takes the terminal's size as it is now and draws everything again.
+    void redraw(const Screen& screen)
+    {
+        struct winsize size {};
+        if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
+            resize_term(size.ws_row, size.ws_col);
+        clearok(curscr, TRUE);
+        shown_.reset();
+        present(screen);
     }
 
     // --- Output ---
 
     void set_up_colours()
     {
-        has_colour_ = has_colors();
-        if (!has_colour_)
+        if (!has_colors())
             return;
         start_color();
-        sixteen_colours_ = COLORS >= 16;
+        depth_ = COLORS >= 16 ? ColourDepth::sixteen : ColourDepth::eight;
     }
 
     attr_t attributes_of(const Cell& cell)
     {
-        if (!has_colour_)
-            return cell.bg != 0 ? A_REVERSE : (cell.fg >= 8 ? A_BOLD : A_NORMAL);
-        short fg = curses_colour_of[cell.fg & 7];
-        if (cell.fg >= 8 && sixteen_colours_)
-            fg = static_cast<short>(fg + 8);
-        attr_t bold = cell.fg >= 8 && !sixteen_colours_ ? A_BOLD : A_NORMAL;
-        return COLOR_PAIR(pair_for(fg, curses_colour_of[cell.bg & 7])) | bold;
+        TerminalColours colours = terminal_colours(cell, depth_);
+        attr_t attributes = (colours.bold ? A_BOLD : A_NORMAL) | (colours.reverse ? A_REVERSE : A_NORMAL);
+        if (depth_ != ColourDepth::none)
+            attributes |= COLOR_PAIR(pair_for(colours.fg, colours.bg));
+        return attributes;
     }
 
     short pair_for(short fg, short bg)
@@ -413,7 +499,6 @@ private:
         write_all(end, sizeof end - 1);
     }
 
-
     static bool too_narrow() { return COLS < Screen::columns; }
 
     void show_width_message()
@@ -445,15 +530,13 @@ private:
             for (int column = 1; column <= Screen::columns; ++column) {
                 const Cell& cell = screen.at(row, column);
                 int colours = cell.fg * 16 + cell.bg;
-                if (colours != last_colours && has_colour_ && !setaf.empty() && !setab.empty()) {
+                if (colours != last_colours && depth_ != ColourDepth::none && !setaf.empty() && !setab.empty()) {
+                    TerminalColours shown = terminal_colours(cell, depth_);
                     out += normal;
-                    short fg = curses_colour_of[cell.fg & 7];
-                    if (cell.fg >= 8 && sixteen_colours_)
-                        fg = static_cast<short>(fg + 8);
-                    else if (cell.fg >= 8)
+                    if (shown.bold)
                         out += terminfo_string("bold");
-                    out += tiparm(setaf.c_str(), fg);
-                    out += tiparm(setab.c_str(), curses_colour_of[cell.bg & 7]);
+                    out += tiparm(setaf.c_str(), shown.fg);
+                    out += tiparm(setab.c_str(), shown.bg);
                     last_colours = colours;
                 }
                 append_glyph(out, cell.glyph);
@@ -474,9 +557,9 @@ private:
     std::optional<Screen> shown_;
     int shown_view_top_ = 0;
     bool utf8_;
-    bool has_colour_ = false;
-    bool sixteen_colours_ = false;
+    ColourDepth depth_ = ColourDepth::none;
     std::map<int, short> pairs_;
+    KeyDecoder decoder_;
     std::deque<int> pending_;
     long bells_rung_ = 0;
     View view_;
@@ -490,21 +573,28 @@ ConsoleDevice* start_console_device()
         std::fprintf(stderr, "tarrowby: needs an interactive terminal on standard input and output\n");
         return nullptr;
     }
-    tcgetattr(STDIN_FILENO, &g_saved_modes);
     const char* term = std::getenv("TERM");
-    if (newterm(nullptr, stdout, stdin) == nullptr) {
-        std::fprintf(stderr, "tarrowby: cannot drive a terminal of type '%s'\n", term ? term : "");
+    if (!terminal_type_usable(term))
+        return nullptr;
+    tcgetattr(STDIN_FILENO, &g_saved_modes);
+    if (!install_signal_handlers()) {
+        std::fprintf(stderr, "tarrowby: cannot set up signal handling: %s\n", std::strerror(errno));
+        return nullptr;
+    }
+    if (newterm(term, stdout, stdin) == nullptr) {
+        std::fprintf(stderr, "tarrowby: cannot drive a terminal of type '%s'; %s\n", term, use_the_command_line);
         return nullptr;
     }
     bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    build_restore_sequence();
+    g_in_program_mode = 1;
     raw();
     noecho();
     nonl();
+    // Keypad mode for the keys the description names; the keys are read here, never by curses.
     keypad(stdscr, TRUE);
+    typeahead(-1);
     idlok(stdscr, FALSE);
-    set_escdelay(25);
-    build_restore_sequence();
-    install_signal_handlers();
-    static Terminal terminal(utf8);
+    static Terminal terminal(utf8, known_sequences());
     return &terminal;
 }

@@ -1,14 +1,14 @@
 #include "tests/terminal_session.h"
 
+#include <algorithm>
 #include <array>
-#include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
-#include <csignal>
 #include <unistd.h>
 
 #include "console/cp437.h"
@@ -61,17 +61,28 @@ struct Pen {
         }
         for (std::size_t i = 0; i < codes.size(); ++i) {
             int code = codes[i];
-            if (code == 0) *this = Pen{};
-            else if (code == 1) bold = true;
-            else if (code == 22) bold = false;
-            else if (code == 7) reverse = true;
-            else if (code == 27) reverse = false;
-            else if (code >= 30 && code <= 37) fg = code - 30;
-            else if (code == 39) fg = -1;
-            else if (code >= 40 && code <= 47) bg = code - 40;
-            else if (code == 49) bg = -1;
-            else if (code >= 90 && code <= 97) fg = code - 90 + 8;
-            else if (code >= 100 && code <= 107) bg = code - 100 + 8;
+            if (code == 0)
+                *this = Pen{};
+            else if (code == 1)
+                bold = true;
+            else if (code == 22)
+                bold = false;
+            else if (code == 7)
+                reverse = true;
+            else if (code == 27)
+                reverse = false;
+            else if (code >= 30 && code <= 37)
+                fg = code - 30;
+            else if (code == 39)
+                fg = -1;
+            else if (code >= 40 && code <= 47)
+                bg = code - 40;
+            else if (code == 49)
+                bg = -1;
+            else if (code >= 90 && code <= 97)
+                fg = code - 90 + 8;
+            else if (code >= 100 && code <= 107)
+                bg = code - 100 + 8;
             else if ((code == 38 || code == 48) && i + 2 < codes.size() && codes[i + 1] == 5) {
                 (code == 38 ? fg : bg) = codes[i + 2];
                 i += 2;
@@ -109,28 +120,31 @@ char32_t line_drawing(char32_t c)
     return c;
 }
 
-std::atomic<int> g_sessions{0};
 }
 
 TerminalSession::TerminalSession(const TerminalOptions& options) : height_(options.height)
 {
-    std::string id = std::to_string(getpid()) + "-" + std::to_string(g_sessions++);
-    socket_ = "tarrowby-test-" + id;
     char directory_template[] = "/tmp/tarrowby-pty-XXXXXX";
     if (mkdtemp(directory_template) == nullptr)
         throw std::runtime_error("cannot make a directory for the session");
     directory_ = directory_template;
-    std::string d = directory_;
-    std::string program = "env TERM=" + options.term + " LANG=" + options.lang + " LC_ALL= " TARROWBY_BINARY;
+    const std::string& d = directory_;
+    // The server's socket lives in the session's directory, so that nothing of it outlives the session.
+    socket_ = d + "/tmux";
+    std::ofstream(d + "/tmux.conf") << "set-option -g status off\n"
+                                       "set-option -g bell-action any\n"
+                                       "set-hook -g alert-bell \"run-shell 'echo >> "
+                                    << d << "/bells'\"\n";
+    std::string environment = options.term.empty() ? "env -u TERM" : "env TERM=" + options.term;
+    std::string program = environment + " LANG=" + options.lang + " LC_ALL= " TARROWBY_BINARY;
     // The modes after the program are read before its status appears: a test that sees the status may compare them.
     std::string script = "stty -a > " + d + "/before; sh -c 'echo $$ > " + d + "/pid; exec " + program +
                          "'; status=$?; stty -a > " + d + "/after; echo $status > " + d + "/status.new; mv " + d +
                          "/status.new " + d + "/status; exec sleep 600";
     if (options.shell_ignores_interrupt)
         script = "trap '' INT; " + script;
-    tmux("-f /dev/null new-session -d -x " + std::to_string(options.width) + " -y " +
+    tmux("-f " + d + "/tmux.conf new-session -d -x " + std::to_string(options.width) + " -y " +
          std::to_string(options.height) + " " + quoted("sh -c " + quoted(script)));
-    tmux("set-option -g status off");
     wait_until([&] { return pid() > 0; });
 }
 
@@ -142,11 +156,18 @@ TerminalSession::~TerminalSession()
 
 std::string TerminalSession::tmux(const std::string& arguments) const
 {
-    return run("tmux -L " + socket_ + " " + arguments + " 2>/dev/null");
+    return run("tmux -S " + quoted(socket_) + " " + arguments + " 2>/dev/null");
 }
 
 void TerminalSession::send_keys(const std::string& tmux_keys) { tmux("send-keys -t 0 " + tmux_keys); }
 void TerminalSession::send_text(const std::string& text) { tmux("send-keys -t 0 -l " + quoted(text)); }
+void TerminalSession::send_bytes(const std::string& hex) { tmux("send-keys -t 0 -H " + hex); }
+
+int TerminalSession::bells() const
+{
+    std::string rung = read_file(directory_ + "/bells");
+    return static_cast<int>(std::count(rung.begin(), rung.end(), '\n'));
+}
 
 void TerminalSession::resize(int width, int height)
 {
@@ -154,10 +175,7 @@ void TerminalSession::resize(int width, int height)
     tmux("resize-window -x " + std::to_string(width) + " -y " + std::to_string(height));
 }
 
-void TerminalSession::signal(int signal_number)
-{
-    kill(pid(), signal_number);
-}
+void TerminalSession::signal(int signal_number) { kill(pid(), signal_number); }
 
 std::string TerminalSession::capture_with_escapes() const { return tmux("capture-pane -p -e -t 0"); }
 

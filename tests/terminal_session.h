@@ -12,7 +12,7 @@
 struct TerminalOptions {
     int width = 80;
     int height = 50;
-    std::string term = "tmux-256color";
+    std::string term = "tmux-256color";  // empty: TERM unset
     std::string lang = "C.UTF-8";
     // Under wine the terminal still turns Ctrl+C into SIGINT for the whole foreground process group: the
     // session's own shell then has to ignore it to stay alive.
@@ -29,6 +29,8 @@ public:
     // Keys in tmux's send-keys names ("Escape", "PageUp", "Enter") or as literal text.
     void send_keys(const std::string& tmux_keys);
     void send_text(const std::string& text);
+    // Bytes as pairs of hex digits, separated by blanks ("1b 5b 41"), exactly as given.
+    void send_bytes(const std::string& hex);
     void resize(int width, int height);
     // Sends a signal to the tarrowby process.
     void signal(int signal_number);
@@ -38,6 +40,8 @@ public:
     Screen capture() const;
     std::vector<std::string> text_rows() const;
     bool attribute_seen(const std::string& sgr_parameter) const;
+    // How often tmux has heard the bell; bells close together count once.
+    int bells() const;
 
     // Polls until the condition holds; false after the timeout.
     bool wait_until(const std::function<bool()>& condition,

@@ -2,11 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
+#include <fstream>
 #include <poll.h>
 #include <pty.h>
+#include <sstream>
+#include <stdexcept>
 #include <sys/wait.h>
-#include <unistd.h>
+#include <termios.h>
 #include <thread>
+#include <unistd.h>
 
 #include "tests/screen_fixture.h"
 #include "tests/terminal_session.h"
@@ -69,24 +74,32 @@ struct SignalCase {
     int signal_number;
 };
 
+void PrintTo(const SignalCase& c, std::ostream* os) { *os << "SIG" << c.name; }
+
 class SignalEnd : public ::testing::TestWithParam<SignalCase> {};
 
+// Every signal whose default action ends the process ends it by that signal, with the terminal restored.
 TEST_P(SignalEnd, RestoresModesCursorAndTheNormalScreen)
 {
     TerminalSession session;
     ASSERT_TRUE(session.wait_for_text("--=>"));
     EXPECT_EQ(session.pane_flag("alternate_on"), "1");
     session.signal(GetParam().signal_number);
-    ASSERT_TRUE(session.wait_until([&] { return session.finished(); }, 2s));
+    ASSERT_TRUE(session.wait_until([&] { return session.finished() && !session.modes_after().empty(); }, 2s));
     EXPECT_EQ(session.modes_after(), session.modes_before());
     EXPECT_EQ(session.pane_flag("alternate_on"), "0");
     EXPECT_EQ(session.pane_flag("cursor_flag"), "1");
+    EXPECT_EQ(session.pane_flag("keypad_flag"), "0");
+    EXPECT_EQ(session.exit_status(), 128 + GetParam().signal_number);
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminal, SignalEnd,
-                         ::testing::Values(SignalCase{"Term", SIGTERM}, SignalCase{"Int", SIGINT},
-                                           SignalCase{"Quit", SIGQUIT}, SignalCase{"Segv", SIGSEGV},
-                                           SignalCase{"Abrt", SIGABRT}),
+                         ::testing::Values(SignalCase{"TERM", SIGTERM}, SignalCase{"INT", SIGINT},
+                                           SignalCase{"QUIT", SIGQUIT}, SignalCase{"SEGV", SIGSEGV},
+                                           SignalCase{"ABRT", SIGABRT}, SignalCase{"PIPE", SIGPIPE},
+                                           SignalCase{"USR1", SIGUSR1}, SignalCase{"USR2", SIGUSR2},
+                                           SignalCase{"ALRM", SIGALRM}, SignalCase{"VTALRM", SIGVTALRM},
+                                           SignalCase{"XCPU", SIGXCPU}, SignalCase{"RTMIN", SIGRTMIN}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Terminal, AskForAWiderTerminalAndKeepTheKeysTypedMeanwhile)
@@ -166,20 +179,22 @@ struct DesignCase {
     const char* fixture;
 };
 
+void PrintTo(const DesignCase& c, std::ostream* os) { *os << c.fixture; }
+
 class DesignInTerminal : public ::testing::TestWithParam<DesignCase> {};
 
-TEST_P(DesignInTerminal, ShowsTheWorkedExampleAsTheFigureCellForCell)
+TEST_P(DesignInTerminal, ShowsTheWorkedExampleAsItsFixtureCellForCell)
 {
     const DesignCase& design = GetParam();
     TerminalSession session;
     ASSERT_TRUE(session.wait_for_text("--=>"));
     session.send_text(design.keys);
     ASSERT_TRUE(session.wait_for_text("WOULD YOU LIKE TO DESIGN ANOTHER", 5s));
-    ScreenFixture figure = load_fixture(design.fixture);
+    ScreenFixture fixture = load_fixture(design.fixture);
     Screen view = session.capture();
-    EXPECT_TRUE(screen_matches(view, figure, 1, 50));
-    EXPECT_EQ(view.cursor_row(), figure.cursor->first);
-    EXPECT_EQ(view.cursor_column(), figure.cursor->second);
+    EXPECT_TRUE(screen_matches(view, fixture, 1, 50));
+    EXPECT_EQ(view.cursor_row(), fixture.cursor->first);
+    EXPECT_EQ(view.cursor_column(), fixture.cursor->second);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -219,12 +234,13 @@ TEST(Terminal, ScrollsASchematicWithPageKeysOn24Rows)
     ASSERT_TRUE(session.wait_for_text("--=>"));
     session.send_text("i0.7\r6.3\r");
     ASSERT_TRUE(session.wait_for_text("WOULD YOU LIKE TO DESIGN ANOTHER", 5s));
-    ScreenFixture figure = load_fixture("leveling_circuit.screen");
+    ScreenFixture fixture = load_fixture("leveling_circuit.screen");
     auto shows_rows_from = [&](int first) {
         Screen view = session.capture();
         for (int row = 1; row <= 24; ++row)
             for (int column = 1; column <= 80; ++column)
-                if (view.at(row, column).glyph != static_cast<unsigned char>(figure.glyphs[first + row - 2][column - 1]))
+                if (view.at(row, column).glyph !=
+                    static_cast<unsigned char>(fixture.glyphs[first + row - 2][column - 1]))
                     return false;
         return true;
     };
@@ -281,5 +297,462 @@ TEST(Terminal, EndsAtOnceWhenItsInputEnds)
     ASSERT_EQ(ended, child) << "still running 2 s after its terminal closed";
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+}
+
+namespace {
+// A key as tmux names it, or bytes in hex sent exactly as they are, on a terminal of the given type.
+struct KeyCase {
+    const char* name;
+    const char* keys;
+    const char* bytes;
+    const char* term = "tmux-256color";
+    const char* lang = "C.UTF-8";
+    bool rings_in_a_field = true;  // false: the bytes make no key at all
+};
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name << " on " << c.term << ", " << c.lang; }
+
+void send(TerminalSession& session, const KeyCase& c)
+{
+    if (*c.keys != '\0')
+        session.send_keys(c.keys);
+    if (*c.bytes != '\0')
+        session.send_bytes(c.bytes);
+}
+
+// Keys and bytes that no screen takes: nothing happens at the menu and the
+// question, a field rings and types nothing, and the next key is read as usual.
+const KeyCase ignored_keys[] = {
+    {"LoneByteFF", "", "ff", "tmux-256color", "C.UTF-8", false},
+    {"LoneContinuationByte", "", "80", "tmux-256color", "C.UTF-8", false},
+    {"CutOffBoxLine", "", "e2 94", "tmux-256color", "C.UTF-8", false},
+    {"OverlongSlash", "", "c0 af", "tmux-256color", "C.UTF-8", false},
+    {"EightBitByteOutsideUtf8", "", "e9", "tmux-256color", "C"},
+    {"EightBitAltOutsideUtf8", "", "b1", "xterm-256color", "C"},
+    {"HomeOnXterm", "Home", "", "xterm-256color"},
+    {"EndOnXterm", "End", "", "xterm-256color"},
+    {"CtrlLeftOnScreen", "C-Left", "", "screen"},
+    {"CtrlUpOnScreen", "C-Up", "", "screen"},
+    {"ShiftUpOnScreen", "S-Up", "", "screen"},
+    {"AltUpOnScreen", "M-Up", "", "screen"},
+    {"ShiftF5OnScreen", "S-F5", "", "screen"},
+    {"CtrlShiftF12OnXterm", "C-S-F12", "", "xterm-256color"},
+    {"AltEnter", "M-Enter", ""},
+    {"AltBackspace", "M-BSpace", ""},
+    {"AltPoint", "M-.", ""},
+    {"AltEnterOnXterm", "M-Enter", "", "xterm"},
+    {"CtrlSpace", "C-Space", ""},
+    {"UnknownTildeKey", "", "1b 5b 39 39 7e"},
+    {"SgrMouseReport", "", "1b 5b 3c 30 3b 35 3b 35 4d"},
+    {"KeypadDigitWithCtrl", "", "1b 4f 35 70"},
+    {"ColourAnswer", "", "1b 5d 31 31 3b 72 67 62 3a 30 2f 30 2f 30 07", "tmux-256color", "C.UTF-8", false},
+};
+
+class IgnoredKey : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(IgnoredKey, LeavesTheMenuAsItIs)
+{
+    const KeyCase& c = GetParam();
+    TerminalSession session({.term = c.term, .lang = c.lang});
+    ASSERT_TRUE(session.wait_for_text("--=>"));
+    send(session, c);
+    std::this_thread::sleep_for(200ms);
+    EXPECT_TRUE(screen_matches(session.capture(), load_fixture("menu.screen"), 1, 25));
+    session.send_text("1");
+    EXPECT_TRUE(session.wait_for_text("ENTER THE CROSSOVER FREQ. (Hz)"));
+    EXPECT_EQ(session.bells(), 0);
+}
+
+TEST_P(IgnoredKey, RingsInAFieldAndTypesNothing)
+{
+    const KeyCase& c = GetParam();
+    TerminalSession session({.term = c.term, .lang = c.lang});
+    ASSERT_TRUE(session.wait_for_text("--=>"));
+    session.send_text("1");
+    ASSERT_TRUE(session.wait_for_text("ENTER THE CROSSOVER FREQ. (Hz)"));
+    session.send_text("25");
+    ASSERT_TRUE(session.wait_for_text("--=> 25"));
+    send(session, c);
+    session.send_text("00");
+    ASSERT_TRUE(session.wait_for_text("--=> 2500"));
+    EXPECT_EQ(row_text(session.capture(), 4), "--=> 2500");
+    if (c.rings_in_a_field)
+        EXPECT_TRUE(session.wait_until([&] { return session.bells() >= 1; }, 2s));
+    else
+        EXPECT_EQ(session.bells(), 0);
+    session.send_keys("Enter");
+    EXPECT_TRUE(session.wait_for_text("WHAT IS THE IMPEDANCE OF YOUR HIGH FREQUENCY DRIVER"));
+}
+
+TEST_P(IgnoredKey, LeavesTheQuestionUnanswered)
+{
+    const KeyCase& c = GetParam();
+    TerminalSession session({.term = c.term, .lang = c.lang});
+    ASSERT_TRUE(session.wait_for_text("--=>"));
+    session.send_text("12500\r6\r8\r");
+    ASSERT_TRUE(session.wait_for_text("WOULD YOU LIKE TO DESIGN ANOTHER", 5s));
+    send(session, c);
+    std::this_thread::sleep_for(200ms);
+    EXPECT_TRUE(screen_matches(session.capture(), load_fixture("first_order_two_way.screen"), 1, 50));
+    session.send_text("y");
+    EXPECT_TRUE(session.wait_for_text("THIS PROGRAM CALCULATES"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminal, IgnoredKey, ::testing::ValuesIn(ignored_keys),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The keypad in application mode types its digits, point and Enter, as on a PC.
+TEST(Terminal, KeypadTypesDigitsPointAndEnter)
+{
+    TerminalSession session;
+    ASSERT_TRUE(session.wait_for_text("--=>"));
+    ASSERT_EQ(session.pane_flag("keypad_flag"), "1");
+    session.send_keys("KP. KP9");
+    std::this_thread::sleep_for(200ms);
+    EXPECT_TRUE(screen_matches(session.capture(), load_fixture("menu.screen"), 1, 25));
+    session.send_keys("KP1");
+    ASSERT_TRUE(session.wait_for_text("ENTER THE CROSSOVER FREQ. (Hz)"));
+    session.send_keys("KP2 KP5 KP0 KP0 KP.");
+    ASSERT_TRUE(session.wait_for_text("--=> 2500."));
+    session.send_keys("KPEnter");
+    EXPECT_TRUE(session.wait_for_text("WHAT IS THE IMPEDANCE OF YOUR HIGH FREQUENCY DRIVER"));
+    EXPECT_EQ(session.bells(), 0);
+}
+
+// Ctrl+Space sends NUL, the PC's extended key 0, 3: one key, not the start of another.
+TEST(Terminal, CtrlSpaceDoesNotSwallowTheNextKey)
+{
+    TerminalSession session;
+    ASSERT_TRUE(session.wait_for_text("--=>"));
+    session.send_keys("C-Space");
+    session.send_text("1");
+    EXPECT_TRUE(session.wait_for_text("ENTER THE CROSSOVER FREQ. (Hz)"));
+}
+
+// A stray byte once made the program deaf and the next resize ended it.
+TEST(Terminal, HearsEveryKeyAfterAStrayByteAndAResize)
+{
+    TerminalSession session;
+    ASSERT_TRUE(session.wait_for_text("--=>"));
+    session.send_text("1");
+    ASSERT_TRUE(session.wait_for_text("ENTER THE CROSSOVER FREQ. (Hz)"));
+    session.send_bytes("ff");
+    session.resize(100, 40);
+    session.send_text("2500\r");
+    ASSERT_TRUE(session.wait_for_text("WHAT IS THE IMPEDANCE OF YOUR HIGH FREQUENCY DRIVER"));
+    session.resize(80, 50);
+    std::this_thread::sleep_for(100ms);
+    EXPECT_FALSE(session.finished());
+    session.send_keys("Escape");
+    EXPECT_TRUE(session.wait_for_text("--=> 2500", 2s));
+    EXPECT_FALSE(session.finished());
+}
+
+// A storm of resizes with stop and continue signals: the program keeps running and drawing.
+// TARROWBY_STORM_ROUNDS sets a longer storm for a run by hand.
+TEST(Terminal, SurvivesResizesWithStopAndContinue)
+{
+    const char* asked = std::getenv("TARROWBY_STORM_ROUNDS");
+    const int rounds = asked != nullptr ? std::atoi(asked) : 500;
+    TerminalSession session;
+    ASSERT_TRUE(session.wait_for_text("--=>"));
+    for (int round = 0; round < rounds; ++round) {
+        session.resize(round % 2 == 0 ? 40 : 80, round % 2 == 0 ? 24 : 50);
+        session.signal(SIGTSTP);
+        session.signal(SIGCONT);
+        session.signal(SIGWINCH);
+        ASSERT_FALSE(session.finished()) << "ended in round " << round << " with status " << session.exit_status();
+    }
+    RecordProperty("rounds", rounds);
+    session.resize(80, 50);
+    session.signal(SIGCONT);
+    ASSERT_FALSE(session.finished()) << "status " << session.exit_status();
+    EXPECT_TRUE(
+        session.wait_until([&] { return screen_matches(session.capture(), load_fixture("menu.screen"), 1, 25); }, 3s));
+    session.send_text("i0.7\r6.3\r");
+    ASSERT_TRUE(session.wait_for_text("WOULD YOU LIKE TO DESIGN ANOTHER", 5s));
+    EXPECT_TRUE(screen_matches(session.capture(), load_fixture("leveling_circuit.screen"), 1, 50));
+    session.signal(SIGTERM);
+    ASSERT_TRUE(session.wait_until([&] { return session.finished() && !session.modes_after().empty(); }, 2s));
+    EXPECT_EQ(session.modes_after(), session.modes_before());
+    EXPECT_EQ(session.pane_flag("alternate_on"), "0");
+    EXPECT_EQ(session.pane_flag("cursor_flag"), "1");
+}
+
+// On a terminal shorter than the screen, only a key that changes the screen brings the view back to the cursor.
+TEST(Terminal, IgnoredKeysLeaveTheViewWhereThePageKeysPutIt)
+{
+    TerminalSession session({.width = 80, .height = 24});
+    ASSERT_TRUE(session.wait_for_text("--=>"));
+    session.send_text("i0.7\r6.3\r");
+    ASSERT_TRUE(session.wait_for_text("WOULD YOU LIKE TO DESIGN ANOTHER", 5s));
+    ScreenFixture fixture = load_fixture("leveling_circuit.screen");
+    auto shows_the_top = [&] {
+        Screen view = session.capture();
+        for (int row = 1; row <= 24; ++row)
+            for (int column = 1; column <= 80; ++column)
+                if (view.at(row, column).glyph != static_cast<unsigned char>(fixture.glyphs[row - 1][column - 1]))
+                    return false;
+        return true;
+    };
+    session.send_keys("PageUp PageUp");
+    ASSERT_TRUE(session.wait_until(shows_the_top, 2s));
+    session.send_keys("Up Home F1 x");
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(shows_the_top());
+    session.send_text("y");
+    EXPECT_TRUE(session.wait_for_text("THIS PROGRAM CALCULATES"));
+}
+
+struct RefusedTerminal {
+    const char* name;
+    const char* term;
+    const char* message;
+};
+void PrintTo(const RefusedTerminal& c, std::ostream* os) { *os << c.name; }
+
+class RefusedTerminalType : public ::testing::TestWithParam<RefusedTerminal> {};
+
+TEST_P(RefusedTerminalType, SaysWhyAndPointsToTheCommandLine)
+{
+    TerminalSession session({.width = 200, .term = GetParam().term});
+    ASSERT_TRUE(session.wait_until([&] { return session.finished() && !session.modes_after().empty(); }, 3s));
+    EXPECT_EQ(session.exit_status(), 1);
+    EXPECT_EQ(session.modes_after(), session.modes_before());
+    EXPECT_EQ(session.pane_flag("alternate_on"), "0");
+    std::vector<std::string> rows = session.text_rows();
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows[0], std::string("tarrowby: ") + GetParam().message +
+                           "; run tarrowby --help for the command line, which needs no terminal");
+    EXPECT_TRUE(rows.size() < 2 || rows[1].empty()) << rows[1];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminal, RefusedTerminalType,
+    ::testing::Values(RefusedTerminal{"Dumb", "dumb", "the terminal type 'dumb' cannot place the cursor"},
+                      RefusedTerminal{"Unset", "", "TERM is unset, so the type of the terminal is unknown"},
+                      RefusedTerminal{"Unknown", "no-such-terminal",
+                                      "cannot drive a terminal of type 'no-such-terminal'"}),
+    [](const auto& info) { return std::string(info.param.name); });
+}
+
+namespace {
+// The program in a pseudo-terminal of its own, read byte for byte, in a
+// process group of its own under a parent that waits for it as a shell with
+// job control does: a stop signal stops it for real.
+class PtyProgram {
+public:
+    PtyProgram()
+    {
+        int pid_pipe[2];
+        if (pipe(pid_pipe) != 0)
+            throw std::runtime_error("pipe");
+        struct winsize size = {50, 80, 0, 0};
+        parent_ = forkpty(&master_, nullptr, nullptr, &size);
+        if (parent_ < 0)
+            throw std::runtime_error("forkpty");
+        if (parent_ == 0)
+            run_as_job(pid_pipe[1]);
+        close(pid_pipe[1]);
+        if (read(pid_pipe[0], &program_, sizeof program_) != sizeof program_)
+            program_ = -1;
+        close(pid_pipe[0]);
+    }
+
+    ~PtyProgram()
+    {
+        if (!ended_) {
+            kill(program_, SIGKILL);
+            kill(program_, SIGCONT);
+            waitpid(parent_, nullptr, 0);
+        }
+        close(master_);
+    }
+
+    pid_t pid() const { return program_; }
+    int master() const { return master_; }
+    void type(const std::string& bytes)
+    {
+        ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
+    // Everything the program wrote from here on.
+    void mark() { mark_ = output_.size(); }
+    std::string since_mark() const { return output_.substr(mark_); }
+
+    bool read_until(const std::string& text, std::chrono::milliseconds timeout = 5s)
+    {
+        auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (output_.find(text, mark_) == std::string::npos) {
+            auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0 || !read_some(static_cast<int>(left.count())))
+                return false;
+        }
+        return true;
+    }
+
+    // Reads until the program has been quiet for the given time.
+    void drain(std::chrono::milliseconds quiet = 100ms)
+    {
+        while (read_some(static_cast<int>(quiet.count()))) {
+        }
+    }
+
+    // The status the program ended with (128 + the signal that ended it), or -1 if it did not end in time.
+    int wait_for_end(std::chrono::milliseconds timeout = 3s)
+    {
+        auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (std::chrono::steady_clock::now() < deadline) {
+            read_some(20);
+            int status = 0;
+            if (waitpid(parent_, &status, WNOHANG) == parent_) {
+                ended_ = true;
+                drain(20ms);
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+        }
+        return -1;
+    }
+
+    // The process's state letter and its processor time in clock ticks.
+    char state() const { return stat_field(3)[0]; }
+    long cpu_ticks() const { return std::atol(stat_field(14).c_str()) + std::atol(stat_field(15).c_str()); }
+
+private:
+    [[noreturn]] static void run_as_job(int pid_pipe)
+    {
+        pid_t program = fork();
+        if (program == 0) {
+            setpgid(0, 0);
+            signal(SIGTTOU, SIG_IGN);  // a background group may take the terminal so
+            tcsetpgrp(STDIN_FILENO, getpid());
+            signal(SIGTTOU, SIG_DFL);
+            setenv("TERM", "xterm-256color", 1);
+            setenv("LANG", "C.UTF-8", 1);
+            unsetenv("LC_ALL");
+            execl(TARROWBY_BINARY, "tarrowby", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        setpgid(program, program);
+        [[maybe_unused]] ssize_t written = write(pid_pipe, &program, sizeof program);
+        int status = 0;
+        while (waitpid(program, &status, 0) == program || errno == EINTR) {
+            if (WIFEXITED(status))
+                _exit(WEXITSTATUS(status));
+            if (WIFSIGNALED(status))
+                _exit(128 + WTERMSIG(status));
+        }
+        _exit(126);
+    }
+
+    bool read_some(int timeout_ms)
+    {
+        struct pollfd readable = {master_, POLLIN, 0};
+        if (poll(&readable, 1, timeout_ms) <= 0)
+            return false;
+        char chunk[4096];
+        ssize_t got = read(master_, chunk, sizeof chunk);
+        if (got <= 0)
+            return false;
+        output_.append(chunk, static_cast<std::size_t>(got));
+        return true;
+    }
+
+    std::string stat_field(int number) const
+    {
+        std::ifstream in("/proc/" + std::to_string(program_) + "/stat");
+        std::string line;
+        std::getline(in, line);
+        std::size_t after_name = line.rfind(')');
+        if (after_name == std::string::npos)
+            return "?";
+        std::istringstream fields(line.substr(after_name + 2));
+        std::string field;
+        for (int i = 3; i <= number && fields >> field; ++i) {
+        }
+        return field;
+    }
+
+    int master_ = -1;
+    pid_t parent_ = -1;
+    pid_t program_ = -1;
+    bool ended_ = false;
+    std::string output_;
+    std::size_t mark_ = 0;
+};
+
+const std::string alternate_screen_on = "\x1b[?1049h";
+const std::string alternate_screen_off = "\x1b[?1049l";
+
+TEST(Terminal, SuspendGivesTheTerminalBackAndStopsAndResumeRedraws)
+{
+    struct termios before {};
+    PtyProgram program;
+    ASSERT_TRUE(program.read_until("--=>"));
+    program.drain();
+    tcgetattr(program.master(), &before);
+    EXPECT_EQ(before.c_lflag & (ICANON | ECHO), 0u) << "raw while it runs";
+
+    program.mark();
+    kill(program.pid(), SIGTSTP);
+    ASSERT_TRUE(program.read_until(alternate_screen_off, 2s));
+    for (int i = 0; i < 100 && program.state() != 'T'; ++i)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(program.state(), 'T');
+    struct termios stopped {};
+    tcgetattr(program.master(), &stopped);
+    EXPECT_EQ(stopped.c_lflag & (ICANON | ECHO), static_cast<tcflag_t>(ICANON | ECHO)) << "modes given back";
+
+    program.mark();
+    kill(program.pid(), SIGCONT);
+    ASSERT_TRUE(program.read_until(alternate_screen_on, 2s));
+    ASSERT_TRUE(program.read_until("--=>", 2s));
+    program.type("1");
+    EXPECT_TRUE(program.read_until("ENTER THE CROSSOVER FREQ."));
+}
+
+// The restore sequence ends synchronized output too: the signal may have come in the middle of a refresh.
+TEST(Terminal, EndingSignalEndsSynchronizedOutputAndLeavesTheAlternateScreen)
+{
+    PtyProgram program;
+    ASSERT_TRUE(program.read_until("--=>"));
+    program.drain();
+    program.mark();
+    kill(program.pid(), SIGUSR1);
+    EXPECT_EQ(program.wait_for_end(), 128 + SIGUSR1);
+    std::string restore = program.since_mark();
+    EXPECT_NE(restore.find("\x1b[?2026l"), std::string::npos);
+    EXPECT_NE(restore.find(alternate_screen_off), std::string::npos);
+}
+
+TEST(Terminal, IdlesWithoutUsingTheProcessor)
+{
+    PtyProgram program;
+    ASSERT_TRUE(program.read_until("--=>"));
+    program.drain(300ms);
+    long before = program.cpu_ticks();
+    std::this_thread::sleep_for(2s);
+    long ticks = program.cpu_ticks() - before;
+    RecordProperty("idle_ticks_in_2s", static_cast<int>(ticks));
+    EXPECT_EQ(ticks, 0);
+}
+
+// A lone Escape waits 25 ms for the rest of a sequence that does not come.
+TEST(Terminal, EscapeAtTheMenuShowsTheNoticeWithin50Milliseconds)
+{
+    auto best = std::chrono::milliseconds::max();
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        PtyProgram program;
+        ASSERT_TRUE(program.read_until("--=>"));
+        program.drain();
+        program.mark();
+        auto pressed = std::chrono::steady_clock::now();
+        program.type("\x1b");
+        ASSERT_TRUE(program.read_until("Thanks in advance.", 2s));
+        best = std::min(
+            best, std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - pressed));
+    }
+    RecordProperty("escape_to_notice_ms", static_cast<int>(best.count()));
+    std::printf("Escape to notice: %lld ms\n", static_cast<long long>(best.count()));
+    EXPECT_LT(best, 50ms);
 }
 }
