@@ -15,8 +15,6 @@ public:
     void place(const Screen& screen, int window_rows);
     // Scrolls by the given number of rows (negative: up) and stops following the cursor.
     void scroll_by(int rows, const Screen& screen, int window_rows);
-    // The next placing brings the cursor back into view.
-    void follow_cursor() { following_ = true; }
 
 private:
     int top_ = 1;

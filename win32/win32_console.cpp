@@ -112,7 +112,6 @@ public:
         }
         int key = pending_.front();
         pending_.pop_front();
-        view_.follow_cursor();
         return key;
     }
 
