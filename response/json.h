@@ -1,0 +1,18 @@
+// The response and the preferred parts as JSON, for --json.
+#pragma once
+
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "response/parts.h"
+#include "response/response.h"
+
+// {"frequencies": [...], "curves": [{"name": "tweeter", "db": [...],
+// "phase_deg": [...]}, ...], "summary": {...}}: an impedance curve carries
+// "ohms" in place of "db"; the summary holds one object per curve name.
+nlohmann::json response_json(const Response& response);
+
+// {"C1": {"preferred": 5.6, "deviation_percent": 5.5}, ...}, to be merged
+// into the components the command line lists.
+nlohmann::json preferred_parts_json(const std::vector<PreferredPart>& parts);
