@@ -12,6 +12,7 @@ json edges_json(const Edges& edges, Pass pass)
         side["lower"] = optional_hz(edges.lower_hz);
     if (pass != Pass::high)
         side["upper"] = optional_hz(edges.upper_hz);
+    side["reached"] = edges.reached;
     return side;
 }
 

@@ -10,7 +10,9 @@
 
 // {"frequencies": [...], "curves": [{"name": "tweeter", "db": [...],
 // "phase_deg": [...]}, ...], "summary": {...}}: an impedance curve carries
-// "ohms" in place of "db"; the summary holds one object per curve name.
+// "ohms" in place of "db"; the summary holds one object per curve name. An
+// edge outside 20 Hz to 20 kHz is null; "reached" is false when the section
+// stays below that level throughout.
 nlohmann::json response_json(const Response& response);
 
 // {"C1": {"preferred": 5.6, "deviation_percent": 5.5}, ...}, to be merged

@@ -155,6 +155,8 @@ std::string hz_text(double hz)
 std::string edge_text(const Edges& edges, Pass pass)
 {
     auto side = [](const std::optional<double>& hz, const char* beyond) { return hz ? hz_text(*hz) : beyond; };
+    if (!edges.reached)
+        return pass == Pass::high ? "> 20 kHz" : pass == Pass::low ? "< 20 Hz" : "not reached";
     std::string lower = side(edges.lower_hz, "< 20 Hz");
     std::string upper = side(edges.upper_hz, "> 20 kHz");
     if (pass == Pass::high)
@@ -169,7 +171,7 @@ Edges level_edges(const std::vector<double>& hz, const std::vector<double>& db, 
 {
     std::size_t peak = static_cast<std::size_t>(std::max_element(db.begin(), db.end()) - db.begin());
     if (db[peak] <= level)
-        return {};
+        return {std::nullopt, std::nullopt, false};
     // Between grid points a and b, where the level crosses, on log f.
     auto crossing = [&](std::size_t a, std::size_t b) {
         double t = (level - db[a]) / (db[b] - db[a]);

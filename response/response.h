@@ -26,10 +26,13 @@ struct Curve {
 // Where a section's level falls through a level below the input's 0 dB,
 // interpolated on the logarithmic frequency axis; nullopt where it does not
 // within 20 Hz to 20 kHz. A high-pass has only a lower edge, a low-pass only
-// an upper one, a band-pass both.
+// an upper one, a band-pass both. A section that never rises above the level
+// has neither: a high-pass's edge then lies above 20 kHz, a low-pass's below
+// 20 Hz.
 struct Edges {
     std::optional<double> lower_hz;
     std::optional<double> upper_hz;
+    bool reached = true;  // false when the section stays below the level throughout
 };
 
 struct SectionSummary {

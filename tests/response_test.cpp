@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <map>
 #include <numbers>
 #include <stdexcept>
 
@@ -345,8 +347,72 @@ TEST(SummaryText, ReadsTheFiguresOff)
 {
     std::string text = summary_text(response_of('r', {6.3f, 0.45f, 3.1f, 35}));
     EXPECT_EQ(text.substr(0, text.find('\n')), "driver: peak 49.70 ohms at 35.0 Hz");
+    std::string beyond = summary_text(response_of('2', {2000, 8, 8, 8}));
+    EXPECT_NE(beyond.find("\ntweeter          > 20 kHz "), std::string::npos) << beyond;
     std::string crossover = summary_text(response_of('7', {2500, 6, 8}));
     EXPECT_NE(crossover.find("\ntweeter          3.12 kHz             2.50 kHz\n"), std::string::npos) << crossover;
     EXPECT_NE(crossover.find("\nsum: "), std::string::npos);
 }
+}
+
+namespace {
+// The sign a fixture draws on the upper rail of each driver: the last
+// "│  +" or "│  -" in the rows above its label.
+std::map<std::string, char> upper_rail_signs(const std::string& fixture)
+{
+    std::ifstream in(std::string(TARROWBY_FIXTURES) + "/" + fixture);
+    std::vector<std::string> rows;
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("|", 0) == 0)
+            rows.push_back(line);
+    const std::pair<const char*, const char*> labels[] = {
+        {"TWEETER", "tweeter"}, {"MID ", "midrange"}, {"WOOFER", "woofer"}};
+    std::map<std::string, char> signs;
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        for (const auto& [label, driver] : labels)
+            if (rows[r].find(label) != std::string::npos)
+                for (std::size_t above = r; above-- > 0 && above + 4 > r;) {
+                    std::size_t at = rows[above].rfind("\u2502  ");
+                    if (at != std::string::npos && at + 5 < rows[above].size()) {
+                        char sign = rows[above][at + 5];
+                        if (sign == '+' || sign == '-') {
+                            signs[driver] = sign;
+                            break;
+                        }
+                    }
+                }
+    return signs;
+}
+
+struct Drawn {
+    char key;
+    const char* fixture;
+};
+
+class DrawnPolarityTest : public ::testing::TestWithParam<Drawn> {};
+
+TEST_P(DrawnPolarityTest, EachDriverIsWiredWithThePolarityItsSchematicDraws)
+{
+    const Drawn& c = GetParam();
+    const Design& design = *find_design(c.key);
+    std::vector<float> entries = design.family == Family::two_way ? std::vector<float>{2500, 6, 8}
+                                                                  : std::vector<float>{350, 6, 8, 4};
+    std::map<std::string, char> signs = upper_rail_signs(c.fixture);
+    CrossoverNetwork network = crossover_network(design, compute_design(design, entries));
+    ASSERT_EQ(signs.size(), network.drivers.size());
+    for (const DriverLoad& driver : network.drivers) {
+        bool reversed = driver.plus == ground;
+        EXPECT_EQ(signs[driver.name], reversed ? '-' : '+') << driver.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, DrawnPolarityTest,
+                         ::testing::Values(Drawn{'1', "first_order_two_way.screen"},
+                                           Drawn{'2', "first_order_three_way.screen"},
+                                           Drawn{'3', "second_order_two_way.screen"},
+                                           Drawn{'4', "second_order_three_way.screen"},
+                                           Drawn{'5', "third_order_two_way.screen"},
+                                           Drawn{'6', "third_order_three_way.screen"},
+                                           Drawn{'7', "fourth_order_two_way.screen"},
+                                           Drawn{'8', "fourth_order_three_way.screen"}));
 }
