@@ -38,6 +38,15 @@ const SectionSummary& section_named(const Response& response, const std::string&
     throw std::out_of_range(name);
 }
 
+Network series_capacitor_into_resistor(double c, double r)
+{
+    Network circuit;
+    int driver = circuit.add_node();
+    circuit.add(Part::capacitor, source, driver, c);
+    circuit.add(Part::resistor, driver, ground, r);
+    return circuit;
+}
+
 TEST(AnalysisFrequencies, TwentyFourthOctavesFromTwentyHertzAndTwentyKilohertzLast)
 {
     std::vector<double> hz = response_frequencies();
@@ -55,13 +64,10 @@ TEST(AnalysisFrequencies, TwentyFourthOctavesFromTwentyHertzAndTwentyKilohertzLa
 TEST(NodalAnalysis, FirstOrderHighPassMatchesItsTransferFunction)
 {
     const double r = 8, c = 10e-6;
-    Network circuit;
-    int driver = circuit.add_node();
-    circuit.add(Part::capacitor, source, driver, c);
-    circuit.add(Part::resistor, driver, ground, r);
+    Network circuit = series_capacitor_into_resistor(c, r);
     for (double hz : {50.0, 1989.4, 2500.0, 15000.0}) {
         double x = 1 / (2 * pi * hz * r * c);
-        complex v = node_voltages(circuit, hz)[static_cast<std::size_t>(driver)];
+        complex v = node_voltages(circuit, hz)[2];  // the resistor's top
         EXPECT_NEAR(std::abs(v), 1 / std::sqrt(1 + x * x), 1e-12) << hz;
         EXPECT_NEAR(std::arg(v), std::atan(x), 1e-12) << hz;
         complex z_expected = complex(r, -x * r);
@@ -72,10 +78,7 @@ TEST(NodalAnalysis, FirstOrderHighPassMatchesItsTransferFunction)
 TEST(NodalAnalysis, MinusThreeDecibelsOfAFirstOrderSectionAtOneOverTwoPiRC)
 {
     const double r = 8, c = 10e-6;
-    Network circuit;
-    int driver = circuit.add_node();
-    circuit.add(Part::capacitor, source, driver, c);
-    circuit.add(Part::resistor, driver, ground, r);
+    Network circuit = series_capacitor_into_resistor(c, r);
     std::vector<double> hz = response_frequencies(), db;
     for (double f : hz)
         db.push_back(20 * std::log10(std::abs(node_voltages(circuit, f)[2])));
