@@ -1,6 +1,6 @@
 #include "response/json.h"
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 namespace {
 json optional_hz(const std::optional<double>& hz) { return hz ? json(*hz) : json(nullptr); }

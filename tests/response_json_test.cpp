@@ -5,13 +5,13 @@
 #include "response/json.h"
 
 namespace {
-nlohmann::json json_of(char key, std::vector<float> entries, std::optional<Series> series = std::nullopt)
+nlohmann::ordered_json json_of(char key, std::vector<float> entries, std::optional<Series> series = std::nullopt)
 {
     const Design& design = *find_design(key);
     return response_json(design_response(design, compute_design(design, entries), series));
 }
 
-std::vector<std::string> names(const nlohmann::json& json)
+std::vector<std::string> names(const nlohmann::ordered_json& json)
 {
     std::vector<std::string> list;
     for (const auto& curve : json["curves"])
@@ -21,7 +21,7 @@ std::vector<std::string> names(const nlohmann::json& json)
 
 TEST(ResponseJson, CrossoverCurvesCarryDecibelsAndPhase)
 {
-    nlohmann::json json = json_of('7', {2500, 6, 8});
+    nlohmann::ordered_json json = json_of('7', {2500, 6, 8});
     ASSERT_EQ(json["frequencies"].size(), 241u);
     EXPECT_EQ(json["frequencies"].front(), 20.0);
     EXPECT_EQ(json["frequencies"].back(), 20000.0);
@@ -43,7 +43,7 @@ TEST(ResponseJson, CrossoverCurvesCarryDecibelsAndPhase)
 TEST(ResponseJson, BandPassHasBothEdgesAndAnEdgeOutOfRangeIsNull)
 {
     // A midrange from 2 kHz up: its -6 dB upper edge lies beyond 20 kHz.
-    nlohmann::json summary = json_of('2', {2000, 8, 8, 8})["summary"];
+    nlohmann::ordered_json summary = json_of('2', {2000, 8, 8, 8})["summary"];
     EXPECT_EQ(summary["midrange"]["pass"], "band-pass");
     EXPECT_TRUE(summary["midrange"]["minus_6db_hz"]["lower"].is_number());
     EXPECT_TRUE(summary["midrange"]["minus_6db_hz"]["upper"].is_null());
@@ -55,7 +55,7 @@ TEST(ResponseJson, BandPassHasBothEdgesAndAnEdgeOutOfRangeIsNull)
 
 TEST(ResponseJson, ImpedanceCurvesCarryOhms)
 {
-    nlohmann::json json = json_of('i', {0.7f, 6.3f}, Series::e12);
+    nlohmann::ordered_json json = json_of('i', {0.7f, 6.3f}, Series::e12);
     EXPECT_EQ(names(json), (std::vector<std::string>{"driver", "with network", "with network (E12)"}));
     for (const auto& curve : json["curves"]) {
         EXPECT_EQ(curve["ohms"].size(), 241u);
@@ -67,7 +67,7 @@ TEST(ResponseJson, ImpedanceCurvesCarryOhms)
 
 TEST(ResponseJson, NotchAloneGivesItsTuningAndTheNote)
 {
-    nlohmann::json json = json_of('n', {35, 8});
+    nlohmann::ordered_json json = json_of('n', {35, 8});
     EXPECT_EQ(names(json), (std::vector<std::string>{"notch"}));
     EXPECT_NEAR(json["summary"]["notch_tuning_hz"].get<double>(), 37.12, 0.01);
     EXPECT_NEAR(json["summary"]["notch"]["min_ohms"].get<double>(), 8, 1e-4);
@@ -77,7 +77,7 @@ TEST(ResponseJson, NotchAloneGivesItsTuningAndTheNote)
 TEST(ResponseJson, PreferredPartsByName)
 {
     DesignValues values = compute_design(*find_design('1'), std::vector<float>{2500, 6, 8});
-    nlohmann::json parts = preferred_parts_json(preferred_parts(values, Series::e12));
+    nlohmann::ordered_json parts = preferred_parts_json(preferred_parts(values, Series::e12));
     EXPECT_FLOAT_EQ(parts["C1"]["preferred"].get<float>(), 10);
     EXPECT_NEAR(parts["C1"]["deviation_percent"].get<double>(), -5.66, 0.01);
     EXPECT_FLOAT_EQ(parts["L1"]["preferred"].get<float>(), 0.47f);
