@@ -27,7 +27,8 @@ Axis decibel_axis(const Response& response)
     double highest = 0;
     for (const Curve& curve : response.curves)
         highest = std::max(highest, *std::max_element(curve.magnitude.begin(), curve.magnitude.end()));
-    double top = std::max(6.0, 6 * std::ceil(highest / 6));
+    // A resonance of absurd values may rise far above 0 dB; the axis stops at +60.
+    double top = std::clamp(6 * std::ceil(highest / 6), 6.0, 60.0);
     Axis axis{false, top, top - 30, {}};
     for (double db = top; db >= axis.bottom; db -= 6)
         axis.labels.push_back({db, printed(db > 0 ? "%+.0f" : "%.0f", db)});
@@ -52,6 +53,19 @@ double one_two_five(double value, bool up)
     return found;
 }
 
+// A 1-2-5 value in at most four characters: "0.5", "200", "5000", "20k", "50m".
+std::string ohms_label(double ohms)
+{
+    if (ohms >= 0.1 && ohms < 1e4)
+        return printed("%g", ohms);
+    static const std::pair<double, const char*> prefixes[] = {{1e9, "G"},  {1e6, "M"},  {1e3, "k"},
+                                                              {1e-3, "m"}, {1e-6, "u"}, {1e-9, "n"}};
+    for (const auto& [scale, prefix] : prefixes)
+        if (ohms >= scale * (1 - 1e-9))
+            return printed("%g%s", ohms / scale, prefix);
+    return "0";
+}
+
 Axis ohms_axis(const Response& response)
 {
     double lowest = INFINITY, highest = 0;
@@ -66,7 +80,7 @@ Axis ohms_axis(const Response& response)
     for (double decade = std::pow(10.0, std::floor(std::log10(axis.bottom))); decade <= axis.top; decade *= 10)
         for (double step : {1.0, 2.0, 5.0})
             if (step * decade >= axis.bottom * (1 - 1e-12) && step * decade <= axis.top * (1 + 1e-12))
-                axis.labels.push_back({step * decade, printed("%g", step * decade)});
+                axis.labels.push_back({step * decade, ohms_label(step * decade)});
     std::reverse(axis.labels.begin(), axis.labels.end());
     return axis;
 }

@@ -90,5 +90,22 @@ TEST_P(WorkedExamplePlot, FitsEightyColumnsPlainAndInColour)
     }
 }
 
+// Entries of zero (computed as 1e-6) and the widest numbers the fields take
+// give values far from any loudspeaker's; the picture still fits.
+TEST(ResponsePlot, FarOffEntriesStillFitEightyColumns)
+{
+    for (const Design& design : designs())
+        for (bool widest : {false, true}) {
+            std::vector<float> entries;
+            for (const Entry& entry : design.entries)
+                entries.push_back(widest ? std::stof(std::string(static_cast<std::size_t>(entry.field_length), '9'))
+                                         : 1e-6f);
+            Response response = design_response(design, compute_design(design, entries), Series::e6);
+            std::istringstream lines(render_plot(response, false));
+            for (std::string line; std::getline(lines, line);)
+                EXPECT_LE(columns_of(line), 80) << design.key << (widest ? " widest: " : " zero: ") << line;
+        }
+}
+
 INSTANTIATE_TEST_SUITE_P(Designs, WorkedExamplePlot, ::testing::Values('1', '2', '3', '4', '5', '6', '7', '8', 'i', 'r', 'n'));
 }
