@@ -140,7 +140,8 @@ class FlatSumTest : public ::testing::TestWithParam<FlatSum> {};
 TEST_P(FlatSumTest, TwoWaySumIsFlat)
 {
     const FlatSum& c = GetParam();
-    const Curve& sum = curve_named(response_of(c.key, c.entries), "sum");
+    Response response = response_of(c.key, c.entries);
+    const Curve& sum = curve_named(response, "sum");
     for (std::size_t i = 0; i < sum.magnitude.size(); ++i)
         ASSERT_LT(std::abs(sum.magnitude[i]), c.within_db) << "at point " << i;
 }
