@@ -88,10 +88,9 @@ Axis ohms_axis(const Response& response)
 // The dot row of a value, 0 at the top; rows outside the plot are outside 0 .. dots_y - 1.
 double dot_row(const Axis& axis, double value)
 {
-    double fraction = axis.logarithmic
-                          ? (std::log(axis.top) - std::log(std::max(value, 1e-300))) /
-                                (std::log(axis.top) - std::log(axis.bottom))
-                          : (axis.top - value) / (axis.top - axis.bottom);
+    double fraction = axis.logarithmic ? (std::log(axis.top) - std::log(std::max(value, 1e-300))) /
+                                             (std::log(axis.top) - std::log(axis.bottom))
+                                       : (axis.top - value) / (axis.top - axis.bottom);
     return std::clamp(fraction * (dots_y - 1), -1.0, static_cast<double>(dots_y));
 }
 
@@ -226,8 +225,8 @@ std::vector<std::string> label_rows(const Axis& axis)
 
 void draw_frequency_axis(Painter& out)
 {
-    static const std::pair<double, const char*> marks[] = {{20, "20"},   {50, "50"}, {100, "100"}, {200, "200"},
-                                                           {500, "500"}, {1e3, "1k"}, {2e3, "2k"},   {5e3, "5k"},
+    static const std::pair<double, const char*> marks[] = {{20, "20"},   {50, "50"},  {100, "100"}, {200, "200"},
+                                                           {500, "500"}, {1e3, "1k"}, {2e3, "2k"},  {5e3, "5k"},
                                                            {1e4, "10k"}, {2e4, "20k"}};
     std::string axis_line(static_cast<std::size_t>(plot_columns), '-');
     std::string labels(static_cast<std::size_t>(width), ' ');

@@ -195,8 +195,15 @@ Edges level_edges(const std::vector<double>& hz, const std::vector<double>& db, 
 
 Response design_response(const Design& design, const DesignValues& values, std::optional<Series> series)
 {
-    Response response{design.name, design.family == Family::compensation ? Scale::ohms : Scale::decibels,
-                      response_frequencies(), {}, {}, {}, {}, std::nullopt, ""};
+    Response response{design.name,
+                      design.family == Family::compensation ? Scale::ohms : Scale::decibels,
+                      response_frequencies(),
+                      {},
+                      {},
+                      {},
+                      {},
+                      std::nullopt,
+                      ""};
     std::optional<DesignValues> preferred;
     std::string suffix;
     if (series) {

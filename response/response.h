@@ -18,9 +18,9 @@ enum class Role { tweeter, midrange, woofer, sum, driver, with_network, notch };
 struct Curve {
     std::string name;  // "tweeter", "sum", "driver", "with network", "notch"; "tweeter (E12)" ...
     Role role;
-    bool preferred;                  // drawn from the preferred values
-    std::vector<double> magnitude;   // dB re 1 V, or ohms
-    std::vector<double> phase_deg;   // of the voltage, or of the impedance
+    bool preferred;                 // drawn from the preferred values
+    std::vector<double> magnitude;  // dB re 1 V, or ohms
+    std::vector<double> phase_deg;  // of the voltage, or of the impedance
 };
 
 // Where a section's level falls through a level below the input's 0 dB,
@@ -68,15 +68,14 @@ struct Response {
     std::vector<SumSummary> sums;
     std::vector<ImpedanceSummary> impedances;
     std::optional<double> notch_tuning_hz;  // menu key N
-    std::string note;                        // a line for the reader, or ""
+    std::string note;                       // a line for the reader, or ""
 };
 
 // The response of the design with these values; with a series, the curves
 // and figures for its preferred values follow those for the exact ones,
 // their names followed by " (E12)" or the series chosen. Throws
 // std::domain_error when the values give no finite response.
-Response design_response(const Design& design, const DesignValues& values,
-                         std::optional<Series> series = std::nullopt);
+Response design_response(const Design& design, const DesignValues& values, std::optional<Series> series = std::nullopt);
 
 // The edges of a level curve at `level` dB (-3, -6), searched outward from
 // its highest point, on the grid's logarithmic frequency axis.

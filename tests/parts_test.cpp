@@ -25,18 +25,18 @@ TEST_P(PreferredValueTest, NearestOnALogScale)
 // Geometric means of neighbours: sqrt(1.0 x 1.5) = 1.2247, sqrt(4.7 x 5.6) =
 // 5.1303, sqrt(8.2 x 10) = 9.0554, sqrt(9.1 x 10) = 9.5394, sqrt(1500 x 1800)
 // = 1643.2, sqrt(0.68 x 1.0) = 0.8246, sqrt(7.5 x 8.2) = 7.8422.
-INSTANTIATE_TEST_SUITE_P(
-    Series, PreferredValueTest,
-    ::testing::Values(Rounding{1.0, Series::e6, 1.0}, Rounding{1.22, Series::e6, 1.0},
-                      Rounding{1.23, Series::e6, 1.5}, Rounding{std::sqrt(1.5), Series::e6, 1.5},
-                      Rounding{std::sqrt(1.5) * (1 - 1e-5), Series::e6, 1.0},
-                      Rounding{std::sqrt(82.0), Series::e12, 10}, Rounding{5.31, Series::e12, 5.6},
-                      Rounding{5.12, Series::e12, 4.7}, Rounding{1604.43, Series::e12, 1500},
-                      Rounding{1650, Series::e12, 1800}, Rounding{0.96, Series::e6, 1.0},
-                      Rounding{0.82, Series::e6, 0.68}, Rounding{0.0475, Series::e24, 0.047},
-                      Rounding{9.5, Series::e24, 9.1}, Rounding{9.6, Series::e24, 10},
-                      Rounding{7.875, Series::e24, 8.2}, Rounding{7.8, Series::e24, 7.5},
-                      Rounding{120e3, Series::e24, 120e3}, Rounding{0.000151, Series::e12, 0.00015}));
+INSTANTIATE_TEST_SUITE_P(Series, PreferredValueTest,
+                         ::testing::Values(Rounding{1.0, Series::e6, 1.0}, Rounding{1.22, Series::e6, 1.0},
+                                           Rounding{1.23, Series::e6, 1.5}, Rounding{std::sqrt(1.5), Series::e6, 1.5},
+                                           Rounding{std::sqrt(1.5) * (1 - 1e-5), Series::e6, 1.0},
+                                           Rounding{std::sqrt(82.0), Series::e12, 10}, Rounding{5.31, Series::e12, 5.6},
+                                           Rounding{5.12, Series::e12, 4.7}, Rounding{1604.43, Series::e12, 1500},
+                                           Rounding{1650, Series::e12, 1800}, Rounding{0.96, Series::e6, 1.0},
+                                           Rounding{0.82, Series::e6, 0.68}, Rounding{0.0475, Series::e24, 0.047},
+                                           Rounding{9.5, Series::e24, 9.1}, Rounding{9.6, Series::e24, 10},
+                                           Rounding{7.875, Series::e24, 8.2}, Rounding{7.8, Series::e24, 7.5},
+                                           Rounding{120e3, Series::e24, 120e3},
+                                           Rounding{0.000151, Series::e12, 0.00015}));
 
 TEST(PreferredValue, RefusesWhatHasNoPreferredValue)
 {

@@ -74,7 +74,7 @@ TEST_P(WorkedExamplePlot, FitsEightyColumnsPlainAndInColour)
     case Family::two_way: entries = {2500, 6, 8}; break;
     case Family::three_way: entries = {350, 6, 8, 4}; break;
     case Family::compensation:
-        entries = design.key == 'i' ? std::vector<float>{0.7f, 6.3f}
+        entries = design.key == 'i'   ? std::vector<float>{0.7f, 6.3f}
                   : design.key == 'r' ? std::vector<float>{6.3f, 0.45f, 3.1f, 35}
                                       : std::vector<float>{35, 8};
     }
@@ -107,5 +107,6 @@ TEST(ResponsePlot, FarOffEntriesStillFitEightyColumns)
         }
 }
 
-INSTANTIATE_TEST_SUITE_P(Designs, WorkedExamplePlot, ::testing::Values('1', '2', '3', '4', '5', '6', '7', '8', 'i', 'r', 'n'));
+INSTANTIATE_TEST_SUITE_P(Designs, WorkedExamplePlot,
+                         ::testing::Values('1', '2', '3', '4', '5', '6', '7', '8', 'i', 'r', 'n'));
 }

@@ -399,8 +399,8 @@ TEST_P(DrawnPolarityTest, EachDriverIsWiredWithThePolarityItsSchematicDraws)
 {
     const Drawn& c = GetParam();
     const Design& design = *find_design(c.key);
-    std::vector<float> entries = design.family == Family::two_way ? std::vector<float>{2500, 6, 8}
-                                                                  : std::vector<float>{350, 6, 8, 4};
+    std::vector<float> entries =
+        design.family == Family::two_way ? std::vector<float>{2500, 6, 8} : std::vector<float>{350, 6, 8, 4};
     std::map<std::string, char> signs = upper_rail_signs(c.fixture);
     CrossoverNetwork network = crossover_network(design, compute_design(design, entries));
     ASSERT_EQ(signs.size(), network.drivers.size());
@@ -410,13 +410,10 @@ TEST_P(DrawnPolarityTest, EachDriverIsWiredWithThePolarityItsSchematicDraws)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, DrawnPolarityTest,
-                         ::testing::Values(Drawn{'1', "first_order_two_way.screen"},
-                                           Drawn{'2', "first_order_three_way.screen"},
-                                           Drawn{'3', "second_order_two_way.screen"},
-                                           Drawn{'4', "second_order_three_way.screen"},
-                                           Drawn{'5', "third_order_two_way.screen"},
-                                           Drawn{'6', "third_order_three_way.screen"},
-                                           Drawn{'7', "fourth_order_two_way.screen"},
-                                           Drawn{'8', "fourth_order_three_way.screen"}));
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, DrawnPolarityTest,
+    ::testing::Values(Drawn{'1', "first_order_two_way.screen"}, Drawn{'2', "first_order_three_way.screen"},
+                      Drawn{'3', "second_order_two_way.screen"}, Drawn{'4', "second_order_three_way.screen"},
+                      Drawn{'5', "third_order_two_way.screen"}, Drawn{'6', "third_order_three_way.screen"},
+                      Drawn{'7', "fourth_order_two_way.screen"}, Drawn{'8', "fourth_order_three_way.screen"}));
 }
