@@ -17,30 +17,33 @@
 #include "bench/model_run.h"
 #include "bench/pty_session.h"
 #include "bench/screen_cost.h"
+#include "design/design.h"
+#include "tests/worked_examples.h"
 
 namespace {
 
 // One screen to reach: the key groups typed from the menu (each is left to
 // settle) and the key that completes it, from which the screen is timed.
 struct Case {
-    const char* name;
+    std::string name;
     std::vector<std::string> reach;
     std::string complete;
 };
 
-const Case design_cases[] = {
-    {"1 first-order two-way", {"1", "2500\r", "6\r", "8"}, "\r"},
-    {"2 first-order three-way", {"2", "350\r", "6\r", "8\r", "4"}, "\r"},
-    {"3 second-order two-way", {"3", "2500\r", "6\r", "8"}, "\r"},
-    {"4 second-order three-way", {"4", "350\r", "6\r", "8\r", "4"}, "\r"},
-    {"5 third-order two-way", {"5", "2500\r", "6\r", "8"}, "\r"},
-    {"6 third-order three-way", {"6", "350\r", "6\r", "8\r", "4"}, "\r"},
-    {"7 fourth-order two-way", {"7", "2500\r", "6\r", "8"}, "\r"},
-    {"8 fourth-order three-way", {"8", "350\r", "6\r", "8\r", "4"}, "\r"},
-    {"I impedance leveling", {"i", "0.7\r", "6.3"}, "\r"},
-    {"R notch using Q's", {"r", "6.3\r", "0.45\r", "3.1\r", "35"}, "\r"},
-    {"N notch not using Q's", {"n", "35\r", "8"}, "\r"},
-};
+// Every design with its worked example, each entry but the last closed by Enter.
+std::vector<Case> design_cases()
+{
+    std::vector<Case> cases;
+    for (const WorkedExample& example : worked_examples()) {
+        const Design& design = *find_design(example.menu_key);
+        Case c{std::string(1, static_cast<char>(std::toupper(design.key))) + " " + design.name,
+               {std::string(1, design.key)}, "\r"};
+        for (std::size_t i = 0; i < example.entries.size(); ++i)
+            c.reach.push_back(example.entries[i] + (i + 1 < example.entries.size() ? "\r" : ""));
+        cases.push_back(c);
+    }
+    return cases;
+}
 const std::string another_design = "y";
 
 constexpr Milliseconds settle_quiet{150};   // between the keys that reach a screen
@@ -173,7 +176,7 @@ private:
     void plan_rows()
     {
         rows_.push_back({"menu (start-up)", expected_after(""), false, {}});
-        for (const Case& design : design_cases) {
+        for (const Case& design : design_cases_) {
             rows_.push_back({design.name, expected_after(all_keys(design)), false, {}});
             rows_.push_back({"menu after y", expected_after(all_keys(design) + another_design), true, {}});
         }
@@ -184,11 +187,11 @@ private:
         PtySession session(TARROWBY_BINARY, PtyOptions{});
         auto startup = session.read_until_quiet(screen_quiet, startup_timeout);
         record(0, startup, session.started(), first_run);
-        for (std::size_t i = 0; i < std::size(design_cases); ++i) {
+        for (std::size_t i = 0; i < design_cases_.size(); ++i) {
             std::size_t row = design_row(i);
             // A screen that did not appear the first time is not waited for again.
             if (first_run || !rows_[row].runs.empty())
-                run_case(session, design_cases[i], row, first_run);
+                run_case(session, design_cases_[i], row, first_run);
         }
     }
 
@@ -232,6 +235,7 @@ private:
     }
 
     Options options_;
+    std::vector<Case> design_cases_ = design_cases();
     std::vector<Row> rows_;
 };
 

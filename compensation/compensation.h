@@ -8,7 +8,6 @@
 void enter_leveling_values(float& le, float& re);
 void compute_leveling_circuit(DesignValues& values);
 void draw_leveling_circuit(const DesignValues& values);
-void draw_leveling_circuit(float c1, float r1);
 
 // Menu keys R and N: C1, L1 and R1 from Re, Qes, Qms and Fs, or from Fs and
 // the rated impedance; both draw the same notch.
@@ -17,4 +16,3 @@ void compute_notch_with_q(DesignValues& values);
 void enter_notch_without_q(float& fs, float& z_rated);
 void compute_notch_without_q(DesignValues& values);
 void draw_notch_filter(const DesignValues& values);
-void draw_notch_filter(const float& c1, const float& l1, const float& r1);

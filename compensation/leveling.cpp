@@ -1,10 +1,38 @@
 #include "compensation/compensation.h"
 #include "compensation/screen_parts.h"
+#include "schematic/rows.h"
 #include "design/design.h"
-#include "schematic/schematic.h"
 #include "schematic/stored.h"
-#include "console/console.h"
 #include "shell/entry.h"
+
+namespace {
+const std::string_view heading = R"(
+|                          IMPEDANCE LEVELING CIRCUIT
+:                          YYYYYYYYY YYYYYYYY YYYYYYY
+)";
+
+// The branch across the driver, between the wires.
+const std::string_view branch = R"(
+|          │           │          │                 │
+:          D           D          D                 D
+|          │           │        ──┴──               │
+:          D           D        GGGGG               D
+|          │           │        ──┬── {C1:%7.2f} uF    │
+:          D           D        GGGGG WWWWWWWWWW YY    D
+|          │           │          │
+:          D           D          D
+|          │ CROSSOVER │          │               DRIVER
+:          D WWWWWWWWW D          D               WWWWWW
+|          │           │          ▓
+:          D           D          L
+|          │           │          ▓                 │
+:          D           D          L                 D
+|          │           │          ▓  {R1:%5.1f}  ohms    │
+:          D           D          L  WWWWWWWWWW  YYYY    D
+|          │           │          │                 │
+:          D           D          D                 D
+)";
+}
 
 void compute_leveling_circuit(DesignValues& v)
 {
@@ -23,21 +51,7 @@ void enter_leveling_values(float& le, float& re)
     blank_lines(2);
 }
 
-void draw_leveling_circuit(const DesignValues& v) { draw_leveling_circuit(v["C1"], v["R1"]); }
-
-void draw_leveling_circuit(float c1, float r1)
+void draw_leveling_circuit(const DesignValues& v)
 {
-    begin_schematic("                          IMPEDANCE LEVELING CIRCUIT\r\n", 17);
-    draw_top_of_network();
-    box_side();  branch_wire();             rail_after_branch();
-    box_side();  branch_cap_plate_top();    rail_after_cap_plate();
-    box_side();  branch_cap_plate_bottom(); value_with_unit(" %7.2f", c1, " uF    "); rail_here();
-    box_side();  branch_wire();             rail_gap();
-    box_label(); branch_wire();             driver_in_rail_gap();
-    box_side();  branch_resistor();         rail_gap();
-    box_side();  branch_resistor();         rail_after_branch();
-    box_side();  branch_resistor();         resistor_value(r1);
-    box_side();  branch_wire();             rail_after_branch();
-    draw_bottom_of_network();
-    blank_lines(15);
+    draw_schematic(v, {{0, heading}, {17, network_top}, {0, branch}, {0, network_bottom}});
 }

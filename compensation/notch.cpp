@@ -1,12 +1,48 @@
 #include "compensation/compensation.h"
 #include "compensation/screen_parts.h"
+#include "schematic/rows.h"
 #include "design/design.h"
-#include "schematic/schematic.h"
 #include "schematic/stored.h"
-#include "console/console.h"
 #include "shell/entry.h"
 
 namespace {
+const std::string_view heading = R"(
+|                      R-L-C RESONANCE SMOOTHING FILTER
+:                      YYYYY YYYYYYYYY YYYYYYYYY YYYYYY
+)";
+
+// The branch across the driver, between the wires.
+const std::string_view branch = R"(
+|          │           │          │                 │
+:          D           D          D                 D
+|          │           │        ──┴──               │
+:          D           D        GGGGG               D
+|          │           │        ──┬── {C1:%6.2f} uF     │
+:          D           D        GGGGG WWWWWWWWWW YY     D
+|          │           │          │                 │
+:          D           D          D                 D
+|          │           │          │                 │
+:          D           D          D                 D
+|          │           │          O
+:          D           D          R
+|          │ CROSSOVER │          O               DRIVER
+:          D WWWWWWWWW D          R               WWWWWW
+|          │           │          O   {L1:%5.2f} mH
+:          D           D          R   WWWWWWWWWW YY
+|          │           │          │                 │
+:          D           D          D                 D
+|          │           │          │                 │
+:          D           D          D                 D
+|          │           │          ▓                 │
+:          D           D          L                 D
+|          │           │          ▓                 │
+:          D           D          L                 D
+|          │           │          ▓  {R1:%5.1f}  ohms    │
+:          D           D          L  WWWWWWWWWW  YYYY    D
+|          │           │          │                 │
+:          D           D          D                 D
+)";
+
 const char* const notch_heading = "                      R-L-C RESONANCE SMOOTHING INFORMATION\r\n";
 const char* const resonance_prompt = " ENTER RESONANCE FREQUENCY: (FS)\r\n";
 
@@ -44,26 +80,7 @@ void enter_notch_without_q(float& fs, float& z_rated)
                                   {" ENTER RATED IMPEDANCE OF DRIVER:\r\n", 3, z_rated}});
 }
 
-void draw_notch_filter(const DesignValues& v) { draw_notch_filter(v["C1"], v["L1"], v["R1"]); }
-
-void draw_notch_filter(const float& c1, const float& l1, const float& r1)
+void draw_notch_filter(const DesignValues& v)
 {
-    begin_schematic("                      R-L-C RESONANCE SMOOTHING FILTER\r\n", 12);
-    draw_top_of_network();
-    box_side();  branch_wire();             rail_after_branch();
-    box_side();  branch_cap_plate_top();    rail_after_cap_plate();
-    box_side();  branch_cap_plate_bottom(); value_with_unit(" %6.2f", c1, " uF     "); rail_here();
-    box_side();  branch_wire();             rail_after_branch();
-    box_side();  branch_wire();             rail_after_branch();
-    box_side();  branch_coil();             rail_gap();
-    box_label(); branch_coil();             driver_in_rail_gap();
-    box_side();  branch_coil();             spaces(2); value_with_unit(" %5.2f", l1, " mH"); rail_gap();
-    box_side();  branch_wire();             rail_after_branch();
-    box_side();  branch_wire();             rail_after_branch();
-    box_side();  branch_resistor();         rail_after_branch();
-    box_side();  branch_resistor();         rail_after_branch();
-    box_side();  branch_resistor();         resistor_value(r1);
-    box_side();  branch_wire();             rail_after_branch();
-    draw_bottom_of_network();
-    blank_lines(14);
+    draw_schematic(v, {{0, heading}, {12, network_top}, {0, branch}, {0, network_bottom}}, 48);
 }

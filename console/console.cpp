@@ -22,13 +22,13 @@ const Screen& console_screen() { return g_screen; }
 
 void con_text_mode(int mode)
 {
-    g_screen.reset(mode == 64 ? 50 : 25, startup_fg, startup_bg);
+    g_screen.reset(mode == text_mode_80x50 ? 50 : 25, startup_fg, startup_bg);
 }
 
 void con_clear() { g_screen.clear(); }
 void con_set_fg(int colour) { g_screen.set_fg(colour); }
 void con_set_bg(int colour) { g_screen.set_bg(colour); }
-void con_cursor(int shape) { g_screen.show_cursor(shape != 0); }
+void con_cursor(int shape) { g_screen.show_cursor(shape != cursor_hidden); }
 
 void con_print(const char* format, ...)
 {

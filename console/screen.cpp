@@ -8,7 +8,15 @@ void Screen::reset(int rows, int fg, int bg)
     set_fg(fg);
     set_bg(bg);
     cursor_visible_ = true;
+    scrolled_off_.clear();
     clear();
+}
+
+bool Screen::operator==(const Screen& other) const
+{
+    return cells_ == other.cells_ && rows_ == other.rows_ && row_ == other.row_ && column_ == other.column_ &&
+           fg_ == other.fg_ && bg_ == other.bg_ && cursor_visible_ == other.cursor_visible_ &&
+           bells_ == other.bells_;
 }
 
 void Screen::clear()
@@ -61,6 +69,8 @@ void Screen::scroll_up()
 {
     auto first_row = cells_.begin();
     auto last_row = cells_.begin() + (rows_ - 1) * columns;
+    Row& gone = scrolled_off_.emplace_back();
+    std::copy(first_row, first_row + columns, gone.begin());
     std::copy(first_row + columns, last_row + columns, first_row);
     std::fill(last_row, last_row + columns, Cell{' ', fg_, bg_});
 }

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 struct Cell {
     std::uint8_t glyph = ' ';
@@ -18,8 +19,10 @@ class Screen {
 public:
     static constexpr int columns = 80;
     static constexpr int max_rows = 50;
+    using Row = std::array<Cell, columns>;
 
-    // Blanks the screen in the given colours, homes the cursor, shows it.
+    // Blanks the screen in the given colours, homes the cursor, shows it, and
+    // forgets the rows scrolled off.
     void reset(int rows, int fg, int bg);
     void clear();
     void write(std::string_view bytes);
@@ -35,7 +38,7 @@ public:
     }
 
     int rows() const { return rows_; }
-    // Rows and columns count from 1, as on the figures.
+    // Rows and columns count from 1, as in the fixtures.
     const Cell& at(int row, int column) const { return cells_[(row - 1) * columns + (column - 1)]; }
     int cursor_row() const { return row_ + 1; }
     int cursor_column() const { return column_ + 1; }
@@ -44,8 +47,12 @@ public:
     int bg() const { return bg_; }
     // How many times the bell has sounded since the program started.
     long bells() const { return bells_; }
+    // The rows that scrolling has pushed off the top since the last reset,
+    // the earliest first: what a long schematic printed above row 1.
+    const std::vector<Row>& scrolled_off() const { return scrolled_off_; }
 
-    bool operator==(const Screen&) const = default;
+    // What is on the screen now; the rows scrolled off do not count.
+    bool operator==(const Screen& other) const;
 
 private:
     void put_byte(std::uint8_t byte);
@@ -60,4 +67,5 @@ private:
     std::uint8_t bg_ = 0;
     bool cursor_visible_ = true;
     long bells_ = 0;
+    std::vector<Row> scrolled_off_;
 };

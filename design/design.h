@@ -48,7 +48,7 @@ struct Design {
     // Adds the derived quantities and components to the inputs.
     void (*compute)(DesignValues& values);
     // Draws the schematic from row 1 of a fresh 80x50 screen and leaves the
-    // cursor in column 1 of row 49.
+    // cursor in column 1 of the row where the design-another question goes.
     void (*draw)(const DesignValues& values);
 };
 

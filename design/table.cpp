@@ -20,6 +20,23 @@ const std::vector<Entry> three_way_entries = {
     {"Z_l", "woofer impedance", "ohms", 3},
 };
 
+const std::vector<Entry> leveling_entries = {
+    {"Le", "voice-coil inductance", "mH", 5},
+    {"Re", "voice-coil resistance", "ohms", 4},
+};
+
+const std::vector<Entry> notch_with_q_entries = {
+    {"Re", "voice-coil resistance", "ohms", 4},
+    {"Qes", "electrical Q", "", 5},
+    {"Qms", "mechanical Q", "", 5},
+    {"Fs", "resonance frequency", "Hz", 5},
+};
+
+const std::vector<Entry> notch_without_q_entries = {
+    {"Fs", "resonance frequency", "Hz", 5},
+    {"Z_rated", "rated impedance", "ohms", 3},
+};
+
 void ask_two_way(std::span<float> e) { enter_two_way(e[0], e[1], e[2]); }
 void ask_three_way(std::span<float> e) { enter_three_way(e[0], e[1], e[2], e[3]); }
 
@@ -61,18 +78,12 @@ const std::vector<Design>& designs()
          compute_fourth_order_two_way, draw_fourth_order_two_way},
         {'8', "fourth order three-way", Family::three_way, three_way_entries, ask_three_way,
          compute_fourth_order_three_way, draw_fourth_order_three_way},
-        {'i', "impedance leveling circuit", Family::compensation,
-         {{"Le", "voice-coil inductance", "mH", 5}, {"Re", "voice-coil resistance", "ohms", 4}}, ask_leveling,
+        {'i', "impedance leveling circuit", Family::compensation, leveling_entries, ask_leveling,
          compute_leveling_circuit, draw_leveling_circuit},
-        {'r', "resonance smoothing RLC series notch filter using Q's", Family::compensation,
-         {{"Re", "voice-coil resistance", "ohms", 4},
-          {"Qes", "electrical Q", "", 5},
-          {"Qms", "mechanical Q", "", 5},
-          {"Fs", "resonance frequency", "Hz", 5}},
+        {'r', "resonance smoothing RLC series notch filter using Q's", Family::compensation, notch_with_q_entries,
          ask_notch_with_q, compute_notch_with_q, draw_notch_filter},
         {'n', "resonance smoothing RLC series notch filter not using Q's", Family::compensation,
-         {{"Fs", "resonance frequency", "Hz", 5}, {"Z_rated", "rated impedance", "ohms", 3}}, ask_notch_without_q,
-         compute_notch_without_q, draw_notch_filter},
+         notch_without_q_entries, ask_notch_without_q, compute_notch_without_q, draw_notch_filter},
     };
     return table;
 }

@@ -1,36 +1,27 @@
 #include "shell/entry.h"
 
-#include <cstdlib>
 #include <string>
 
 #include "console/console.h"
+#include "console/keys.h"
+#include "design/design.h"
+#include "shell/colours.h"
 
 namespace {
-constexpr int key_extended = 0;
-constexpr int key_backspace = 8;
-constexpr int key_enter = 13;
-
 void open_field(int field_length)
 {
-    con_set_bg(1);
-    con_set_fg(14);
+    con_set_bg(shell_colour::field_background);
+    con_set_fg(shell_colour::field_text);
     con_print("%s", std::string(field_length, ' ').c_str());
     con_print("%s", std::string(field_length, '\b').c_str());
-}
-
-float as_number(const std::string& text)
-{
-    // strtof gives the nearest float; a lone point reads as 0.
-    float value = std::strtof(("0" + text).c_str(), nullptr);
-    return value == 0.0f ? 1e-6f : value;
 }
 }
 
 void prompt_marker()
 {
-    con_set_fg(8);
+    con_set_fg(shell_colour::marker);
     con_print("\r\n--=> ");
-    con_set_fg(15);
+    con_set_fg(shell_colour::question);
 }
 
 void blank_lines(int count)
@@ -50,18 +41,18 @@ float read_value(int field_length)
             con_print(".");
             text += '.';
             has_point = true;
-        } else if (key == key_backspace && text.empty()) {
+        } else if (key == key::backspace && text.empty()) {
             con_print("\a");
-        } else if (key == key_backspace) {
+        } else if (key == key::backspace) {
             con_print("\b \b");
             if (text.back() == '.')
                 has_point = false;
             text.pop_back();
-        } else if (key == key_enter && text.empty()) {
+        } else if (key == key::enter && text.empty()) {
             con_print("\a");
-        } else if (key == key_enter) {
+        } else if (key == key::enter) {
             break;
-        } else if (key == key_extended) {
+        } else if (key == key::extended) {
             // The scan code that follows is not a character: one bell for the key.
             con_getkey();
             con_print("\a");
@@ -72,18 +63,18 @@ float read_value(int field_length)
             con_print("\a");
         }
     }
-    con_set_bg(0);
-    con_set_fg(15);
-    return as_number(text);
+    con_set_bg(shell_colour::background);
+    con_set_fg(shell_colour::question);
+    return entry_value(text);
 }
 
 void show_processing()
 {
     static const int spinner[] = {'|', '/', 196, '\\'};
-    con_cursor(0);
-    con_set_fg(15);
+    con_cursor(cursor_hidden);
+    con_set_fg(shell_colour::question);
     con_print("\r\n\nProcessing -- ");
-    con_set_fg(10);
+    con_set_fg(shell_colour::spinner);
     for (int turn = 0; turn < 6; ++turn) {
         for (int glyph : spinner) {
             con_print("%c", glyph);
@@ -91,6 +82,6 @@ void show_processing()
             con_print("\b");
         }
     }
-    con_set_fg(15);
-    con_cursor(2);
+    con_set_fg(shell_colour::question);
+    con_cursor(cursor_normal);
 }

@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/keys.h"
 #include "design/design.h"
 #include "shell/entry.h"
+#include "shell/colours.h"
+#include "shell/version.h"
 
 namespace {
-constexpr int key_extended = 0;
-constexpr int key_escape = 27;
-
 const char* const notice_lines[14] = {
     "This version of Tarrowby is the fruit of 6 months of off and",
     "on coding and revisions.  You know the crazy schedule of an electrical",
@@ -23,37 +23,37 @@ const char* const notice_lines[14] = {
     "",
     "Thanks in advance.",
     "",
-    "Tarrowby v1.5, loudspeaker crossover calculator for the text terminal",
-    "Keys and designs: see README.md and the tarrowby(1) manual page",
-    "Questions and reports: the Tarrowby issue tracker",
-    "Project home: https://tarrowby.example.org/",
+    "Tarrowby " TARROWBY_VERSION ", loudspeaker crossover calculator for the text terminal",
+    "Keys, designs and formulas: man tarrowby",
+    "Schematics and values from the command line: tarrowby --help",
+    "",
 };
 
 bool is_crossover(const Design& design) { return design.family != Family::compensation; }
 
 void draw_menu()
 {
-    con_text_mode(3);
-    con_set_bg(0);
+    con_text_mode(text_mode_80x25);
+    con_set_bg(shell_colour::background);
     con_clear();
-    con_set_fg(14);
-    con_print("                     WELCOME TO THE TARROWBY v1.5\r\n");
+    con_set_fg(shell_colour::title);
+    con_print("                     WELCOME TO THE TARROWBY v" TARROWBY_VERSION "\r\n");
     con_print("    THIS PROGRAM CALCULATES THE LINKWITZ-RILEY AND BUTTERWORTH CROSSOVERS.\r\n\n\n");
-    con_set_fg(5);
+    con_set_fg(shell_colour::menu_text);
     con_print(" Enter the type crossover desired.\r\n\n");
     const std::vector<Design>& table = designs();
     for (std::size_t i = 0; i < table.size(); ++i) {
-        con_set_fg(15);
+        con_set_fg(shell_colour::key_label);
         con_print(" (%c)", std::toupper(table[i].key));
-        con_set_fg(5);
+        con_set_fg(shell_colour::menu_text);
         con_print(" %s\r\n", table[i].name);
         bool ends_group = i + 1 == table.size() || is_crossover(table[i]) != is_crossover(table[i + 1]);
         if (ends_group)
             con_print("\n");
     }
-    con_set_fg(15);
+    con_set_fg(shell_colour::key_label);
     con_print(" (ESC)");
-    con_set_fg(5);
+    con_set_fg(shell_colour::menu_text);
     con_print(" to exit \r\n");
     blank_lines(3);
     prompt_marker();
@@ -64,7 +64,7 @@ int read_plain_key()
 {
     for (;;) {
         int key = con_getkey();
-        if (key != key_extended)
+        if (key != key::extended)
             return key;
         con_getkey();
     }
@@ -84,7 +84,7 @@ void run_design(const Design& design)
     std::vector<float> entries(design.entries.size());
     design.enter(entries);
     DesignValues values = compute_design(design, entries);
-    con_text_mode(64);
+    con_text_mode(text_mode_80x50);
     design.draw(values);
 }
 
@@ -94,7 +94,7 @@ void run_menu()
         draw_menu();
         for (;;) {
             int key = read_plain_key();
-            if (key == key_escape)
+            if (key == key::escape)
                 show_exit_notice();
             if (const Design* design = find_design(key)) {
                 run_design(*design);
@@ -107,17 +107,17 @@ void run_menu()
 
 int ask_design_another()
 {
-    con_set_fg(15);
+    con_set_fg(shell_colour::question);
     con_print(" WOULD YOU LIKE TO DESIGN ANOTHER ?   (y or n) ");
     prompt_marker();
     for (;;) {
         int key = read_plain_key();
         if (key == 'y' || key == 'Y') {
-            con_text_mode(3);
+            con_text_mode(text_mode_80x25);
             return 1;
         }
-        if (key == 'n' || key == 'N' || key == key_escape) {
-            con_text_mode(3);
+        if (key == 'n' || key == 'N' || key == key::escape) {
+            con_text_mode(text_mode_80x25);
             show_exit_notice();
         }
     }
@@ -126,8 +126,8 @@ int ask_design_another()
 void show_exit_notice()
 {
     con_clear();
-    con_set_bg(1);
-    con_set_fg(14);
+    con_set_bg(shell_colour::notice_background);
+    con_set_fg(shell_colour::notice_text);
     frame_row(218, 196, 191);
     for (const char* line : notice_lines)
         con_print("%c%-77s%c\r\n", 179, line, 179);

@@ -2,14 +2,13 @@
 // screens, the values they compute and the schematics that show them.
 #include <gtest/gtest.h>
 
-#include <map>
-#include <set>
 
 #include "compensation/compensation.h"
 #include "console/console.h"
 #include "shell/menu.h"
 #include "tests/screen_fixture.h"
 #include "tests/scripted_console.h"
+#include "tests/worked_examples.h"
 
 namespace {
 const Screen& screen() { return console_screen(); }
@@ -25,34 +24,12 @@ int design_notch_without_q() { return run_from_key('n'); }
 
 ScreenFixture leveling_circuit() { return load_fixture("leveling_circuit.screen"); }
 ScreenFixture notch_with_q() { return load_fixture("notch_with_q.screen"); }
+// Differs from the notch using Q's in its three value rows only.
+ScreenFixture notch_without_q() { return load_fixture("notch_without_q.screen"); }
 
-// The notch computed without Q's differs from the one with Q's in its three value rows only.
-ScreenFixture notch_without_q()
-{
-    ScreenFixture fixture = notch_with_q();
-    ScreenFixture value_rows = load_fixture("notch_without_q_rows.screen");
-    const int rows[] = {19, 24, 29};
-    for (int i = 0; i < 3; ++i) {
-        fixture.glyphs[rows[i] - 1] = value_rows.glyphs[i];
-        fixture.colours[rows[i] - 1] = value_rows.colours[i];
-    }
-    fixture.name = "notch_with_q.screen with notch_without_q_rows.screen";
-    return fixture;
-}
-
-const char* const leveling_keys = "0.7\r6.3\r";
-const char* const notch_with_q_keys = "6.3\r0.45\r3.1\r35\r";
-const char* const notch_without_q_keys = "35\r8\r";
-
-struct WorkedExample {
-    const char* what;
-    int (*design)();
-    const char* keys;
-    const char* entry_screen;
-    ScreenFixture (*schematic)();
-};
-
-void PrintTo(const WorkedExample& example, std::ostream* os) { *os << example.what; }
+const std::string leveling_keys = entry_keys(worked_example('i'));
+const std::string notch_with_q_keys = entry_keys(worked_example('r'));
+const std::string notch_without_q_keys = entry_keys(worked_example('n'));
 
 class CompensationDesign : public ::testing::TestWithParam<WorkedExample> {};
 
@@ -60,31 +37,24 @@ TEST_P(CompensationDesign, SpinsOnTheEntryScreenThenDrawsTheSchematicAndAsks)
 {
     const WorkedExample& example = GetParam();
     ScriptedConsole console;
-    console.type(example.keys);
-    EXPECT_EQ(run_script(example.design), std::nullopt);
-    EXPECT_TRUE(screen_matches(console.screen_at_last_pause(), load_fixture(example.entry_screen)));
-    EXPECT_TRUE(screen_matches(screen(), example.schematic()));
+    console.type(entry_keys(example));
+    EXPECT_EQ(run_script([&] { run_from_key(example.menu_key); }), std::nullopt);
+    EXPECT_TRUE(screen_matches(console.screen_at_last_pause(), load_fixture(example.entry_fixture)));
+    EXPECT_TRUE(screen_matches(screen(), load_fixture(example.schematic_fixture)));
     EXPECT_EQ(console.pauses(), std::vector<int>(24, 50));
     EXPECT_EQ(screen().bells(), 0);
     EXPECT_TRUE(screen().cursor_visible());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    WorkedExamples, CompensationDesign,
-    ::testing::Values(
-        WorkedExample{"leveling Le 0.7 Re 6.3", design_leveling_circuit, leveling_keys,
-                      "leveling_entry.screen", leveling_circuit},
-        WorkedExample{"notch Re 6.3 Qes 0.45 Qms 3.1 Fs 35", design_notch_with_q, notch_with_q_keys,
-                      "notch_with_q_entry.screen", notch_with_q},
-        WorkedExample{"notch Fs 35 Z 8", design_notch_without_q, notch_without_q_keys,
-                      "notch_without_q_entry.screen", notch_without_q}),
-    [](const auto& info) { return case_name(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(WorkedExamples, CompensationDesign,
+                         ::testing::Values(worked_example('i'), worked_example('r'), worked_example('n')),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CompensationMenu, KeysIRAndNInEitherCaseRunTheirDesignAndYesReturnsToTheMenu)
 {
     struct MenuCase {
         const char* key;
-        const char* values;
+        std::string values;
         const char* entry_screen;
     };
     const MenuCase cases[] = {
@@ -105,38 +75,12 @@ TEST(CompensationMenu, KeysIRAndNInEitherCaseRunTheirDesignAndYesReturnsToTheMen
     }
 }
 
-// Colour letters of one row as the fixtures write them, trailing blanks dropped.
-std::string colour_row(const Screen& screen, int row)
-{
-    static const std::map<std::pair<int, int>, char> letters = {
-        {{14, 0}, 'Y'}, {{15, 0}, 'W'}, {{8, 0}, 'D'}, {{10, 0}, 'G'},
-        {{12, 0}, 'R'}, {{7, 0}, 'L'},  {{5, 0}, 'M'}, {{14, 1}, 'B'},
-    };
-    std::string row_letters;
-    for (int column = 1; column <= Screen::columns; ++column) {
-        const Cell& cell = screen.at(row, column);
-        if (cell.glyph == ' ')
-            row_letters += cell.bg == 1 ? 'b' : ' ';
-        else if (auto found = letters.find({cell.fg, cell.bg}); found != letters.end())
-            row_letters += found->second;
-        else
-            row_letters += '?';
-    }
-    return row_letters.substr(0, row_letters.find_last_not_of(' ') + 1);
-}
-
-struct ChangedRow {
-    int row;
-    const char* glyphs;
-    const char* colours;
-};
-
 struct EdgeCase {
     const char* what;
     int (*design)();
     const char* keys;
     ScreenFixture (*worked_example)();
-    std::vector<ChangedRow> changed;
+    std::vector<FixtureRow> changed;
 };
 
 void PrintTo(const EdgeCase& c, std::ostream* os) { *os << c.what; }
@@ -152,18 +96,7 @@ TEST_P(CompensationEdge, ChangesOnlyTheRowsOfItsValues)
     console.type(c.keys);
     EXPECT_EQ(run_script(c.design), std::nullopt);
     EXPECT_EQ(console.keys_left(), 0u);
-    ScreenFixture fixture = c.worked_example();
-    std::set<int> changed_rows;
-    for (const ChangedRow& changed : c.changed) {
-        changed_rows.insert(changed.row);
-        EXPECT_EQ(row_text(screen(), changed.row), changed.glyphs) << "row " << changed.row;
-        EXPECT_EQ(colour_row(screen(), changed.row), changed.colours) << "row " << changed.row;
-    }
-    for (int row = 1; row <= Screen::max_rows; ++row) {
-        if (!changed_rows.count(row)) {
-            EXPECT_TRUE(screen_matches(screen(), fixture, row, row));
-        }
-    }
+    EXPECT_TRUE(screen_matches(screen(), with_rows(c.worked_example(), c.changed)));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -9,7 +9,7 @@
 namespace {
 const Screen& screen() { return console_screen(); }
 
-TEST(Menu, IsDrawnAsTheFigureWithTheCursorOnTheMarkerRow)
+TEST(Menu, IsDrawnAsItsFixtureWithTheCursorOnTheMarkerRow)
 {
     ScriptedConsole console;
     run_script(run_menu);
@@ -42,7 +42,7 @@ TEST(Menu, EscapeShowsTheNoticeForFiveSecondsAndEndsWithStatusZero)
 // The question after a design, asked on a schematic screen.
 int ask_on_schematic()
 {
-    con_text_mode(64);
+    con_text_mode(text_mode_80x50);
     con_set_bg(0);
     con_print("%s", std::string(48, '\n').c_str());
     return ask_design_another();

@@ -97,6 +97,21 @@ ScreenFixture load_fixture(const std::string& file_name)
     return fixture;
 }
 
+ScreenFixture with_rows(ScreenFixture fixture, const std::vector<FixtureRow>& rows)
+{
+    for (const FixtureRow& row : rows) {
+        std::string where = fixture.name + " with row " + std::to_string(row.row);
+        std::string glyphs = to_cp437(row.glyphs, where);
+        std::string colours = row.colours.empty() ? std::string(glyphs.size(), '?') : row.colours;
+        if (glyphs.size() > Screen::columns || colours.size() > Screen::columns)
+            throw std::runtime_error(where + ": glyphs and colour letters do not fit");
+        fixture.glyphs.at(row.row - 1) = pad(glyphs, ' ');
+        fixture.colours.at(row.row - 1) = pad(colours, row.colours.empty() ? '?' : ' ');
+    }
+    fixture.name += " with rows changed";
+    return fixture;
+}
+
 std::string case_name(const char* description)
 {
     std::string name;
@@ -150,11 +165,15 @@ int column_of(const Screen& screen, int row, const std::string& text)
         for (int column = 1; column <= Screen::columns; ++column) {
             const Cell& cell = screen.at(row, column);
             char expected_glyph = fixture.glyphs[row - 1][column - 1];
-            Colours expected = colour_letters.at(fixture.colours[row - 1][column - 1]);
+            char expected_letter = fixture.colours[row - 1][column - 1];
             actual_glyphs += utf8_glyph(cell.glyph);
             actual_colours += letter_of(cell);
             bool glyph_same = cell.glyph == static_cast<unsigned char>(expected_glyph);
-            bool colour_same = cell.bg == expected.bg && (expected.fg < 0 || cell.fg == expected.fg);
+            bool colour_same = expected_letter == '?';
+            if (!colour_same) {
+                Colours expected = colour_letters.at(expected_letter);
+                colour_same = cell.bg == expected.bg && (expected.fg < 0 || cell.fg == expected.fg);
+            }
             same = same && glyph_same && colour_same;
         }
         if (!same) {

@@ -1,4 +1,4 @@
-// Screens as the figures draw them, kept in text files beside the tests.
+// Screens as the program must draw them, kept in text files beside the tests.
 //
 // A fixture file holds one line per screen row, "|" and the row's glyphs
 // (UTF-8, trailing blanks left out), each followed by a line ":" and one colour
@@ -10,6 +10,7 @@
 //   'Y' yellow on black (14)    'W' white (15)        'D' dark grey (8)
 //   'G' light green (10)        'R' light red (12)    'L' light grey (7)
 //   'M' magenta (5)             'B' yellow on blue (14 on 1)
+//   '?' any colours (only in rows a test gives to with_rows)
 #pragma once
 
 #include <optional>
@@ -28,6 +29,17 @@ struct ScreenFixture {
 };
 
 ScreenFixture load_fixture(const std::string& file_name);
+
+// A row as a test states it: glyphs in UTF-8 and one colour letter for each;
+// without colour letters only its glyphs count.
+struct FixtureRow {
+    int row;
+    std::string glyphs;
+    std::string colours = "";
+};
+
+// The fixture with the given rows in place of its own.
+ScreenFixture with_rows(ScreenFixture fixture, const std::vector<FixtureRow>& rows);
 
 // Compares every cell of the screen's rows with the fixture: glyph, foreground
 // and background. The whole screen (row count and cursor included), or only

@@ -1,4 +1,4 @@
-// The byte rules of the screen model, on which every figure depends.
+// The byte rules of the screen model, on which every screen depends.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -79,5 +79,45 @@ TEST(Screen, WritesEachGlyphInTheColoursSetAndCountsBells)
     EXPECT_EQ(screen.at(1, 2), (Cell{' ', 7, 0}));
     EXPECT_EQ(screen.bells(), 2);
     EXPECT_EQ(screen.rows(), 50);
+}
+}
+
+namespace {
+std::string text_of(const Screen::Row& row)
+{
+    std::string text;
+    for (const Cell& cell : row)
+        text += static_cast<char>(cell.glyph);
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+TEST(Screen, KeepsTheRowsScrolledOffTheTopUntilTheNextReset)
+{
+    Screen screen;
+    screen.reset(3, 7, 0);
+    screen.set_fg(14);
+    screen.write("one\r\ntwo\r\nthree\r\nfour\r\n");
+    ASSERT_EQ(screen.scrolled_off().size(), 2u);
+    EXPECT_EQ(text_of(screen.scrolled_off()[0]), "one");
+    EXPECT_EQ(text_of(screen.scrolled_off()[1]), "two");
+    EXPECT_EQ(screen.scrolled_off()[0][0], (Cell{'o', 14, 0}));
+    EXPECT_EQ(row_text(screen, 1), "three");
+
+    screen.clear();
+    EXPECT_EQ(screen.scrolled_off().size(), 2u);
+    screen.reset(3, 7, 0);
+    EXPECT_TRUE(screen.scrolled_off().empty());
+}
+
+TEST(Screen, EqualityComparesWhatIsOnScreenNotWhatScrolledAway)
+{
+    Screen scrolled, written;
+    scrolled.reset(2, 7, 0);
+    written.reset(2, 7, 0);
+    scrolled.write("gone\r\nstays\r\n");
+    written.write("stays\r\n");
+    EXPECT_EQ(scrolled, written);
+    written.write("x");
+    EXPECT_NE(scrolled, written);
 }
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console/console_device.h"
+#include "console/keys.h"
 
 struct OutOfKeys {};
 struct ProgramEnded {
@@ -17,16 +18,13 @@ struct ProgramEnded {
 
 // Extended keys as the console delivers them: 0, then the scan code.
 namespace key {
-inline constexpr int enter = 13;
-inline constexpr int backspace = 8;
-inline constexpr int escape = 27;
-inline const std::vector<int> page_up{0, 73};
-inline const std::vector<int> page_down{0, 81};
-inline const std::vector<int> insert{0, 82};
-inline const std::vector<int> f1{0, 59};
-inline const std::vector<int> cursor_left{0, 75};
-inline const std::vector<int> alt_f7{0, 110};
-inline const std::vector<int> alt_2{0, 121};
+inline const std::vector<int> page_up{extended, scan::page_up};
+inline const std::vector<int> page_down{extended, scan::page_down};
+inline const std::vector<int> insert{extended, scan::insert};
+inline const std::vector<int> f1{extended, scan::f1};
+inline const std::vector<int> cursor_left{extended, scan::left};
+inline const std::vector<int> alt_f7{extended, scan::alt_f1 + 6};
+inline const std::vector<int> alt_2{extended, scan::alt_1 + 1};
 }
 
 class ScriptedConsole final : public ConsoleDevice {

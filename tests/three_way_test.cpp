@@ -9,12 +9,13 @@
 #include "shell/menu.h"
 #include "tests/screen_fixture.h"
 #include "tests/scripted_console.h"
+#include "tests/worked_examples.h"
 #include "threeway/three_way.h"
 
 namespace {
 const Screen& screen() { return console_screen(); }
 
-constexpr const char* worked_example = "350\r6\r8\r4\r";
+const std::string three_way_keys = entry_keys(worked_example('2'));
 
 struct Rows {
     int first;
@@ -24,17 +25,16 @@ struct Rows {
 struct Design {
     const char* name;
     char menu_key;
-    const char* fixture;
     Rows tweeter;
     Rows midrange;
     Rows woofer;
 };
 
 const Design designs[] = {
-    {"first order", '2', "first_order_three_way.screen", {5, 14}, {17, 28}, {32, 40}},
-    {"second order", '4', "second_order_three_way.screen", {3, 13}, {16, 27}, {34, 43}},
-    {"third order", '6', "third_order_three_way.screen", {2, 12}, {16, 27}, {35, 44}},
-    {"fourth order", '8', "fourth_order_three_way.screen", {3, 13}, {18, 29}, {37, 47}},
+    {"first order", '2', {5, 14}, {17, 28}, {32, 40}},
+    {"second order", '4', {3, 13}, {16, 27}, {34, 43}},
+    {"third order", '6', {2, 12}, {16, 27}, {35, 44}},
+    {"fourth order", '8', {3, 13}, {18, 29}, {37, 47}},
 };
 
 void PrintTo(const Design& d, std::ostream* os) { *os << d.name; }
@@ -51,7 +51,7 @@ TEST(ThreeWayEntry, AsksForTheCutoffAndTheThreeImpedancesAndClearsAfterTheSpinne
 {
     ScriptedConsole console;
     float f_lo = 0, z_h = 0, z_m = 0, z_l = 0;
-    console.type(worked_example);
+    console.type(three_way_keys);
     run_script([&] { enter_three_way(f_lo, z_h, z_m, z_l); });
     EXPECT_TRUE(screen_matches(console.screen_at_last_pause(), load_fixture("three_way_entry.screen")));
     EXPECT_EQ(f_lo, 350.0f);
@@ -67,12 +67,12 @@ TEST(ThreeWayEntry, AsksForTheCutoffAndTheThreeImpedancesAndClearsAfterTheSpinne
 
 class WorkedExample : public ::testing::TestWithParam<Design> {};
 
-TEST_P(WorkedExample, DrawsTheFigureAndAsksOnRows49And50)
+TEST_P(WorkedExample, DrawsItsFixtureAndAsksOnRows49And50)
 {
     const Design& design = GetParam();
     ScriptedConsole console;
-    run_design(console, design.menu_key, worked_example);
-    EXPECT_TRUE(screen_matches(screen(), load_fixture(design.fixture)));
+    run_design(console, design.menu_key, three_way_keys);
+    EXPECT_TRUE(screen_matches(screen(), load_fixture(worked_example(design.menu_key).schematic_fixture)));
     EXPECT_EQ(console.keys_left(), 0u);
     EXPECT_EQ(screen().bells(), 0);
 }
@@ -84,7 +84,7 @@ TEST(ThreeWay, YesAfterTheSchematicBringsBackTheMenu)
 {
     for (const Design& design : designs) {
         ScriptedConsole console;
-        run_design(console, design.menu_key, std::string(worked_example) + "y");
+        run_design(console, design.menu_key, three_way_keys + "y");
         EXPECT_TRUE(screen_matches(screen(), load_fixture("menu.screen"))) << design.name;
     }
 }
@@ -114,7 +114,7 @@ class OneImpedance : public ::testing::TestWithParam<Design> {};
 TEST_P(OneImpedance, ChangesOnlyItsOwnSection)
 {
     const Design& design = GetParam();
-    const ScreenFixture figure = load_fixture(design.fixture);
+    const ScreenFixture fixture = load_fixture(worked_example(design.menu_key).schematic_fixture);
     struct Change {
         const char* impedance;
         const char* entries;
@@ -129,12 +129,12 @@ TEST_P(OneImpedance, ChangesOnlyItsOwnSection)
         SCOPED_TRACE(change.impedance);
         ScriptedConsole console;
         run_design(console, design.menu_key, change.entries);
-        EXPECT_TRUE(screen_matches(screen(), figure, 1, change.section.first - 1));
-        EXPECT_TRUE(screen_matches(screen(), figure, change.section.last + 1, 50));
+        EXPECT_TRUE(screen_matches(screen(), fixture, 1, change.section.first - 1));
+        EXPECT_TRUE(screen_matches(screen(), fixture, change.section.last + 1, 50));
         int numbers = 0;
         for (int row = change.section.first; row <= change.section.last; ++row) {
             std::vector<std::string> now = numbers_in(cells_of(screen(), row));
-            std::vector<std::string> before = numbers_in(figure.glyphs[row - 1]);
+            std::vector<std::string> before = numbers_in(fixture.glyphs[row - 1]);
             ASSERT_EQ(now.size(), before.size()) << "row " << row;
             for (std::size_t i = 0; i < now.size(); ++i, ++numbers)
                 EXPECT_NE(now[i], before[i]) << "row " << row;

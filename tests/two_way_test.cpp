@@ -6,17 +6,18 @@
 #include "shell/menu.h"
 #include "tests/screen_fixture.h"
 #include "tests/scripted_console.h"
+#include "tests/worked_examples.h"
 #include "twoway/two_way.h"
 
 namespace {
 const Screen& screen() { return console_screen(); }
 
-const char* const worked_example = "2500\r6\r8\r";
+const std::string two_way_keys = entry_keys(worked_example('1'));
 
-TEST(TwoWayEntry, AsksForTheThreeValuesAsTheFigureShowsAndHandsThemBack)
+TEST(TwoWayEntry, AsksForTheThreeValuesAsTheFixtureShowsAndHandsThemBack)
 {
     ScriptedConsole console;
-    console.type(worked_example);
+    console.type(two_way_keys);
     float f_c = 0, z_h = 0, z_l = 0;
     run_script([&] { enter_two_way(f_c, z_h, z_l); });
     EXPECT_TRUE(screen_matches(console.screen_at_last_pause(), load_fixture("two_way_entry.screen")));
@@ -29,26 +30,22 @@ TEST(TwoWayEntry, AsksForTheThreeValuesAsTheFigureShowsAndHandsThemBack)
     EXPECT_EQ(screen().cursor_column(), 1);
 }
 
-struct Design {
-    char menu_key;
-    const char* figure;
-};
-
-void PrintTo(const Design& d, std::ostream* os) { *os << "menu key " << d.menu_key; }
-
-class TwoWayDesign : public ::testing::TestWithParam<Design> {
+class TwoWayDesign : public ::testing::TestWithParam<WorkedExample> {
 protected:
     // Starts the design from the menu and types the worked example.
-    void start(ScriptedConsole& console) { console.type(std::string(1, GetParam().menu_key)).type(worked_example); }
+    void start(ScriptedConsole& console)
+    {
+        console.type(std::string(1, GetParam().menu_key)).type(entry_keys(GetParam()));
+    }
 };
 
-TEST_P(TwoWayDesign, WorkedExampleDrawsTheFigureAndAsksForAnother)
+TEST_P(TwoWayDesign, WorkedExampleDrawsItsFixtureAndAsksForAnother)
 {
     ScriptedConsole console;
     start(console);
     EXPECT_FALSE(run_script(run_menu));
     EXPECT_EQ(console.keys_left(), 0u);
-    EXPECT_TRUE(screen_matches(screen(), load_fixture(GetParam().figure)));
+    EXPECT_TRUE(screen_matches(screen(), load_fixture(GetParam().schematic_fixture)));
     EXPECT_EQ(screen().bells(), 0);
 }
 
@@ -72,9 +69,7 @@ TEST_P(TwoWayDesign, NoEndsWithTheNotice)
 }
 
 INSTANTIATE_TEST_SUITE_P(TwoWay, TwoWayDesign,
-                         ::testing::Values(Design{'1', "first_order_two_way.screen"},
-                                           Design{'3', "second_order_two_way.screen"},
-                                           Design{'5', "third_order_two_way.screen"},
-                                           Design{'7', "fourth_order_two_way.screen"}),
+                         ::testing::Values(worked_example('1'), worked_example('3'), worked_example('5'),
+                                           worked_example('7')),
                          [](const auto& info) { return std::string("MenuKey") + info.param.menu_key; });
 }

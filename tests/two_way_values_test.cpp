@@ -1,6 +1,6 @@
 // Two-way schematics for entries far from the worked example: the printed
 // digits, and where the text behind a wide number lands. Every row a case
-// does not list must still match the figure cell for cell.
+// does not list must still match the fixture cell for cell.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,7 +30,7 @@ struct ValuesCase {
     const char* what;
     char menu_key;
     const char* entries;
-    const char* figure;
+    const char* fixture;
     std::vector<ChangedRow> changed;
     // Row 15 of the second-order tweeter reaches column 80: the rows above it
     // end up one row higher, the heading scrolled off the screen.
@@ -58,14 +58,19 @@ std::string row_of(const std::vector<Piece>& pieces)
     return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 
+// The worked example's fixture, its rows shifted where a row wraps, with the
+// case's rows in place of its own.
 ScreenFixture expected_screen(const ValuesCase& c)
 {
-    ScreenFixture figure = load_fixture(c.figure);
+    ScreenFixture fixture = load_fixture(c.fixture);
     if (c.row_15_wraps) {
-        std::copy(figure.glyphs.begin() + 1, figure.glyphs.begin() + 14, figure.glyphs.begin());
-        std::copy(figure.colours.begin() + 1, figure.colours.begin() + 14, figure.colours.begin());
+        std::copy(fixture.glyphs.begin() + 1, fixture.glyphs.begin() + 14, fixture.glyphs.begin());
+        std::copy(fixture.colours.begin() + 1, fixture.colours.begin() + 14, fixture.colours.begin());
     }
-    return figure;
+    std::vector<FixtureRow> rows;
+    for (const ChangedRow& changed : c.changed)
+        rows.push_back({changed.row, row_of(changed.pieces)});
+    return with_rows(fixture, rows);
 }
 
 class TwoWayValues : public ::testing::TestWithParam<ValuesCase> {};
@@ -76,15 +81,7 @@ TEST_P(TwoWayValues, PrintInFullAndPushTheRestOfTheirRowRight)
     ScriptedConsole console;
     console.type(std::string(1, c.menu_key)).type(c.entries);
     EXPECT_FALSE(run_script(run_menu));
-    ScreenFixture expected = expected_screen(c);
-    for (int row = 1; row <= Screen::max_rows; ++row) {
-        auto changed = std::find_if(c.changed.begin(), c.changed.end(),
-                                    [&](const ChangedRow& r) { return r.row == row; });
-        if (changed != c.changed.end())
-            EXPECT_EQ(row_text(screen(), row), row_of(changed->pieces)) << "row " << row;
-        else
-            EXPECT_TRUE(screen_matches(screen(), expected, row, row));
-    }
+    EXPECT_TRUE(screen_matches(screen(), expected_screen(c), 1, Screen::max_rows));
 }
 
 const char* const first = "first_order_two_way.screen";

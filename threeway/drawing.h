@@ -1,7 +1,9 @@
-// What only the three-way schematics draw; the rest comes from the schematic kit.
+// What every three-way schematic shares besides its sections.
 #pragma once
 
+#include <string_view>
+
 namespace three_way {
-// Row 1: "CROSSOVER at <f_lo> and <f_hi> Hz" in yellow, and the row end.
-void heading(float f_lo, float f_hi);
+// Row 1: both cutoff frequencies in yellow.
+extern const std::string_view heading;
 }

@@ -17,17 +17,3 @@ void compute_third_order_three_way(DesignValues& values);
 void draw_third_order_three_way(const DesignValues& values);
 void compute_fourth_order_three_way(DesignValues& values);
 void draw_fourth_order_three_way(const DesignValues& values);
-
-// Each draws its schematic from row 1 and leaves the cursor at column 1 of row 49.
-void draw_first_order_three_way(float c1, float c2, float l2, float l1, float z_h, float z_m,
-                                float z_l, float f_lo, float f_hi);
-void draw_second_order_three_way(float c1, float c4, float c2, float c3, float l1, float l4,
-                                 float l2, float l3, float z_h, float z_m, float z_l, float f_lo,
-                                 float f_hi);
-void draw_third_order_three_way(float c1, float c2, float c6, float c3, float c4, float c5,
-                                float l1, float l5, float l6, float l2, float l3, float l4,
-                                float z_h, float z_m, float z_l, float f_lo, float f_hi);
-void draw_fourth_order_three_way(float c1, float c2, float c7, float c8, float c3, float c4,
-                                 float c5, float c6, float l1, float l2, float l7, float l8,
-                                 float l3, float l4, float l5, float l6, float z_h, float z_m,
-                                 float z_l, float f_lo, float f_hi);

@@ -1,0 +1,73 @@
+#include "cli/command_line.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <unistd.h>
+
+#include "cli/options.h"
+#include "cli/outputs.h"
+#include "console/console_device.h"
+
+namespace {
+// The console behind the command line: the drawing goes into the screen
+// model and nothing waits, since nothing is shown and no key is read.
+class DrawingOnly final : public ConsoleDevice {
+public:
+    int wait_key(const Screen&) override { throw std::logic_error("the command line reads no keys"); }
+    void pause(int, const Screen&) override {}
+    [[noreturn]] void end_program(int, const Screen&) override
+    {
+        throw std::logic_error("the command line ends by returning");
+    }
+};
+
+bool use_colours(Colouring colouring)
+{
+    if (colouring != Colouring::automatic)
+        return colouring == Colouring::always;
+    const char* no_color = std::getenv("NO_COLOR");
+    return isatty(STDOUT_FILENO) && (no_color == nullptr || *no_color == '\0');
+}
+
+DesignValues computed(const Options& options) { return compute_design(*options.design, options.entries); }
+
+std::string output_of(const Options& options)
+{
+    switch (options.output) {
+    case Output::schematic:
+        return rows_as_text(schematic_rows(*options.design, computed(options)), use_colours(options.colouring));
+    case Output::json:
+        return design_json(*options.design, computed(options));
+    case Output::list:
+        return design_list();
+    }
+    return {};
+}
+
+int print(const std::string& text)
+{
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "tarrowby: cannot write to standard output: %s\n", std::strerror(errno));
+        return 1;
+    }
+    return 0;
+}
+}
+
+int run_command_line(int argc, const char* const* argv)
+{
+    CommandLine command_line = parse_command_line(argc, argv);
+    if (const UsageError* error = std::get_if<UsageError>(&command_line)) {
+        std::fprintf(stderr, "tarrowby: %s\n", error->message.c_str());
+        return 2;
+    }
+    if (const Information* information = std::get_if<Information>(&command_line))
+        return print(information->text);
+    static DrawingOnly device;
+    console_attach(device);
+    return print(output_of(std::get<Options>(command_line)));
+}

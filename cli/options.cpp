@@ -1,0 +1,179 @@
+#include "cli/options.h"
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <optional>
+
+#include "cli/outputs.h"
+#include "shell/version.h"
+
+namespace {
+const char* const usage_text =
+    "Usage: tarrowby                                  the interactive menu\n"
+    "       tarrowby [--color=WHEN] DESIGN VALUE...   the schematic as text\n"
+    "       tarrowby --json DESIGN VALUE...           its inputs and components as JSON\n"
+    "       tarrowby --list                           the designs and the values each takes\n";
+
+// The options that print something other than the schematic; at most one is given.
+struct OutputFlag {
+    const char* name;
+    Output output;
+    bool takes_design;  // reads DESIGN VALUE...
+    const char* help;
+};
+
+const OutputFlag output_flags[] = {
+    {"--json", Output::json, true, "print the inputs and components as JSON instead"},
+    {"--list", Output::list, false, "list the designs and the values each takes"},
+};
+
+class Help : public CLI::Formatter {
+public:
+    std::string make_usage(const CLI::App*, std::string) const override { return usage_text; }
+};
+
+std::string footer()
+{
+    return "Designs (KEY  NAME  each VALUE as NAME:LENGTH, in the order the entry screen asks for them):\n" +
+           design_list() + "\nValues:\n" + entry_glossary() +
+           "\nA VALUE is digits with at most one point, at most LENGTH characters; 0, 00 or . mean zero,\n"
+           "which is computed as 0.000001.\n"
+           "\n--color=auto colours when standard output is a terminal and NO_COLOR is unset or empty.\n"
+           "\nExit status: 0 on success, 1 when the output cannot be written, 2 on a usage error.\n"
+           "See also: man tarrowby";
+}
+
+std::string key_list()
+{
+    std::string keys;
+    for (const Design& design : designs())
+        keys += std::string(keys.empty() ? "" : " ") + shown_key(design);
+    return keys;
+}
+
+std::string entry_names(const Design& design)
+{
+    std::string names;
+    for (const Entry& entry : design.entries)
+        names += std::string(names.empty() ? "" : " ") + entry.name;
+    return names;
+}
+
+// The entry field's rules: digits and at most one point, at most a field's length.
+std::optional<std::string> value_error(const Entry& entry, const std::string& text)
+{
+    std::string got = ", got \"" + text + "\"";
+    if (text.empty())
+        return std::string("the ") + entry.description + " needs a value (digits and at most one point)" + got;
+    auto digit_or_point = [](char c) { return c == '.' || (c >= '0' && c <= '9'); };
+    if (!std::all_of(text.begin(), text.end(), digit_or_point) || std::count(text.begin(), text.end(), '.') > 1)
+        return std::string("the ") + entry.description + " takes digits and at most one point" + got;
+    if (text.size() > static_cast<std::size_t>(entry.field_length))
+        return std::string("the ") + entry.description + " takes at most " + std::to_string(entry.field_length) +
+               " characters (digits and one point)" + got;
+    return std::nullopt;
+}
+
+CommandLine design_and_values(Options options, const std::vector<std::string>& arguments)
+{
+    if (arguments.empty())
+        return UsageError{"a DESIGN is needed, a menu key (" + key_list() + "), and its values"};
+    const std::string& key = arguments[0];
+    const Design* design = key.size() == 1 ? find_design(static_cast<unsigned char>(key[0])) : nullptr;
+    if (design == nullptr)
+        return UsageError{"DESIGN is a menu key (" + key_list() + "), got \"" + arguments[0] + "\""};
+    std::size_t wanted = design->entries.size();
+    std::string takes = std::string("design ") + shown_key(*design) + " takes " + std::to_string(wanted) +
+                        " values (" + entry_names(*design) + ")";
+    if (arguments.size() - 1 < wanted) {
+        const Entry& missing = design->entries[arguments.size() - 1];
+        return UsageError{takes + "; the " + missing.description + " " + missing.name + " is missing"};
+    }
+    if (arguments.size() - 1 > wanted)
+        return UsageError{takes + ", got an extra \"" + arguments[wanted + 1] + "\""};
+    options.design = design;
+    for (std::size_t i = 0; i < wanted; ++i) {
+        if (auto error = value_error(design->entries[i], arguments[i + 1]))
+            return UsageError{*error};
+        options.entries.push_back(entry_value(arguments[i + 1]));
+    }
+    return options;
+}
+
+std::string colouring_error(const std::string& text)
+{
+    if (text == "auto" || text == "always" || text == "never")
+        return {};
+    return "takes auto, always or never, got \"" + text + "\"";
+}
+
+// CLI11 takes "-5" for a value but "-.5" for an unknown option.
+std::optional<std::string> negative_value_error(int argc, const char* const* argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (argv[i][0] == '-' && (argv[i][1] == '.' || (argv[i][1] >= '0' && argv[i][1] <= '9')))
+            return "a VALUE takes digits and at most one point, got \"" + std::string(argv[i]) + "\"";
+    return std::nullopt;
+}
+
+// CLI11's messages on one line, starting in lower case after "tarrowby: ".
+std::string one_line(std::string message)
+{
+    std::replace(message.begin(), message.end(), '\n', ' ');
+    if (!message.empty() && message[0] >= 'A' && message[0] <= 'Z' && (message.size() < 2 || message[1] > 'Z'))
+        message[0] = static_cast<char>(message[0] - 'A' + 'a');
+    return message;
+}
+}
+
+CommandLine parse_command_line(int argc, const char* const* argv)
+{
+    CLI::App app{"tarrowby: loudspeaker crossover calculator for the text terminal", "tarrowby"};
+    app.formatter(std::make_shared<Help>());
+    app.get_formatter()->column_width(24);
+    app.footer(footer());
+    app.set_help_flag("-h,--help", "print this help and exit");
+    app.set_version_flag("-V,--version", "tarrowby " TARROWBY_VERSION, "print the version and exit");
+    std::string colouring = "auto";
+    app.add_option("--color", colouring, "colour the schematic: auto (the default), always or never")
+        ->check(CLI::Validator(colouring_error, "", "WHEN"))
+        ->type_name("WHEN");
+    std::vector<CLI::Option*> flags;
+    for (const OutputFlag& flag : output_flags)
+        flags.push_back(app.add_flag(flag.name, flag.help));
+    std::vector<std::string> arguments;
+    app.add_option("DESIGN VALUE", arguments, "a menu key (1 to 8, I, R or N, either case) and its entries")
+        ->type_name("");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        return Information{app.help()};
+    } catch (const CLI::CallForVersion& version) {
+        return Information{std::string(version.what()) + "\n"};
+    } catch (const CLI::ExtrasError& error) {
+        return UsageError{negative_value_error(argc, argv).value_or(one_line(error.what()))};
+    } catch (const CLI::ParseError& error) {
+        return UsageError{one_line(error.what())};
+    }
+
+    Options options;
+    options.colouring = colouring == "always" ? Colouring::always
+                        : colouring == "never" ? Colouring::never
+                                               : Colouring::automatic;
+    const OutputFlag* chosen = nullptr;
+    for (std::size_t i = 0; i < flags.size(); ++i) {
+        if (flags[i]->count() == 0)
+            continue;
+        if (chosen)
+            return UsageError{std::string(chosen->name) + " and " + output_flags[i].name + " do not go together"};
+        chosen = &output_flags[i];
+        options.output = chosen->output;
+    }
+    if (chosen && !chosen->takes_design) {
+        if (!arguments.empty())
+            return UsageError{std::string(chosen->name) + " takes no design or values, got \"" + arguments[0] + "\""};
+        return options;
+    }
+    return design_and_values(options, arguments);
+}

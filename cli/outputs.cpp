@@ -1,0 +1,139 @@
+#include "cli/outputs.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <nlohmann/json.hpp>
+
+#include "console/console.h"
+#include "console/console_device.h"
+#include "console/cp437.h"
+
+namespace {
+bool is_blank(const Cell& cell) { return cell.glyph == ' ' && cell.bg == 0; }
+
+bool row_is_blank(const Screen::Row& row) { return std::all_of(row.begin(), row.end(), is_blank); }
+
+// PC colours 0-7 in ANSI order: black, blue, green, cyan, red, magenta, brown, grey.
+constexpr int ansi_of_pc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+int sgr_foreground(int pc) { return (pc < 8 ? 30 : 90) + ansi_of_pc[pc & 7]; }
+int sgr_background(int pc) { return 40 + ansi_of_pc[pc & 7]; }
+
+std::string sgr(const std::vector<int>& parameters)
+{
+    std::string text = "\x1b[";
+    for (std::size_t i = 0; i < parameters.size(); ++i) {
+        if (i > 0)
+            text += ';';
+        text += std::to_string(parameters[i]);
+    }
+    return text + "m";
+}
+
+std::string row_as_text(const Screen::Row& row, bool colours)
+{
+    auto end = std::find_if(row.rbegin(), row.rend(), [](const Cell& cell) { return !is_blank(cell); }).base();
+    std::string text;
+    int fg = -1, bg = -1;
+    for (auto cell = row.begin(); cell != end; ++cell) {
+        if (colours) {
+            // A blank shows only its background.
+            bool new_fg = cell->glyph != ' ' ? cell->fg != fg : fg < 0;
+            bool new_bg = cell->bg != bg;
+            std::vector<int> parameters;
+            if (new_fg)
+                parameters.push_back(sgr_foreground(fg = cell->fg));
+            if (new_bg)
+                parameters.push_back(sgr_background(bg = cell->bg));
+            if (!parameters.empty())
+                text += sgr(parameters);
+        }
+        text += utf8_glyph(cell->glyph);
+    }
+    if (colours && fg >= 0)
+        text += sgr({0});
+    return text;
+}
+
+nlohmann::ordered_json quantity_list(const std::vector<Quantity>& quantities)
+{
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    // The double of the stored float: exactly the number the schematic prints
+    // from, so that its conversion gives the schematic's digits, ties included.
+    for (const Quantity& quantity : quantities)
+        list.push_back(
+            {{"name", quantity.name}, {"value", static_cast<double>(quantity.value)}, {"unit", quantity.unit}});
+    return list;
+}
+}
+
+char shown_key(const Design& design) { return static_cast<char>(std::toupper(static_cast<unsigned char>(design.key))); }
+
+std::vector<Screen::Row> schematic_rows(const Design& design, const DesignValues& values)
+{
+    con_text_mode(64);
+    design.draw(values);
+    const Screen& screen = console_screen();
+    std::vector<Screen::Row> rows = screen.scrolled_off();
+    for (int row = 1; row <= screen.rows(); ++row) {
+        Screen::Row& copy = rows.emplace_back();
+        for (int column = 1; column <= Screen::columns; ++column)
+            copy[static_cast<std::size_t>(column - 1)] = screen.at(row, column);
+    }
+    while (!rows.empty() && row_is_blank(rows.back()))
+        rows.pop_back();
+    return rows;
+}
+
+std::string rows_as_text(const std::vector<Screen::Row>& rows, bool colours)
+{
+    std::string text;
+    for (const Screen::Row& row : rows)
+        text += row_as_text(row, colours) + "\n";
+    return text;
+}
+
+std::string design_json(const Design& design, const DesignValues& values)
+{
+    nlohmann::ordered_json json;
+    json["design"] = {{"key", std::string(1, shown_key(design))}, {"name", design.name}};
+    json["inputs"] = quantity_list(values.inputs);
+    json["components"] = quantity_list(values.components);
+    return json.dump() + "\n";
+}
+
+std::string design_list()
+{
+    std::size_t name_width = 0;
+    for (const Design& design : designs())
+        name_width = std::max(name_width, std::strlen(design.name));
+    std::string text;
+    for (const Design& design : designs()) {
+        std::string line = std::string(1, shown_key(design)) + "  " + design.name;
+        line.resize(3 + name_width, ' ');
+        for (const Entry& entry : design.entries)
+            line += "  " + std::string(entry.name) + ":" + std::to_string(entry.field_length);
+        text += line + "\n";
+    }
+    return text;
+}
+
+std::string entry_glossary()
+{
+    std::vector<std::string> seen;
+    std::string text;
+    for (const Design& design : designs())
+        for (const Entry& entry : design.entries) {
+            if (std::find(seen.begin(), seen.end(), entry.name) != seen.end())
+                continue;
+            seen.emplace_back(entry.name);
+            std::string line = "  " + std::string(entry.name);
+            line.resize(11, ' ');
+            line += entry.description;
+            if (*entry.unit)
+                line += std::string(" (") + entry.unit + ")";
+            text += line + "\n";
+        }
+    return text;
+}

@@ -1,0 +1,27 @@
+// What the command line prints, each as the whole text of standard output.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "console/screen.h"
+#include "design/design.h"
+
+// The schematic's rows as the interactive program draws them, without the
+// question that follows: the rows scrolled off the top first, then the screen
+// down to its last row that shows anything. Needs an attached console device.
+std::vector<Screen::Row> schematic_rows(const Design& design, const DesignValues& values);
+// The rows as UTF-8 lines, trailing blanks trimmed; with colours as SGR
+// sequences, reset at the end of each row.
+std::string rows_as_text(const std::vector<Screen::Row>& rows, bool colours);
+
+// One JSON object: the design, its inputs and its components.
+std::string design_json(const Design& design, const DesignValues& values);
+
+// One line per design: key, name and its entries as NAME:LENGTH.
+std::string design_list();
+// The entries of every design, each once: name, description and unit.
+std::string entry_glossary();
+
+// The menu key as the menu shows it: '1' to '8', 'I', 'R', 'N'.
+char shown_key(const Design& design);

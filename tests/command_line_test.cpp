@@ -1,0 +1,480 @@
+// The command line through the real binary: schematic rows as the interactive
+// program draws them, colours, JSON, the list, help and version, and every
+// kind of bad argument.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <nlohmann/json.hpp>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "console/cp437.h"
+#include "shell/menu.h"
+#include "tests/screen_fixture.h"
+#include "tests/worked_examples.h"
+#include "tests/scripted_console.h"
+
+namespace {
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+enum class Input { null, closed };
+
+struct Environment {
+    Input input = Input::null;
+    const char* no_color = nullptr;  // unset
+};
+
+std::vector<std::string> words(const std::string& text)
+{
+    std::istringstream in(text);
+    std::vector<std::string> list;
+    for (std::string word; in >> word;)
+        list.push_back(word);
+    return list;
+}
+
+[[noreturn]] void exec_tarrowby(const std::vector<std::string>& arguments, const Environment& environment)
+{
+    if (environment.no_color)
+        setenv("NO_COLOR", environment.no_color, 1);
+    else
+        unsetenv("NO_COLOR");
+    if (environment.input == Input::closed)
+        close(STDIN_FILENO);
+    else
+        dup2(open("/dev/null", O_RDONLY), STDIN_FILENO);
+    std::vector<char*> argv{const_cast<char*>("tarrowby")};
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    execv(TARROWBY_BINARY, argv.data());
+    _exit(127);
+}
+
+int wait_for(pid_t child)
+{
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Runs tarrowby with standard output and error on pipes.
+Outcome run(const std::vector<std::string>& arguments, const Environment& environment = {})
+{
+    int out[2], err[2];
+    if (pipe(out) != 0 || pipe(err) != 0)
+        return {};
+    pid_t child = fork();
+    if (child == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        dup2(err[1], STDERR_FILENO);
+        for (int fd : {out[0], out[1], err[0], err[1]})
+            close(fd);
+        exec_tarrowby(arguments, environment);
+    }
+    close(out[1]);
+    close(err[1]);
+    Outcome result;
+    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    std::string* texts[2] = {&result.out, &result.err};
+    int open_pipes = 2;
+    while (open_pipes > 0 && poll(fds, 2, 10000) > 0)
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].revents == 0)
+                continue;
+            char buffer[4096];
+            ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
+            if (got > 0) {
+                texts[i]->append(buffer, static_cast<std::size_t>(got));
+            } else {
+                close(fds[i].fd);
+                fds[i].fd = -1;
+                --open_pipes;
+            }
+        }
+    result.status = wait_for(child);
+    return result;
+}
+
+Outcome run(const std::string& arguments, const Environment& environment = {})
+{
+    return run(words(arguments), environment);
+}
+
+// Runs tarrowby with standard output on a pseudo-terminal; gives what it wrote there.
+std::string run_on_terminal(const std::string& arguments, const char* no_color)
+{
+    int master = -1;
+    pid_t child = forkpty(&master, nullptr, nullptr, nullptr);
+    if (child == 0)
+        exec_tarrowby(words(arguments), {Input::null, no_color});
+    std::string output;
+    char buffer[4096];
+    for (ssize_t got; (got = read(master, buffer, sizeof buffer)) > 0;)
+        output.append(buffer, static_cast<std::size_t>(got));
+    close(master);
+    wait_for(child);
+    return output;
+}
+
+std::vector<std::string> lines_of(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+const std::string question = " WOULD YOU LIKE TO DESIGN ANOTHER ?";
+
+std::string trimmed(std::string row) { return row.erase(row.find_last_not_of(' ') + 1); }
+
+// The schematic rows a fixture shows, down to the last one above the question that shows anything.
+std::vector<std::string> schematic_rows(const ScreenFixture& fixture)
+{
+    std::vector<std::string> rows;
+    for (const std::string& glyphs : fixture.glyphs) {
+        std::string row;
+        for (char byte : trimmed(glyphs))
+            row += utf8_glyph(static_cast<unsigned char>(byte));
+        if (row.rfind(question, 0) == 0)
+            break;
+        rows.push_back(row);
+    }
+    while (!rows.empty() && rows.back().empty())
+        rows.pop_back();
+    return rows;
+}
+
+std::vector<std::string> schematic_rows(const Screen& screen)
+{
+    std::vector<std::string> rows;
+    for (int row = 1; row <= screen.rows() && row_text(screen, row).rfind(question, 0) != 0; ++row)
+        rows.push_back(row_text(screen, row));
+    while (!rows.empty() && rows.back().empty())
+        rows.pop_back();
+    return rows;
+}
+
+
+// The design key and its values as one would type them on the command line.
+std::string arguments_of(const WorkedExample& example, bool upper_case = false)
+{
+    char key = upper_case ? static_cast<char>(std::toupper(example.menu_key)) : example.menu_key;
+    std::string arguments(1, key);
+    for (const std::string& entry : example.entries)
+        arguments += " " + entry;
+    return arguments;
+}
+
+// Reads SGR-coloured UTF-8 lines back into screen cells (ANSI colour order to PC colours).
+Screen screen_from_sgr(const std::string& text)
+{
+    const std::map<int, int> pc_of_ansi = {{0, 0}, {4, 1}, {2, 2}, {6, 3}, {1, 4}, {5, 5}, {3, 6}, {7, 7}};
+    Screen screen;
+    screen.reset(50, 7, 0);
+    int row = 1, column = 1, fg = 7, bg = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        if (text[at] == '\n') {
+            ++row, column = 1, ++at;
+        } else if (text.compare(at, 2, "\x1b[") == 0) {
+            std::size_t end = text.find('m', at);
+            std::istringstream parameters(text.substr(at + 2, end - at - 2));
+            for (std::string parameter; std::getline(parameters, parameter, ';');) {
+                int code = std::stoi(parameter);
+                if (code == 0)
+                    fg = 7, bg = 0;
+                else if (code >= 30 && code <= 37)
+                    fg = pc_of_ansi.at(code - 30);
+                else if (code >= 90 && code <= 97)
+                    fg = 8 + pc_of_ansi.at(code - 90);
+                else if (code >= 40 && code <= 47)
+                    bg = pc_of_ansi.at(code - 40);
+                else
+                    ADD_FAILURE() << "unexpected SGR parameter " << code;
+            }
+            at = end + 1;
+        } else {
+            int glyph = unicode_to_cp437(next_utf8(text, at));
+            if (row <= 50 && column <= 80 && glyph >= 0)
+                screen.put(row, column, Cell{static_cast<std::uint8_t>(glyph), static_cast<std::uint8_t>(fg),
+                                             static_cast<std::uint8_t>(bg)});
+            ++column;
+        }
+    }
+    return screen;
+}
+
+class WorkedExampleOnTheCommandLine : public ::testing::TestWithParam<WorkedExample> {};
+
+TEST_P(WorkedExampleOnTheCommandLine, PrintsTheSchematicRowsOfTheFixtureWithoutAnEscapeInAPipe)
+{
+    const WorkedExample& c = GetParam();
+    for (bool upper_case : {false, true}) {
+        for (const char* colour : {"", "--color=auto ", "--color=never "}) {
+            Outcome result = run(colour + arguments_of(c, upper_case));
+            EXPECT_EQ(result.status, 0) << colour;
+            EXPECT_EQ(result.err, "");
+            EXPECT_EQ(lines_of(result.out), schematic_rows(load_fixture(c.schematic_fixture))) << colour;
+            EXPECT_EQ(result.out.find('\x1b'), std::string::npos) << colour;
+        }
+    }
+}
+
+TEST_P(WorkedExampleOnTheCommandLine, ColourAlwaysGivesTheFixturesColoursAsSgr)
+{
+    const WorkedExample& c = GetParam();
+    Outcome result = run("--color=always " + arguments_of(c));
+    ASSERT_EQ(result.status, 0);
+    ScreenFixture fixture = load_fixture(c.schematic_fixture);
+    int rows = static_cast<int>(schematic_rows(fixture).size());
+    EXPECT_EQ(static_cast<int>(lines_of(result.out).size()), rows);
+    EXPECT_TRUE(screen_matches(screen_from_sgr(result.out), fixture, 1, rows));
+    for (const std::string& line : lines_of(result.out))
+        EXPECT_TRUE(line.find('\x1b') == std::string::npos || line.ends_with("\x1b[0m")) << line;
+}
+
+// Every component printed with its conversion gives digits the schematic shows.
+TEST_P(WorkedExampleOnTheCommandLine, JsonGivesEveryComponentWithTheSchematicsDigits)
+{
+    const WorkedExample& c = GetParam();
+    Outcome json = run("--json " + arguments_of(c));
+    ASSERT_EQ(json.status, 0);
+    std::string schematic = run(arguments_of(c)).out;
+    nlohmann::json parsed = nlohmann::json::parse(json.out);
+    EXPECT_EQ(parsed["design"]["key"], std::string(1, static_cast<char>(std::toupper(c.menu_key))));
+    const std::vector<std::string>& values = c.entries;
+    ASSERT_EQ(parsed["inputs"].size(), values.size());
+    for (std::size_t i = 0; i < values.size(); ++i)
+        EXPECT_EQ(parsed["inputs"][i]["value"].get<double>(), static_cast<double>(std::stof(values[i])));
+    ASSERT_FALSE(parsed["components"].empty());
+    for (const auto& component : parsed["components"]) {
+        std::string unit = component["unit"];
+        char digits[64];
+        std::snprintf(digits, sizeof digits, unit == "ohms" ? "%.1f" : "%.2f", component["value"].get<double>());
+        EXPECT_NE(schematic.find(std::string(digits) + (unit == "ohms" ? "  " : " ") + unit), std::string::npos)
+            << component["name"] << " " << digits << " " << unit;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLine, WorkedExampleOnTheCommandLine, ::testing::ValuesIn(worked_examples()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct NewEntries {
+    const char* design;
+    const char* values;
+    std::size_t rows_scrolled_off;
+    std::vector<std::string> shown;  // printed values worked out apart from the program
+};
+
+void PrintTo(const NewEntries& c, std::ostream* os) { *os << c.design << " " << c.values; }
+
+class NewEntriesOnTheCommandLine : public ::testing::TestWithParam<NewEntries> {};
+
+// The interactive program, typed the same entries, shows the same rows; a
+// heading it scrolled away comes first in the output.
+TEST_P(NewEntriesOnTheCommandLine, PrintsWhatTheInteractiveSchematicShows)
+{
+    const NewEntries& c = GetParam();
+    Outcome result = run(std::string(c.design) + " " + c.values);
+    ASSERT_EQ(result.status, 0) << result.err;
+    std::vector<std::string> printed = lines_of(result.out);
+
+    ScriptedConsole console;
+    std::string keys = c.design;
+    for (const std::string& value : words(c.values))
+        keys += value + "\r";
+    console.type(keys);
+    run_script(run_menu);
+    std::vector<std::string> interactive = schematic_rows(console_screen());
+
+    ASSERT_EQ(printed.size(), interactive.size() + c.rows_scrolled_off);
+    EXPECT_EQ(std::vector<std::string>(printed.begin() + static_cast<long>(c.rows_scrolled_off), printed.end()),
+              interactive);
+    if (c.rows_scrolled_off > 0) {
+        EXPECT_NE(printed[0].find("CROSSOVER at 0 and 0 Hz"), std::string::npos) << printed[0];
+    }
+    for (const std::string& value : c.shown)
+        EXPECT_NE(result.out.find(value), std::string::npos) << value;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, NewEntriesOnTheCommandLine,
+    ::testing::Values(
+        NewEntries{"1", "1800 4 6", 0, {"CROSSOVER at 1800 Hz", "22.08 uF", "0.53 mH", "(4.0 ohms)", "(6.0 ohms)"}},
+        NewEntries{"3", "3150.5 8 4", 0, {}},
+        NewEntries{"5", "90 .5 16", 0, {}},
+        NewEntries{"7", "1200 8 8", 0,
+                   {"8.79 uF", "17.58 uF", "0.67 mH", "3.00 mH", "2.00 mH", "1.00 mH", "26.39 uF", "5.86 uF"}},
+        NewEntries{"2", "500 8 8 8", 0, {"CROSSOVER at 500 and 5000 Hz"}},
+        NewEntries{"4", "99.5 4 6 8", 0, {}},
+        NewEntries{"6", "0 6 0 4", 1, {}},
+        NewEntries{"8", "0 6 8 4", 2, {}},
+        NewEntries{"I", "1.2 5.6", 0, {"24.49 uF", "7.0  ohms"}},
+        NewEntries{"r", "5.8 .38 4.2 42", 0, {"1719.82 uF", "8.35 mH", "6.3  ohms"}},
+        NewEntries{"N", "28 6", 0, {"1072.50 uF", "26.78 mH", "6.0  ohms"}}),
+    [](const auto& info) { return std::string("Design") + info.param.design; });
+
+TEST(CommandLine, JsonKeepsTheStoredValueSoThatATieRoundsAsOnTheSchematic)
+{
+    // R1 = 1.25 Re is exact for these; "%.1f" rounds each tie to the even digit.
+    struct Tie {
+        const char* re;
+        double r1;
+        const char* shown;
+    };
+    for (Tie tie : {Tie{"9999", 12498.75, "12498.8"}, Tie{"1", 1.25, "1.2"}}) {
+        nlohmann::json parsed = nlohmann::json::parse(run(std::string("--json I 1.2 ") + tie.re).out);
+        EXPECT_EQ(parsed["design"], (nlohmann::json{{"key", "I"}, {"name", "impedance leveling circuit"}}));
+        EXPECT_EQ(parsed["components"][1]["name"], "R1");
+        EXPECT_EQ(parsed["components"][1]["value"].get<double>(), tie.r1);
+        char digits[32];
+        std::snprintf(digits, sizeof digits, "%.1f", parsed["components"][1]["value"].get<double>());
+        EXPECT_EQ(std::string(digits), tie.shown);
+        EXPECT_NE(run(std::string("I 1.2 ") + tie.re).out.find(std::string(tie.shown) + "  ohms"), std::string::npos);
+    }
+}
+
+TEST(CommandLine, JsonIsOneObjectOfDesignInputsAndComponentsWithAZeroAsTheValueComputedWith)
+{
+    Outcome result = run("--json 3 0 6 8");
+    ASSERT_EQ(result.status, 0);
+    EXPECT_EQ(result.out.rfind("{\"design\":{\"key\":\"3\",\"name\":\"second order Linkwitz-Riley two-way\"},"
+                               "\"inputs\":[{\"name\":\"f_c\",\"value\":9.99999997",
+                               0),
+              0u)
+        << result.out;
+    nlohmann::json parsed = nlohmann::json::parse(result.out);
+    EXPECT_EQ(parsed["inputs"][0]["value"].get<double>(), static_cast<double>(1e-6f));
+    std::vector<std::string> names;
+    for (const auto& component : parsed["components"]) {
+        names.push_back(component["name"]);
+        EXPECT_EQ(component["unit"], names.back()[0] == 'C' ? "uF" : "mH");
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"C1", "C2", "L1", "L2"}));
+}
+
+TEST(CommandLine, ColourAutoColoursOnATerminalUnlessNoColorIsSet)
+{
+    EXPECT_NE(run_on_terminal("1 2500 6 8", nullptr).find("\x1b["), std::string::npos);
+    EXPECT_NE(run_on_terminal("1 2500 6 8", "").find("\x1b["), std::string::npos);
+    EXPECT_EQ(run_on_terminal("1 2500 6 8", "1").find('\x1b'), std::string::npos);
+    EXPECT_EQ(run_on_terminal("--color=never 1 2500 6 8", nullptr).find('\x1b'), std::string::npos);
+    EXPECT_NE(run("--color=always 1 2500 6 8", {Input::null, "1"}).out.find("\x1b["), std::string::npos);
+}
+
+TEST(CommandLine, ListsEveryDesignWithItsEntriesAndFieldLengths)
+{
+    Outcome result = run("--list");
+    EXPECT_EQ(result.status, 0);
+    std::vector<std::string> lines = lines_of(result.out);
+    ASSERT_EQ(lines.size(), 11u);
+    EXPECT_EQ(trimmed(lines[0].substr(0, 40)), "1  first order Butterworth two-way");
+    EXPECT_EQ(lines[0].substr(lines[0].find("  f_c")), "  f_c:6  Z_h:3  Z_l:3");
+    EXPECT_EQ(lines[7].substr(lines[7].find("  f_lo")), "  f_lo:4  Z_h:3  Z_m:3  Z_l:3");
+    EXPECT_EQ(lines[8].rfind("I  impedance leveling circuit", 0), 0u);
+    EXPECT_EQ(lines[8].substr(lines[8].find("  Le")), "  Le:5  Re:4");
+    EXPECT_EQ(lines[9].substr(lines[9].find("  Re")), "  Re:4  Qes:5  Qms:5  Fs:5");
+    EXPECT_EQ(lines[10].substr(lines[10].find("  Fs")), "  Fs:5  Z_rated:3");
+}
+
+TEST(CommandLine, HelpAndVersionGoToStandardOutputWithStandardInputClosed)
+{
+    for (Input input : {Input::null, Input::closed}) {
+        Outcome version = run("--version", {input});
+        EXPECT_EQ(version.status, 0);
+        EXPECT_EQ(version.out, "tarrowby 1.5\n");
+        EXPECT_EQ(version.err, "");
+        EXPECT_EQ(run("-V", {input}).out, "tarrowby 1.5\n");
+        for (const char* help : {"--help", "-h", "3 2500 --help"}) {
+            Outcome result = run(help, {input});
+            EXPECT_EQ(result.status, 0) << help;
+            EXPECT_EQ(result.err, "") << help;
+            for (const char* text : {"Usage: tarrowby", "--color=WHEN", "--json", "--list", "NO_COLOR",
+                                     "N  resonance smoothing RLC series notch filter not using Q's", "Z_rated"})
+                EXPECT_NE(result.out.find(text), std::string::npos) << help << ": " << text;
+        }
+    }
+}
+
+TEST(CommandLine, AnOutputThatCannotBeWrittenEndsWithStatus1)
+{
+    FILE* pipe = popen(TARROWBY_BINARY " 1 2500 6 8 2>&1 >/dev/full; echo status=$?", "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe))
+        output += buffer;
+    pclose(pipe);
+    EXPECT_EQ(output, "tarrowby: cannot write to standard output: No space left on device\nstatus=1\n");
+}
+
+struct BadArguments {
+    std::vector<std::string> arguments;
+    const char* message;
+};
+
+void PrintTo(const BadArguments& c, std::ostream* os)
+{
+    for (const std::string& argument : c.arguments)
+        *os << "\"" << argument << "\" ";
+}
+
+class BadArgumentsOnTheCommandLine : public ::testing::TestWithParam<BadArguments> {};
+
+TEST_P(BadArgumentsOnTheCommandLine, GiveOneLineOnStandardErrorAndStatus2)
+{
+    Outcome result = run(GetParam().arguments);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "tarrowby: " + std::string(GetParam().message) + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, BadArgumentsOnTheCommandLine,
+    ::testing::Values(
+        BadArguments{{"3", "2500", "6", "12.5"},
+                     "the woofer impedance takes at most 3 characters (digits and one point), got \"12.5\""},
+        BadArguments{{"1", "1234567", "6", "8"},
+                     "the crossover frequency takes at most 6 characters (digits and one point), got \"1234567\""},
+        BadArguments{{"2", "12.55", "6", "8", "4"},
+                     "the lower cutoff frequency takes at most 4 characters (digits and one point), got \"12.55\""},
+        BadArguments{{"3", "2500", "-5", "8"}, "the tweeter impedance takes digits and at most one point, got \"-5\""},
+        BadArguments{{"3", "2500", "6", "-.5"}, "a VALUE takes digits and at most one point, got \"-.5\""},
+        BadArguments{{"3", "2500", "6", "8a"}, "the woofer impedance takes digits and at most one point, got \"8a\""},
+        BadArguments{{"3", "1.2.", "6", "8"},
+                     "the crossover frequency takes digits and at most one point, got \"1.2.\""},
+        BadArguments{{"3", "2500", "6", "1e3"}, "the woofer impedance takes digits and at most one point, got \"1e3\""},
+        BadArguments{{"3", "2500", "", "8"},
+                     "the tweeter impedance needs a value (digits and at most one point), got \"\""},
+        BadArguments{{"3", "2500", "6"}, "design 3 takes 3 values (f_c Z_h Z_l); the woofer impedance Z_l is missing"},
+        BadArguments{{"r"}, "design R takes 4 values (Re Qes Qms Fs); the voice-coil resistance Re is missing"},
+        BadArguments{{"3", "2500", "6", "8", "4"}, "design 3 takes 3 values (f_c Z_h Z_l), got an extra \"4\""},
+        BadArguments{{"9", "1"}, "DESIGN is a menu key (1 2 3 4 5 6 7 8 I R N), got \"9\""},
+        BadArguments{{"x"}, "DESIGN is a menu key (1 2 3 4 5 6 7 8 I R N), got \"x\""},
+        BadArguments{{"33", "1"}, "DESIGN is a menu key (1 2 3 4 5 6 7 8 I R N), got \"33\""},
+        BadArguments{{"--json"}, "a DESIGN is needed, a menu key (1 2 3 4 5 6 7 8 I R N), and its values"},
+        BadArguments{{"--bogus", "3"}, "the following argument was not expected: --bogus"},
+        BadArguments{{"3", "2500", "-x", "8"}, "the following argument was not expected: -x"},
+        BadArguments{{"--color=sometimes", "1", "1", "1", "1"},
+                     "--color: takes auto, always or never, got \"sometimes\""},
+        BadArguments{{"--color"}, "--color: 1 required WHEN missing"},
+        BadArguments{{"--list", "3"}, "--list takes no design or values, got \"3\""},
+        BadArguments{{"--list", "--json"}, "--json and --list do not go together"}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
+}
