@@ -47,10 +47,13 @@ json response_json(const Response& response)
     return {{"frequencies", response.frequencies}, {"curves", curves}, {"summary", summary_json(response)}};
 }
 
-json preferred_parts_json(const std::vector<PreferredPart>& parts)
+void add_preferred_parts(json& components, const std::vector<PreferredPart>& parts)
 {
-    json list = json::object();
-    for (const PreferredPart& part : parts)
-        list[part.name] = {{"preferred", part.preferred}, {"deviation_percent", part.deviation_percent}};
-    return list;
+    for (json& component : components)
+        for (const PreferredPart& part : parts)
+            if (component["name"] == part.name) {
+                // The double of the stored float, as the exact value is given.
+                component["preferred"] = static_cast<double>(part.preferred);
+                component["deviation_percent"] = part.deviation_percent;
+            }
 }

@@ -15,6 +15,6 @@
 // stays below that level throughout.
 nlohmann::ordered_json response_json(const Response& response);
 
-// {"C1": {"preferred": 5.6, "deviation_percent": 5.5}, ...}, to be merged
-// into the components the command line lists.
-nlohmann::ordered_json preferred_parts_json(const std::vector<PreferredPart>& parts);
+// Adds "preferred" and "deviation_percent" to each object of a list of
+// components ({"name": "C1", ...}) that has a preferred part of that name.
+void add_preferred_parts(nlohmann::ordered_json& components, const std::vector<PreferredPart>& parts);

@@ -74,12 +74,14 @@ TEST(ResponseJson, NotchAloneGivesItsTuningAndTheNote)
     EXPECT_TRUE(json["summary"]["note"].is_string());
 }
 
-TEST(ResponseJson, PreferredPartsByName)
+TEST(ResponseJson, PreferredPartsJoinTheirComponents)
 {
     DesignValues values = compute_design(*find_design('1'), std::vector<float>{2500, 6, 8});
-    nlohmann::ordered_json parts = preferred_parts_json(preferred_parts(values, Series::e12));
-    EXPECT_FLOAT_EQ(parts["C1"]["preferred"].get<float>(), 10);
-    EXPECT_NEAR(parts["C1"]["deviation_percent"].get<double>(), -5.66, 0.01);
-    EXPECT_FLOAT_EQ(parts["L1"]["preferred"].get<float>(), 0.47f);
+    nlohmann::ordered_json components = {{{"name", "C1"}, {"value", 10.6}}, {{"name", "L1"}, {"value", 0.5096}}};
+    add_preferred_parts(components, preferred_parts(values, Series::e12));
+    EXPECT_EQ(components[0]["preferred"], 10.0);
+    EXPECT_NEAR(components[0]["deviation_percent"].get<double>(), -5.66, 0.01);
+    EXPECT_FLOAT_EQ(components[1]["preferred"].get<float>(), 0.47f);
+    EXPECT_EQ(components[1]["value"], 0.5096);
 }
 }
