@@ -9,6 +9,7 @@
 #include "design/design.h"
 #include "response/plot.h"
 #include "response/response.h"
+#include "tests/worked_examples.h"
 
 namespace {
 std::string read_file(const std::string& path)
@@ -64,20 +65,14 @@ TEST(ResponsePlot, ColourPictureColoursEachCurveAndCarriesNoLetters)
     EXPECT_EQ(rows.find('W'), std::string::npos);
 }
 
-class WorkedExamplePlot : public ::testing::TestWithParam<char> {};
+class WorkedExamplePlot : public ::testing::TestWithParam<WorkedExample> {};
 
 TEST_P(WorkedExamplePlot, FitsEightyColumnsPlainAndInColour)
 {
-    const Design& design = *find_design(GetParam());
+    const Design& design = *find_design(GetParam().menu_key);
     std::vector<float> entries;
-    switch (design.family) {
-    case Family::two_way: entries = {2500, 6, 8}; break;
-    case Family::three_way: entries = {350, 6, 8, 4}; break;
-    case Family::compensation:
-        entries = design.key == 'i'   ? std::vector<float>{0.7f, 6.3f}
-                  : design.key == 'r' ? std::vector<float>{6.3f, 0.45f, 3.1f, 35}
-                                      : std::vector<float>{35, 8};
-    }
+    for (const std::string& entry : GetParam().entries)
+        entries.push_back(entry_value(entry));
     Response response = design_response(design, compute_design(design, entries), Series::e12);
     for (bool colour : {false, true}) {
         std::string picture = render_plot(response, colour);
@@ -107,6 +102,6 @@ TEST(ResponsePlot, FarOffEntriesStillFitEightyColumns)
         }
 }
 
-INSTANTIATE_TEST_SUITE_P(Designs, WorkedExamplePlot,
-                         ::testing::Values('1', '2', '3', '4', '5', '6', '7', '8', 'i', 'r', 'n'));
+INSTANTIATE_TEST_SUITE_P(Designs, WorkedExamplePlot, ::testing::ValuesIn(worked_examples()),
+                         [](const auto& info) { return std::string(info.param.name); });
 }

@@ -12,6 +12,7 @@
 #include "response/circuit.h"
 #include "response/networks.h"
 #include "response/response.h"
+#include "tests/worked_examples.h"
 
 namespace {
 constexpr double pi = std::numbers::pi;
@@ -388,20 +389,25 @@ std::map<std::string, char> upper_rail_signs(const std::string& fixture)
     return signs;
 }
 
-struct Drawn {
-    char key;
-    const char* fixture;
-};
+std::vector<WorkedExample> crossover_examples()
+{
+    std::vector<WorkedExample> crossovers;
+    for (const WorkedExample& example : worked_examples())
+        if (find_design(example.menu_key)->family != Family::compensation)
+            crossovers.push_back(example);
+    return crossovers;
+}
 
-class DrawnPolarityTest : public ::testing::TestWithParam<Drawn> {};
+class DrawnPolarityTest : public ::testing::TestWithParam<WorkedExample> {};
 
 TEST_P(DrawnPolarityTest, EachDriverIsWiredWithThePolarityItsSchematicDraws)
 {
-    const Drawn& c = GetParam();
-    const Design& design = *find_design(c.key);
-    std::vector<float> entries =
-        design.family == Family::two_way ? std::vector<float>{2500, 6, 8} : std::vector<float>{350, 6, 8, 4};
-    std::map<std::string, char> signs = upper_rail_signs(c.fixture);
+    const WorkedExample& example = GetParam();
+    const Design& design = *find_design(example.menu_key);
+    std::vector<float> entries;
+    for (const std::string& entry : example.entries)
+        entries.push_back(entry_value(entry));
+    std::map<std::string, char> signs = upper_rail_signs(example.schematic_fixture);
     CrossoverNetwork network = crossover_network(design, compute_design(design, entries));
     ASSERT_EQ(signs.size(), network.drivers.size());
     for (const DriverLoad& driver : network.drivers) {
@@ -410,10 +416,6 @@ TEST_P(DrawnPolarityTest, EachDriverIsWiredWithThePolarityItsSchematicDraws)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Fixtures, DrawnPolarityTest,
-    ::testing::Values(Drawn{'1', "first_order_two_way.screen"}, Drawn{'2', "first_order_three_way.screen"},
-                      Drawn{'3', "second_order_two_way.screen"}, Drawn{'4', "second_order_three_way.screen"},
-                      Drawn{'5', "third_order_two_way.screen"}, Drawn{'6', "third_order_three_way.screen"},
-                      Drawn{'7', "fourth_order_two_way.screen"}, Drawn{'8', "fourth_order_three_way.screen"}));
+INSTANTIATE_TEST_SUITE_P(Fixtures, DrawnPolarityTest, ::testing::ValuesIn(crossover_examples()),
+                         [](const auto& info) { return std::string(info.param.name); });
 }
