@@ -19,7 +19,7 @@ struct Curve {
     std::string name;  // "tweeter", "sum", "driver", "with network", "notch"; "tweeter (E12)" ...
     Role role;
     bool preferred;                 // drawn from the preferred values
-    std::vector<double> magnitude;  // dB re 1 V, or ohms
+    std::vector<double> magnitude;  // dB re 1 V (-400 at the least), or ohms
     std::vector<double> phase_deg;  // of the voltage, or of the impedance
 };
 
@@ -44,7 +44,9 @@ struct SectionSummary {
     double peak_hz;
 };
 
-// The sum's largest deviation from 0 dB, with its sign, at a grid frequency.
+// The sum's largest deviation from 0 dB, with its sign. This and the
+// impedance extremes are found on the grid and then searched for between the
+// grid's neighbouring points, on the network itself.
 struct SumSummary {
     std::string name;
     double deviation_db;
