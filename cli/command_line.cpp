@@ -5,11 +5,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
-#include <unistd.h>
 
 #include "cli/options.h"
 #include "cli/outputs.h"
 #include "console/console_device.h"
+#include "console/platform.h"
 
 namespace {
 // The console behind the command line: the drawing goes into the screen
@@ -29,7 +29,7 @@ bool use_colours(Colouring colouring)
     if (colouring != Colouring::automatic)
         return colouring == Colouring::always;
     const char* no_color = std::getenv("NO_COLOR");
-    return isatty(STDOUT_FILENO) && (no_color == nullptr || *no_color == '\0');
+    return standard_output_is_console() && (no_color == nullptr || *no_color == '\0');
 }
 
 DesignValues computed(const Options& options) { return compute_design(*options.design, options.entries); }
@@ -60,8 +60,7 @@ std::string output_of(const Options& options)
 
 int print(const std::string& text)
 {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    if (!write_standard_output(text)) {
         std::fprintf(stderr, "tarrowby: cannot write to standard output: %s\n", std::strerror(errno));
         return 1;
     }

@@ -3,8 +3,16 @@
 // platform library defines this one function.
 #pragma once
 
+#include <string_view>
+
 #include "console/console_device.h"
 
 // Takes over the interactive console on standard input and output. On
 // failure it writes the reason to standard error and returns nullptr.
 ConsoleDevice* start_console_device();
+
+// Standard output as the command line uses it: whether a person reads it on
+// an interactive console, and writing UTF-8 text (with SGR colours) to it so
+// that it shows as written there too. False when the text could not be written.
+bool standard_output_is_console();
+bool write_standard_output(std::string_view text);

@@ -9,7 +9,7 @@ float DesignValues::operator[](std::string_view name) const
         for (const Quantity& quantity : *list)
             if (quantity.name == name)
                 return quantity.value;
-    throw std::out_of_range("no design value named " + std::string(name));
+    throw std::out_of_range(std::string("no design value named ").append(name));
 }
 
 const Design* find_design(int key)
@@ -34,6 +34,8 @@ DesignValues compute_design(const Design& design, std::span<const float> entries
 float entry_value(std::string_view text)
 {
     // strtof gives the nearest float; a lone point reads as 0.
-    float value = std::strtof(("0" + std::string(text)).c_str(), nullptr);
+    std::string number = "0";
+    number.append(text);
+    float value = std::strtof(number.c_str(), nullptr);
     return value == 0.0f ? 1e-6f : value;
 }

@@ -122,9 +122,12 @@ TerminalSession::TerminalSession(const TerminalOptions& options) : height_(optio
     directory_ = directory_template;
     std::string d = directory_;
     std::string program = "env TERM=" + options.term + " LANG=" + options.lang + " LC_ALL= " TARROWBY_BINARY;
+    // The modes after the program are read before its status appears: a test that sees the status may compare them.
     std::string script = "stty -a > " + d + "/before; sh -c 'echo $$ > " + d + "/pid; exec " + program +
-                         "'; echo $? > " + d + "/status.new; mv " + d + "/status.new " + d + "/status; stty -a > " +
-                         d + "/after; exec sleep 600";
+                         "'; status=$?; stty -a > " + d + "/after; echo $status > " + d + "/status.new; mv " + d +
+                         "/status.new " + d + "/status; exec sleep 600";
+    if (options.shell_ignores_interrupt)
+        script = "trap '' INT; " + script;
     tmux("-f /dev/null new-session -d -x " + std::to_string(options.width) + " -y " +
          std::to_string(options.height) + " " + quoted("sh -c " + quoted(script)));
     tmux("set-option -g status off");

@@ -14,6 +14,9 @@ struct TerminalOptions {
     int height = 50;
     std::string term = "tmux-256color";
     std::string lang = "C.UTF-8";
+    // Under wine the terminal still turns Ctrl+C into SIGINT for the whole foreground process group: the
+    // session's own shell then has to ignore it to stay alive.
+    bool shell_ignores_interrupt = false;
 };
 
 class TerminalSession {

@@ -1,0 +1,21 @@
+# CLI11 and nlohmann-json for a cross build: both are only headers, so the
+# build host's copies serve. Their own CMake packages would put the whole of
+# the host's include directory on the cross compiler's path, so the two header
+# folders are linked into the build tree and only that is used.
+set(host_headers ${CMAKE_BINARY_DIR}/host-headers)
+file(MAKE_DIRECTORY ${host_headers})
+foreach(header CLI/CLI.hpp nlohmann/json.hpp)
+  get_filename_component(folder ${header} DIRECTORY)
+  find_path(${folder}_HOST_INCLUDE ${header} NO_CMAKE_FIND_ROOT_PATH)
+  if(${folder}_HOST_INCLUDE AND NOT EXISTS ${host_headers}/${folder})
+    file(CREATE_LINK ${${folder}_HOST_INCLUDE}/${folder} ${host_headers}/${folder} SYMBOLIC)
+  endif()
+endforeach()
+if(CLI_HOST_INCLUDE AND nlohmann_HOST_INCLUDE)
+  set(CLI11_FOUND TRUE)
+  set(nlohmann_json_FOUND TRUE)
+  add_library(CLI11::CLI11 INTERFACE IMPORTED)
+  target_include_directories(CLI11::CLI11 INTERFACE ${host_headers})
+  add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
+  target_include_directories(nlohmann_json::nlohmann_json INTERFACE ${host_headers})
+endif()
