@@ -127,6 +127,43 @@ TEST(NodalAnalysis, UnsolvableNetworksAreRefused)
     EXPECT_THROW(node_voltages(zero, 1000), std::domain_error);
 }
 
+// Sections against their transfer functions written out by hand from the
+// stored part values: a voltage divider of the series parts into what stands
+// behind them.
+complex parallel(complex a, complex b) { return a * b / (a + b); }
+
+TEST(CrossoverNetwork, SectionsMatchTheirDividersWorkedOutByHand)
+{
+    DesignValues second = values_of('3', {2500, 6, 8});
+    DesignValues three_way = values_of('2', {350, 6, 8, 4});
+    Response second_response = design_response(*find_design('3'), second);
+    Response three_way_response = design_response(*find_design('2'), three_way);
+    for (std::size_t i : {0u, 60u, 120u, 160u, 200u, 240u}) {
+        double hz = second_response.frequencies[i];
+        complex jw(0, 2 * pi * hz);
+        auto c = [&](const DesignValues& v, const char* name) { return 1.0 / (jw * (v[name] * 1e-6)); };
+        auto l = [&](const DesignValues& v, const char* name) { return jw * (v[name] * 1e-3); };
+        // Second-order two-way: C1 into L1 across the 6-ohm tweeter, wired reversed;
+        // L2 into C2 across the 8-ohm woofer.
+        complex tweeter_shunt = parallel(l(second, "L1"), 6.0);
+        complex tweeter = -tweeter_shunt / (c(second, "C1") + tweeter_shunt);
+        complex woofer_shunt = parallel(c(second, "C2"), 8.0);
+        complex woofer = woofer_shunt / (l(second, "L2") + woofer_shunt);
+        // First-order three-way: L1 and C2 in series with the 8-ohm midrange.
+        complex midrange = 8.0 / (l(three_way, "L1") + c(three_way, "C2") + 8.0);
+        const std::pair<const Curve*, complex> expected[] = {
+            {&curve_named(second_response, "tweeter"), tweeter},
+            {&curve_named(second_response, "woofer"), woofer},
+            {&curve_named(second_response, "sum"), tweeter + woofer},
+            {&curve_named(three_way_response, "midrange"), midrange},
+        };
+        for (const auto& [curve, h] : expected) {
+            EXPECT_NEAR(curve->magnitude[i], 20 * std::log10(std::abs(h)), 1e-9) << curve->name << " at " << hz;
+            EXPECT_NEAR(curve->phase_deg[i], std::arg(h) * 180 / pi, 1e-9) << curve->name << " at " << hz;
+        }
+    }
+}
+
 // Ideal drivers of equal sensitivity: the Linkwitz-Riley pairs and the
 // third-order Butterworth pair sum to an all-pass, flat but for the rounded
 // constants; the first-order pair sums to 1.
