@@ -34,13 +34,24 @@ bool use_colours(Colouring colouring)
 
 DesignValues computed(const Options& options) { return compute_design(*options.design, options.entries); }
 
+std::string schematic_text(const Options& options)
+{
+    DesignValues values = computed(options);
+    std::string text = rows_as_text(schematic_rows(*options.design, values), use_colours(options.colouring));
+    return options.parts ? text + "\n" + parts_text(values, *options.parts) : text;
+}
+
 std::string output_of(const Options& options)
 {
     switch (options.output) {
     case Output::schematic:
-        return rows_as_text(schematic_rows(*options.design, computed(options)), use_colours(options.colouring));
+        if (options.response)
+            return response_text(*options.design, computed(options), options.parts, use_colours(options.colouring));
+        return schematic_text(options);
     case Output::json:
-        return design_json(*options.design, computed(options));
+        if (options.response)
+            return response_json_text(*options.design, computed(options), options.parts);
+        return design_json(*options.design, computed(options), options.parts);
     case Output::list:
         return design_list();
     }
@@ -68,5 +79,12 @@ int run_command_line(int argc, const char* const* argv)
         return print(information->text);
     static DrawingOnly device;
     console_attach(device);
-    return print(output_of(std::get<Options>(command_line)));
+    std::string output;
+    try {
+        output = output_of(std::get<Options>(command_line));
+    } catch (const std::domain_error& error) {
+        std::fprintf(stderr, "tarrowby: these values give no response: %s\n", error.what());
+        return 1;
+    }
+    return print(output);
 }

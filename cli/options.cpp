@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cctype>
 #include <optional>
 
 #include "cli/outputs.h"
@@ -12,7 +13,9 @@ const char* const usage_text =
     "Usage: tarrowby                                  the interactive menu\n"
     "       tarrowby [--color=WHEN] DESIGN VALUE...   the schematic as text\n"
     "       tarrowby --json DESIGN VALUE...           its inputs and components as JSON\n"
-    "       tarrowby --list                           the designs and the values each takes\n";
+    "       tarrowby --response DESIGN VALUE...       its response as a plot and a summary\n"
+    "       tarrowby --list                           the designs and the values each takes\n"
+    "       --parts=SERIES (E6, E12, E24) adds the preferred parts to a design's output\n";
 
 // The options that print something other than the schematic; at most one is given.
 struct OutputFlag {
@@ -39,8 +42,23 @@ std::string footer()
            "\nA VALUE is digits with at most one point, at most LENGTH characters; 0, 00 or . mean zero,\n"
            "which is computed as 0.000001.\n"
            "\n--color=auto colours when standard output is a terminal and NO_COLOR is unset or empty.\n"
-           "\nExit status: 0 on success, 1 when the output cannot be written, 2 on a usage error.\n"
+           "\nExit status: 0 on success, 1 when the output cannot be written or the values give no response,\n"
+           "2 on a usage error.\n"
            "See also: man tarrowby";
+}
+
+// E6, E12 or E24, in either case.
+std::optional<Series> series_of(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
+    return series_named(text);
+}
+
+std::string series_error(const std::string& text)
+{
+    if (series_of(text))
+        return {};
+    return "takes E6, E12 or E24, got \"" + text + "\"";
 }
 
 std::string key_list()
@@ -135,9 +153,15 @@ CommandLine parse_command_line(int argc, const char* const* argv)
     app.set_help_flag("-h,--help", "print this help and exit");
     app.set_version_flag("-V,--version", "tarrowby " TARROWBY_VERSION, "print the version and exit");
     std::string colouring = "auto";
-    app.add_option("--color", colouring, "colour the schematic: auto (the default), always or never")
+    app.add_option("--color", colouring, "colour the schematic or plot: auto (the default), always or never")
         ->check(CLI::Validator(colouring_error, "", "WHEN"))
         ->type_name("WHEN");
+    bool response = false;
+    app.add_flag("--response", response, "print the response or impedance instead (with --json, as data)");
+    std::string parts;
+    app.add_option("--parts", parts, "add the preferred parts of the series E6, E12 or E24")
+        ->check(CLI::Validator(series_error, "", "SERIES"))
+        ->type_name("SERIES");
     std::vector<CLI::Option*> flags;
     for (const OutputFlag& flag : output_flags)
         flags.push_back(app.add_flag(flag.name, flag.help));
@@ -170,7 +194,13 @@ CommandLine parse_command_line(int argc, const char* const* argv)
         chosen = &output_flags[i];
         options.output = chosen->output;
     }
+    options.response = response;
+    if (!parts.empty())
+        options.parts = series_of(parts);
     if (chosen && !chosen->takes_design) {
+        if (response || options.parts)
+            return UsageError{std::string(chosen->name) + " and " + (response ? "--response" : "--parts") +
+                              " do not go together"};
         if (!arguments.empty())
             return UsageError{std::string(chosen->name) + " takes no design or values, got \"" + arguments[0] + "\""};
         return options;

@@ -3,11 +3,13 @@
 // what is printed, an Output and a case in run_command_line.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "design/design.h"
+#include "response/parts.h"
 
 enum class Output { schematic, json, list };
 enum class Colouring { automatic, always, never };
@@ -17,6 +19,8 @@ struct Options {
     Colouring colouring = Colouring::automatic;
     const Design* design = nullptr;  // for the schematic and the JSON
     std::vector<float> entries;      // one per entry of the design, as its entry field reads them
+    bool response = false;           // what the network does, in place of the schematic
+    std::optional<Series> parts;     // the preferred values of this series beside the exact ones
 };
 
 // Help or version: printed to standard output, exit status 0.

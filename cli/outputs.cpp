@@ -8,6 +8,9 @@
 #include "console/console.h"
 #include "console/console_device.h"
 #include "console/cp437.h"
+#include "response/json.h"
+#include "response/plot.h"
+#include "response/response.h"
 
 namespace {
 bool is_blank(const Cell& cell) { return cell.glyph == ' ' && cell.bg == 0; }
@@ -94,13 +97,33 @@ std::string rows_as_text(const std::vector<Screen::Row>& rows, bool colours)
     return text;
 }
 
-std::string design_json(const Design& design, const DesignValues& values)
+std::string design_json(const Design& design, const DesignValues& values, std::optional<Series> parts)
 {
     nlohmann::ordered_json json;
     json["design"] = {{"key", std::string(1, shown_key(design))}, {"name", design.name}};
     json["inputs"] = quantity_list(values.inputs);
     json["components"] = quantity_list(values.components);
+    if (parts)
+        add_preferred_parts(json["components"], preferred_parts(values, *parts));
     return json.dump() + "\n";
+}
+
+std::string parts_text(const DesignValues& values, Series parts)
+{
+    return preferred_parts_text(preferred_parts(values, parts), parts);
+}
+
+std::string response_text(const Design& design, const DesignValues& values, std::optional<Series> parts,
+                          bool colours)
+{
+    Response response = design_response(design, values, parts);
+    std::string text = render_plot(response, colours) + "\n" + summary_text(response);
+    return parts ? text + "\n" + parts_text(values, *parts) : text;
+}
+
+std::string response_json_text(const Design& design, const DesignValues& values, std::optional<Series> parts)
+{
+    return response_json(design_response(design, values, parts)).dump() + "\n";
 }
 
 std::string design_list()

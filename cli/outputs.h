@@ -1,11 +1,13 @@
 // What the command line prints, each as the whole text of standard output.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "console/screen.h"
 #include "design/design.h"
+#include "response/parts.h"
 
 // The schematic's rows as the interactive program draws them, without the
 // question that follows: the rows scrolled off the top first, then the screen
@@ -15,8 +17,19 @@ std::vector<Screen::Row> schematic_rows(const Design& design, const DesignValues
 // sequences, reset at the end of each row.
 std::string rows_as_text(const std::vector<Screen::Row>& rows, bool colours);
 
-// One JSON object: the design, its inputs and its components.
-std::string design_json(const Design& design, const DesignValues& values);
+// One JSON object: the design, its inputs and its components; with a series,
+// each component also with its preferred value and deviation in per cent.
+std::string design_json(const Design& design, const DesignValues& values,
+                        std::optional<Series> parts = std::nullopt);
+// The list of preferred parts printed under the schematic.
+std::string parts_text(const DesignValues& values, Series parts);
+
+// What the network does: the plot, a blank line and the summary (and the
+// preferred parts, with a series), or the same as one JSON object. Throws
+// std::domain_error when the values give no finite response.
+std::string response_text(const Design& design, const DesignValues& values, std::optional<Series> parts,
+                          bool colours);
+std::string response_json_text(const Design& design, const DesignValues& values, std::optional<Series> parts);
 
 // One line per design: key, name and its entries as NAME:LENGTH.
 std::string design_list();

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -19,6 +20,7 @@
 
 #include "console/console.h"
 #include "console/cp437.h"
+#include "design/design.h"
 #include "shell/menu.h"
 #include "tests/screen_fixture.h"
 #include "tests/worked_examples.h"
@@ -475,6 +477,148 @@ INSTANTIATE_TEST_SUITE_P(
                      "--color: takes auto, always or never, got \"sometimes\""},
         BadArguments{{"--color"}, "--color: 1 required WHEN missing"},
         BadArguments{{"--list", "3"}, "--list takes no design or values, got \"3\""},
-        BadArguments{{"--list", "--json"}, "--json and --list do not go together"}),
+        BadArguments{{"--list", "--json"}, "--json and --list do not go together"},
+        BadArguments{{"--parts=E48", "1", "2500", "6", "8"}, "--parts: takes E6, E12 or E24, got \"E48\""},
+        BadArguments{{"--parts", "1", "2500", "6", "8"}, "--parts: takes E6, E12 or E24, got \"1\""},
+        BadArguments{{"--list", "--response"}, "--list and --response do not go together"},
+        BadArguments{{"--list", "--parts=E6"}, "--list and --parts do not go together"},
+        BadArguments{{"--response"}, "a DESIGN is needed, a menu key (1 2 3 4 5 6 7 8 I R N), and its values"},
+        BadArguments{{"--response", "3", "2500", "6"},
+                     "design 3 takes 3 values (f_c Z_h Z_l); the woofer impedance Z_l is missing"}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+// Display columns of a line: its characters less the escape sequences.
+int columns_of(const std::string& line)
+{
+    int columns = 0;
+    for (std::size_t at = 0; at < line.size(); ++columns) {
+        while (line.compare(at, 2, "\x1b[") == 0)
+            at = line.find('m', at) + 1;
+        if (at < line.size())
+            next_utf8(line, at);
+        else
+            --columns;
+    }
+    return columns;
+}
+
+// --response for every worked example, and lines of its summary worked out by
+// hand: a first-order section is 3 dB down 0.24 % beyond its corner 1/(2 pi R C)
+// or R/(2 pi L) (C1 = 10.60 uF into 6 ohms: 2502 Hz; L1 = 0.5096 mH into 8
+// ohms: 2499 Hz); the fourth-order Linkwitz-Riley pair is 3 dB down at
+// 1.2477 f_c and 6 dB at f_c; the leveling driver peaks at 20 kHz at
+// |6.3 + j 2 pi 20000 x 0.7 mH| = 88.19 ohms; the driver of the notch with
+// Q's at Fs at Re (1 + Qms / Qes) = 6.3 x (1 + 3.1 / 0.45) = 49.70 ohms; the
+// notch without Q's is tuned to Fs / (2 pi sqrt(0.02252)) = 37.1 Hz, where it
+// is its resistor, 8 ohms.
+struct ResponseCase {
+    char menu_key;
+    std::vector<std::string> summary;  // lines the summary has
+};
+
+void PrintTo(const ResponseCase& c, std::ostream* os) { *os << "design " << c.menu_key; }
+
+class ResponseOnTheCommandLine : public ::testing::TestWithParam<ResponseCase> {};
+
+TEST_P(ResponseOnTheCommandLine, PrintsAPlotOfEightyColumnsAndItsSummaryInAPipe)
+{
+    const WorkedExample& example = worked_example(GetParam().menu_key);
+    Outcome result = run("--response " + arguments_of(example));
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out.find('\x1b'), std::string::npos);
+    std::vector<std::string> lines = lines_of(result.out);
+    ASSERT_GT(lines.size(), 26u);
+    EXPECT_NE(lines[0].find(find_design(example.menu_key)->name), std::string::npos) << lines[0];
+    for (const std::string& line : lines)
+        EXPECT_LE(columns_of(line), 80) << line;
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "   Hz 20      50      100    200       500    1k      2k       5k      10k   20k"),
+              lines.end());
+    for (const std::string& line : GetParam().summary)
+        EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line << "\n" << result.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, ResponseOnTheCommandLine,
+    ::testing::Values(ResponseCase{'1', {"tweeter          2.51 kHz             1.45 kHz",
+                                         "woofer           2.49 kHz             4.31 kHz"}},
+                      ResponseCase{'7', {"tweeter          3.12 kHz             2.50 kHz",
+                                         "woofer           2.00 kHz             2.50 kHz"}},
+                      ResponseCase{'3', {}}, ResponseCase{'5', {}}, ResponseCase{'2', {}}, ResponseCase{'4', {}},
+                      ResponseCase{'6', {}}, ResponseCase{'8', {}},
+                      ResponseCase{'i', {"driver: peak 88.19 ohms at 20.0 kHz"}},
+                      ResponseCase{'r', {"driver: peak 49.70 ohms at 35.0 Hz"}},
+                      ResponseCase{'n', {"notch: lowest 8.00 ohms at 37.1 Hz", "notch tuned to 37.1 Hz"}}),
+    [](const auto& info) { return std::string("Design") + info.param.menu_key; });
+
+TEST(CommandLine, ResponseInColourAlwaysOrOnATerminalUnlessNoColorIsSet)
+{
+    Outcome always = run("--response --color=always 8 350 6 8 4", {Input::null, "1"});
+    EXPECT_NE(always.out.find("\x1b[96m"), std::string::npos);  // the tweeter's colour
+    for (const std::string& line : lines_of(always.out))
+        EXPECT_LE(columns_of(line), 80) << line;
+    EXPECT_NE(run_on_terminal("--response 8 350 6 8 4", nullptr).find("\x1b["), std::string::npos);
+    EXPECT_EQ(run_on_terminal("--response 8 350 6 8 4", "1").find('\x1b'), std::string::npos);
+}
+
+TEST(CommandLine, ResponseAsJsonGivesEveryCurveAtEveryFrequency)
+{
+    Outcome result = run("--response --json 4 350 6 8 4");
+    ASSERT_EQ(result.status, 0);
+    nlohmann::json parsed = nlohmann::json::parse(result.out);
+    ASSERT_EQ(parsed["frequencies"].size(), 241u);
+    std::vector<std::string> names;
+    for (const auto& curve : parsed["curves"]) {
+        names.push_back(curve["name"]);
+        EXPECT_EQ(curve["db"].size(), 241u);
+        EXPECT_EQ(curve["phase_deg"].size(), 241u);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"tweeter", "midrange", "woofer", "sum"}));
+    // The schematic's note: "This circuit gives a 2 dB gain in midrange SPL."
+    EXPECT_NEAR(parsed["summary"]["sum"]["max_deviation_db"].get<double>(), 2, 0.25);
+
+    nlohmann::json impedance = nlohmann::json::parse(run("--response --json --parts=E24 i 0.7 6.3").out);
+    names.clear();
+    for (const auto& curve : impedance["curves"]) {
+        names.push_back(curve["name"]);
+        EXPECT_EQ(curve["ohms"].size(), 241u);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"driver", "with network", "with network (E24)"}));
+}
+
+// First-order two-way at 2500 Hz, 6 and 8 ohms: C1 = 10.60 uF, nearest in E12
+// 10 uF (-5.7 %); L1 = 0.5096 mH, nearest 0.47 mH (-7.8 %).
+TEST(CommandLine, PartsListThePreferredValuesUnderTheSchematicKeptAsItIs)
+{
+    Outcome plain = run("1 2500 6 8");
+    Outcome with_parts = run("--parts=E12 1 2500 6 8");
+    EXPECT_EQ(with_parts.status, 0);
+    EXPECT_EQ(with_parts.out, plain.out + "\n"
+                                          " Preferred values (E12):\n"
+                                          "   C1        10.60 uF   ->  10     uF     -5.7 %\n"
+                                          "   L1         0.51 mH   ->  0.47   mH     -7.8 %\n");
+    EXPECT_EQ(run("--parts=e12 1 2500 6 8").out, with_parts.out);
+}
+
+TEST(CommandLine, PartsInJsonOnEachComponent)
+{
+    nlohmann::json parsed = nlohmann::json::parse(run("--json --parts=E6 1 2500 6 8").out);
+    const auto& c1 = parsed["components"][0];
+    EXPECT_EQ(c1["name"], "C1");
+    EXPECT_EQ(c1["preferred"].get<double>(), 10.0);
+    EXPECT_NEAR(c1["deviation_percent"].get<double>(), (10 / 10.6 - 1) * 100, 0.01);
+    const auto& l1 = parsed["components"][1];
+    EXPECT_EQ(l1["preferred"].get<double>(), static_cast<double>(0.47f));
+    EXPECT_NEAR(l1["deviation_percent"].get<double>(), (0.47 / 0.509554 - 1) * 100, 0.01);
+}
+
+TEST(CommandLine, ResponseWithPartsDrawsThePreferredCurvesBesideTheExactOnes)
+{
+    Outcome result = run("--response --parts=E12 7 2500 6 8");
+    EXPECT_EQ(result.status, 0);
+    for (const char* text : {"T tweeter", "t tweeter (E12)", "s sum (E12)", "\nsum (E12): ", "\ntweeter (E12)    ",
+                             " Preferred values (E12):\n", "   C1         5.63 uF   ->  5.6    uF     -0.5 %\n"})
+        EXPECT_NE(result.out.find(text), std::string::npos) << text << "\n" << result.out;
+}
 }

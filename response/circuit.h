@@ -1,0 +1,45 @@
+// A passive network as data, and its complex nodal analysis: two-terminal
+// resistors, coils and capacitors between numbered nodes, driven by 1 V from
+// the amplifier's + terminal (the source node) against its - terminal
+// (ground).
+#pragma once
+
+#include <complex>
+#include <vector>
+
+using complex = std::complex<double>;
+
+enum class Part { resistor, inductor, capacitor };
+
+struct Element {
+    Part part;
+    int a;
+    int b;
+    double value;  // ohms, henries or farads
+};
+
+// Node 0 is ground (amplifier -), node 1 the source (amplifier +, 1 V).
+inline constexpr int ground = 0;
+inline constexpr int source = 1;
+
+struct Network {
+    int nodes = 2;
+    std::vector<Element> elements;
+
+    int add_node() { return nodes++; }
+    void add(Part part, int a, int b, double value) { elements.push_back({part, a, b, value}); }
+};
+
+// The voltage of every node at the frequency, 1 V at the source and 0 at
+// ground. Throws std::domain_error when the network cannot be solved there
+// (a node connected to nothing, a value that is not a positive finite number).
+std::vector<complex> node_voltages(const Network& network, double hz);
+// The current the source delivers, from the node voltages.
+complex source_current(const Network& network, const std::vector<complex>& voltages, double hz);
+// What the network presents to the amplifier: 1 V over the source current.
+complex input_impedance(const Network& network, double hz);
+
+// The analysis frequencies: 1/24 octave apart from 20 Hz, f_k = 20 x 2^(k/24)
+// for k = 0 to 239 (19.90 kHz), and then 20 kHz itself so that the range
+// ends where its axis does: 241 points.
+std::vector<double> response_frequencies();

@@ -1,0 +1,59 @@
+#include "response/json.h"
+
+using json = nlohmann::ordered_json;
+
+namespace {
+json optional_hz(const std::optional<double>& hz) { return hz ? json(*hz) : json(nullptr); }
+
+json edges_json(const Edges& edges, Pass pass)
+{
+    json side = json::object();
+    if (pass != Pass::low)
+        side["lower"] = optional_hz(edges.lower_hz);
+    if (pass != Pass::high)
+        side["upper"] = optional_hz(edges.upper_hz);
+    side["reached"] = edges.reached;
+    return side;
+}
+
+json summary_json(const Response& response)
+{
+    json summary = json::object();
+    for (const SectionSummary& s : response.sections)
+        summary[s.name] = {{"pass", pass_name(s.pass)},
+                           {"minus_3db_hz", edges_json(s.minus_3db, s.pass)},
+                           {"minus_6db_hz", edges_json(s.minus_6db, s.pass)},
+                           {"peak_db", s.peak_db},
+                           {"peak_hz", s.peak_hz}};
+    for (const SumSummary& s : response.sums)
+        summary[s.name] = {{"max_deviation_db", s.deviation_db}, {"at_hz", s.at_hz}};
+    const char* extreme = response.notch_tuning_hz ? "min_ohms" : "peak_ohms";
+    for (const ImpedanceSummary& s : response.impedances)
+        summary[s.name] = {{extreme, s.ohms}, {"at_hz", s.at_hz}};
+    if (response.notch_tuning_hz)
+        summary["notch_tuning_hz"] = *response.notch_tuning_hz;
+    if (!response.note.empty())
+        summary["note"] = response.note;
+    return summary;
+}
+}
+
+json response_json(const Response& response)
+{
+    json curves = json::array();
+    const char* magnitude = response.scale == Scale::decibels ? "db" : "ohms";
+    for (const Curve& curve : response.curves)
+        curves.push_back({{"name", curve.name}, {magnitude, curve.magnitude}, {"phase_deg", curve.phase_deg}});
+    return {{"frequencies", response.frequencies}, {"curves", curves}, {"summary", summary_json(response)}};
+}
+
+void add_preferred_parts(json& components, const std::vector<PreferredPart>& parts)
+{
+    for (json& component : components)
+        for (const PreferredPart& part : parts)
+            if (component["name"] == part.name) {
+                // The double of the stored float, as the exact value is given.
+                component["preferred"] = static_cast<double>(part.preferred);
+                component["deviation_percent"] = part.deviation_percent;
+            }
+}

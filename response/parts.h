@@ -1,0 +1,40 @@
+// Preferred values: the E6, E12 and E24 series a builder can buy.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "design/design.h"
+
+enum class Series { e6, e12, e24 };
+
+// "E6", "E12", "E24", and back; nullopt for any other name.
+const char* series_name(Series series);
+std::optional<Series> series_named(std::string_view name);
+
+// The series value nearest to a positive value on a logarithmic scale, in
+// any decade. A value within one part per million of the geometric mean of
+// two neighbouring series values counts as exactly between them and goes to
+// the larger.
+double preferred_value(double value, Series series);
+
+struct PreferredPart {
+    std::string name;  // "C1"
+    float exact;
+    float preferred;
+    double deviation_percent;  // (preferred / exact - 1) x 100
+    std::string unit;
+};
+
+// Every capacitor, coil and resistor of the design with its preferred value.
+std::vector<PreferredPart> preferred_parts(const DesignValues& values, Series series);
+// The same design values with each component replaced by its preferred value.
+DesignValues with_preferred_parts(const DesignValues& values, Series series);
+// A preferred value as printed: its two significant digits, no exponent
+// ("5.6", "0.47", "1500").
+std::string preferred_text(double value);
+// The list printed under a schematic: one line a part,
+// "   C1         5.31 uF   ->  5.6    uF    +5.5 %".
+std::string preferred_parts_text(const std::vector<PreferredPart>& parts, Series series);

@@ -1,0 +1,309 @@
+#include "response/plot.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "response/printed.h"
+
+namespace {
+constexpr int width = 80;
+constexpr int gutter = 6;  // a label of 5 and the axis
+constexpr int plot_columns = width - gutter;
+constexpr int plot_rows = 21;
+constexpr int dots_x = plot_columns * 2;
+constexpr int dots_y = plot_rows * 4;
+constexpr int marker_spacing = 12;
+
+struct Axis {
+    bool logarithmic;
+    double top;
+    double bottom;
+    std::vector<std::pair<double, std::string>> labels;
+};
+
+Axis decibel_axis(const Response& response)
+{
+    double highest = 0;
+    for (const Curve& curve : response.curves)
+        highest = std::max(highest, *std::max_element(curve.magnitude.begin(), curve.magnitude.end()));
+    // A resonance of absurd values may rise far above 0 dB; the axis stops at +60.
+    double top = std::clamp(6 * std::ceil(highest / 6), 6.0, 60.0);
+    Axis axis{false, top, top - 30, {}};
+    for (double db = top; db >= axis.bottom; db -= 6)
+        axis.labels.push_back({db, printed(db > 0 ? "%+.0f" : "%.0f", db)});
+    return axis;
+}
+
+// The 1-2-5 value at or below (or above) a positive value.
+double one_two_five(double value, bool up)
+{
+    double decade = std::pow(10.0, std::floor(std::log10(value)));
+    double steps[] = {1, 2, 5, 10};
+    if (up) {
+        for (double step : steps)
+            if (step * decade >= value * (1 - 1e-12))
+                return step * decade;
+        return 10 * decade;
+    }
+    double found = decade;
+    for (double step : steps)
+        if (step * decade <= value * (1 + 1e-12))
+            found = step * decade;
+    return found;
+}
+
+// A 1-2-5 value in at most four characters: "0.5", "200", "5000", "20k", "50m".
+std::string ohms_label(double ohms)
+{
+    if (ohms >= 0.1 && ohms < 1e4)
+        return printed("%g", ohms);
+    static const std::pair<double, const char*> prefixes[] = {{1e9, "G"},  {1e6, "M"},  {1e3, "k"},
+                                                              {1e-3, "m"}, {1e-6, "u"}, {1e-9, "n"}};
+    for (const auto& [scale, prefix] : prefixes)
+        if (ohms >= scale * (1 - 1e-9))
+            return printed("%g%s", ohms / scale, prefix);
+    return "0";
+}
+
+Axis ohms_axis(const Response& response)
+{
+    double lowest = INFINITY, highest = 0;
+    for (const Curve& curve : response.curves) {
+        auto [low, high] = std::minmax_element(curve.magnitude.begin(), curve.magnitude.end());
+        lowest = std::min(lowest, *low);
+        highest = std::max(highest, *high);
+    }
+    Axis axis{true, one_two_five(highest, true), one_two_five(lowest, false), {}};
+    if (axis.top <= axis.bottom)
+        axis.top = one_two_five(axis.bottom * 1.5, true);
+    for (double decade = std::pow(10.0, std::floor(std::log10(axis.bottom))); decade <= axis.top; decade *= 10)
+        for (double step : {1.0, 2.0, 5.0})
+            if (step * decade >= axis.bottom * (1 - 1e-12) && step * decade <= axis.top * (1 + 1e-12))
+                axis.labels.push_back({step * decade, ohms_label(step * decade)});
+    std::reverse(axis.labels.begin(), axis.labels.end());
+    return axis;
+}
+
+// The dot row of a value, 0 at the top; rows outside the plot are outside 0 .. dots_y - 1.
+double dot_row(const Axis& axis, double value)
+{
+    double fraction = axis.logarithmic ? (std::log(axis.top) - std::log(std::max(value, 1e-300))) /
+                                             (std::log(axis.top) - std::log(axis.bottom))
+                                       : (axis.top - value) / (axis.top - axis.bottom);
+    return std::clamp(fraction * (dots_y - 1), -1.0, static_cast<double>(dots_y));
+}
+
+double frequency_at_dot(int x) { return 20 * std::pow(10.0, 3.0 * x / (dots_x - 1)); }
+int dot_of_frequency(double hz) { return static_cast<int>(std::lround(std::log10(hz / 20) / 3 * (dots_x - 1))); }
+
+// A curve's value between grid points, linear on the logarithmic frequency axis.
+double value_at(const std::vector<double>& hz, const std::vector<double>& values, double f)
+{
+    auto above = std::lower_bound(hz.begin(), hz.end(), f);
+    if (above == hz.begin())
+        return values.front();
+    if (above == hz.end())
+        return values.back();
+    std::size_t b = static_cast<std::size_t>(above - hz.begin()), a = b - 1;
+    double t = std::log(f / hz[a]) / std::log(hz[b] / hz[a]);
+    return values[a] + t * (values[b] - values[a]);
+}
+
+struct Cell {
+    unsigned char dots = 0;
+    int curve = -1;  // the curve drawn last into the cell
+    char marker = 0;
+};
+
+using Canvas = std::array<std::array<Cell, plot_columns>, plot_rows>;
+
+void set_dot(Canvas& canvas, int x, int y, int curve)
+{
+    // Braille dot bits by column (0, 1) and row (0 to 3) within a cell.
+    static constexpr unsigned char bits[2][4] = {{0x01, 0x02, 0x04, 0x40}, {0x08, 0x10, 0x20, 0x80}};
+    if (y < 0 || y >= dots_y)
+        return;
+    Cell& cell = canvas[static_cast<std::size_t>(y / 4)][static_cast<std::size_t>(x / 2)];
+    cell.dots |= bits[x % 2][y % 4];
+    cell.curve = curve;
+}
+
+std::vector<int> curve_rows(const Response& response, const Curve& curve, const Axis& axis)
+{
+    std::vector<int> rows;
+    for (int x = 0; x < dots_x; ++x)
+        rows.push_back(static_cast<int>(
+            std::lround(dot_row(axis, value_at(response.frequencies, curve.magnitude, frequency_at_dot(x))))));
+    return rows;
+}
+
+// Each column runs from the row after the previous column's to its own, so steep parts stay joined.
+void draw_curve(Canvas& canvas, const std::vector<int>& rows, int curve)
+{
+    for (int x = 0; x < dots_x; ++x) {
+        int y = rows[static_cast<std::size_t>(x)];
+        int from = x == 0 ? y : rows[static_cast<std::size_t>(x - 1)];
+        if (from != y)
+            from += from < y ? 1 : -1;
+        for (int r = std::min(from, y); r <= std::max(from, y); ++r)
+            set_dot(canvas, x, r, curve);
+    }
+}
+
+char letter(const Curve& curve)
+{
+    static constexpr char letters[] = {'T', 'M', 'W', 'S', 'D', 'N', 'N'};
+    char upper = letters[static_cast<int>(curve.role)];
+    return curve.preferred ? static_cast<char>(upper - 'A' + 'a') : upper;
+}
+
+void place_markers(Canvas& canvas, const std::vector<int>& rows, int curve, int curves, char mark)
+{
+    int offset = 2 + curve * marker_spacing / curves;
+    for (int column = offset; column < plot_columns; column += marker_spacing) {
+        int y = rows[static_cast<std::size_t>(2 * column)];
+        if (y >= 0 && y < dots_y) {
+            Cell& cell = canvas[static_cast<std::size_t>(y / 4)][static_cast<std::size_t>(column)];
+            cell.marker = mark;
+            cell.curve = curve;
+        }
+    }
+}
+
+int colour_of(const Curve& curve)
+{
+    // Bright shades for the exact values; the preferred ones take the normal shade.
+    static constexpr int bright[] = {96, 92, 93, 97, 91, 92, 95};
+    int code = bright[static_cast<int>(curve.role)];
+    return curve.preferred ? code - 60 : code;
+}
+
+std::string braille(unsigned char dots)
+{
+    return {'\xE2', static_cast<char>(0xA0 | (dots >> 6)), static_cast<char>(0x80 | (dots & 0x3F))};
+}
+
+std::string sgr(int code) { return printed("\x1b[%dm", code); }
+
+// Text with its colour; the colour is left on for what follows.
+struct Painter {
+    bool colour;
+    int current = 0;
+    std::string text;
+
+    void put(const std::string& glyph, int code)
+    {
+        if (colour && code != current) {
+            text += sgr(code);
+            current = code;
+        }
+        text += glyph;
+    }
+    void end_line()
+    {
+        std::size_t end = text.find_last_not_of(' ');
+        text.erase(end == std::string::npos ? 0 : end + 1);
+        if (colour && current != 0) {
+            text += sgr(0);
+            current = 0;
+        }
+        text += '\n';
+    }
+};
+
+std::vector<std::string> label_rows(const Axis& axis)
+{
+    std::vector<std::string> labels(plot_rows);
+    for (const auto& [value, text] : axis.labels) {
+        int y = static_cast<int>(std::lround(dot_row(axis, value)));
+        if (y >= 0 && y < dots_y && labels[static_cast<std::size_t>(y / 4)].empty())
+            labels[static_cast<std::size_t>(y / 4)] = text;
+    }
+    return labels;
+}
+
+void draw_frequency_axis(Painter& out)
+{
+    static const std::pair<double, const char*> marks[] = {{20, "20"},   {50, "50"},  {100, "100"}, {200, "200"},
+                                                           {500, "500"}, {1e3, "1k"}, {2e3, "2k"},  {5e3, "5k"},
+                                                           {1e4, "10k"}, {2e4, "20k"}};
+    std::string axis_line(static_cast<std::size_t>(plot_columns), '-');
+    std::string labels(static_cast<std::size_t>(width), ' ');
+    for (const auto& [hz, text] : marks) {
+        int column = dot_of_frequency(hz) / 2;
+        axis_line[static_cast<std::size_t>(column)] = '+';
+        int length = static_cast<int>(std::char_traits<char>::length(text));
+        int start = std::clamp(gutter + column - length / 2, gutter, width - length);
+        labels.replace(static_cast<std::size_t>(start), static_cast<std::size_t>(length), text);
+    }
+    out.put("     \u2514", 0);
+    for (char c : axis_line)
+        out.put(c == '+' ? "\u252C" : "\u2500", 0);
+    out.end_line();
+    labels.replace(0, 5, "   Hz");
+    out.put(labels, 0);
+    out.end_line();
+}
+
+void draw_legend(Painter& out, const Response& response)
+{
+    int column = 0;
+    bool preferred = false;
+    for (const Curve& curve : response.curves) {
+        if (curve.preferred != preferred && column > 0) {
+            out.end_line();
+            column = 0;
+        }
+        preferred = curve.preferred;
+        std::string sample = out.colour ? braille(0x24) + braille(0x24) : std::string(1, letter(curve));
+        int length = static_cast<int>(curve.name.size()) + (out.colour ? 3 : 2) + 3;
+        if (column > 0 && column + length > width) {
+            out.end_line();
+            column = 0;
+        }
+        out.put(column == 0 ? "  " : "   ", 0);
+        out.put(sample, colour_of(curve));
+        out.put(" " + curve.name, 0);
+        column += length;
+    }
+    out.end_line();
+}
+}
+
+std::string render_plot(const Response& response, bool colour)
+{
+    Axis axis = response.scale == Scale::decibels ? decibel_axis(response) : ohms_axis(response);
+    Canvas canvas{};
+    int curves = static_cast<int>(response.curves.size());
+    // The preferred values first, so that the exact ones keep the cells they share.
+    for (bool preferred : {true, false})
+        for (int k = 0; k < curves; ++k) {
+            const Curve& curve = response.curves[static_cast<std::size_t>(k)];
+            if (curve.preferred != preferred)
+                continue;
+            std::vector<int> rows = curve_rows(response, curve, axis);
+            draw_curve(canvas, rows, k);
+            if (!colour)
+                place_markers(canvas, rows, k, curves, letter(curve));
+        }
+    Painter out{colour, 0, {}};
+    out.put(printed("%5s  %s", response.scale == Scale::decibels ? "dB" : "ohms", response.title.c_str()), 0);
+    out.end_line();
+    std::vector<std::string> labels = label_rows(axis);
+    for (int row = 0; row < plot_rows; ++row) {
+        const std::string& label = labels[static_cast<std::size_t>(row)];
+        out.put(printed("%4s ", label.c_str()) + (label.empty() ? "\u2502" : "\u2524"), 0);
+        for (const Cell& cell : canvas[static_cast<std::size_t>(row)]) {
+            if (cell.curve < 0)
+                out.put(" ", 0);
+            else
+                out.put(cell.marker ? std::string(1, cell.marker) : braille(cell.dots),
+                        colour_of(response.curves[static_cast<std::size_t>(cell.curve)]));
+        }
+        out.end_line();
+    }
+    draw_frequency_axis(out);
+    draw_legend(out, response);
+    return out.text;
+}

@@ -1,0 +1,15 @@
+// The picture of a response for the terminal: 80 columns of text, a
+// logarithmic frequency axis from 20 Hz to 20 kHz, a dB axis (or a
+// logarithmic ohms axis for impedance), each curve in braille dots.
+#pragma once
+
+#include <string>
+
+#include "response/response.h"
+
+// With colour, every curve is drawn in a colour of its own (SGR sequences),
+// those of preferred values in the darker shade of it; without, each curve
+// carries its letter every few columns (T M W S, D for the driver, N for
+// the network or the notch; lower case for preferred values), and the text
+// holds no escape sequence. Lines end in "\n" without trailing blanks.
+std::string render_plot(const Response& response, bool colour);

@@ -1,0 +1,18 @@
+#include "response/printed.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+std::string printed(const char* format, ...)
+{
+    va_list args, measure;
+    va_start(args, format);
+    va_copy(measure, args);
+    int length = std::vsnprintf(nullptr, 0, format, measure);
+    va_end(measure);
+    std::string text(static_cast<std::size_t>(length < 0 ? 0 : length) + 1, '\0');
+    std::vsnprintf(text.data(), text.size(), format, args);
+    va_end(args);
+    text.resize(text.size() - 1);
+    return text;
+}

@@ -1,0 +1,458 @@
+// The nodal analysis and each design's network against values worked out by
+// hand from filter theory and the driver model, never from this code's output.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <numbers>
+#include <stdexcept>
+
+#include "design/design.h"
+#include "response/circuit.h"
+#include "response/networks.h"
+#include "response/response.h"
+#include "tests/worked_examples.h"
+
+namespace {
+constexpr double pi = std::numbers::pi;
+
+DesignValues values_of(char key, std::vector<float> entries) { return compute_design(*find_design(key), entries); }
+Response response_of(char key, std::vector<float> entries)
+{
+    return design_response(*find_design(key), values_of(key, entries));
+}
+
+const Curve& curve_named(const Response& response, const std::string& name)
+{
+    for (const Curve& curve : response.curves)
+        if (curve.name == name)
+            return curve;
+    throw std::out_of_range(name);
+}
+
+const SectionSummary& section_named(const Response& response, const std::string& name)
+{
+    for (const SectionSummary& section : response.sections)
+        if (section.name == name)
+            return section;
+    throw std::out_of_range(name);
+}
+
+Network series_capacitor_into_resistor(double c, double r)
+{
+    Network circuit;
+    int driver = circuit.add_node();
+    circuit.add(Part::capacitor, source, driver, c);
+    circuit.add(Part::resistor, driver, ground, r);
+    return circuit;
+}
+
+TEST(AnalysisFrequencies, TwentyFourthOctavesFromTwentyHertzAndTwentyKilohertzLast)
+{
+    std::vector<double> hz = response_frequencies();
+    ASSERT_EQ(hz.size(), 241u);
+    EXPECT_DOUBLE_EQ(hz.front(), 20);
+    EXPECT_NEAR(hz[24], 40, 1e-9);
+    EXPECT_NEAR(hz[239], 20480 / std::exp2(1 / 24.0), 1e-9);  // 19.90 kHz
+    EXPECT_DOUBLE_EQ(hz.back(), 20000);
+    for (std::size_t i = 1; i < 240; ++i)
+        EXPECT_NEAR(hz[i] / hz[i - 1], std::exp2(1 / 24.0), 1e-12);
+}
+
+// A series capacitor into a resistor: |H| = 1 / sqrt(1 + (1 / (w R C))^2),
+// leading by atan(1 / (w R C)).
+TEST(NodalAnalysis, FirstOrderHighPassMatchesItsTransferFunction)
+{
+    const double r = 8, c = 10e-6;
+    Network circuit = series_capacitor_into_resistor(c, r);
+    for (double hz : {50.0, 1989.4, 2500.0, 15000.0}) {
+        double x = 1 / (2 * pi * hz * r * c);
+        complex v = node_voltages(circuit, hz)[2];  // the resistor's top
+        EXPECT_NEAR(std::abs(v), 1 / std::sqrt(1 + x * x), 1e-12) << hz;
+        EXPECT_NEAR(std::arg(v), std::atan(x), 1e-12) << hz;
+        complex z_expected = complex(r, -x * r);
+        EXPECT_NEAR(std::abs(input_impedance(circuit, hz) - z_expected), 0, 1e-9) << hz;
+    }
+}
+
+TEST(NodalAnalysis, MinusThreeDecibelsOfAFirstOrderSectionAtOneOverTwoPiRC)
+{
+    const double r = 8, c = 10e-6;
+    Network circuit = series_capacitor_into_resistor(c, r);
+    std::vector<double> hz = response_frequencies(), db;
+    for (double f : hz)
+        db.push_back(20 * std::log10(std::abs(node_voltages(circuit, f)[2])));
+    double corner = 1 / (2 * pi * r * c);
+    // -3.0103 dB exactly at the corner; -3 dB where (1/(wRC))^2 = 10^0.3 - 1.
+    double minus_3 = corner / std::sqrt(std::pow(10.0, 0.3) - 1);
+    double minus_6 = corner / std::sqrt(std::pow(10.0, 0.6) - 1);
+    Edges three = level_edges(hz, db, -3, Pass::high), six = level_edges(hz, db, -6, Pass::high);
+    ASSERT_TRUE(three.lower_hz && six.lower_hz);
+    EXPECT_NEAR(*three.lower_hz / minus_3, 1, 2e-3);
+    EXPECT_NEAR(*six.lower_hz / minus_6, 1, 2e-3);
+    EXPECT_FALSE(three.upper_hz);
+}
+
+TEST(NodalAnalysis, LadderOfSeveralNodesMatchesHandWork)
+{
+    // 4 ohms in series, then 4 ohms to ground and 4 + 4 ohms to ground: the
+    // middle node sees 4 || 8 = 8/3 after 4, so V = (8/3) / (4 + 8/3) = 0.4,
+    // and the last node half of it.
+    Network circuit;
+    int middle = circuit.add_node(), last = circuit.add_node();
+    circuit.add(Part::resistor, source, middle, 4);
+    circuit.add(Part::resistor, middle, ground, 4);
+    circuit.add(Part::resistor, middle, last, 4);
+    circuit.add(Part::resistor, last, ground, 4);
+    std::vector<complex> v = node_voltages(circuit, 1000);
+    EXPECT_NEAR(std::abs(v[2] - 0.4), 0, 1e-12);
+    EXPECT_NEAR(std::abs(v[3] - 0.2), 0, 1e-12);
+    EXPECT_NEAR(std::abs(input_impedance(circuit, 1000) - complex(4 + 8.0 / 3, 0)), 0, 1e-12);
+}
+
+TEST(NodalAnalysis, UnsolvableNetworksAreRefused)
+{
+    Network floating;
+    int lost = floating.add_node();
+    floating.add_node();
+    floating.add(Part::resistor, source, lost, 8);
+    floating.add(Part::resistor, lost, ground, 8);
+    EXPECT_THROW(node_voltages(floating, 1000), std::domain_error);
+
+    Network zero;
+    int driver = zero.add_node();
+    zero.add(Part::capacitor, source, driver, 0);
+    zero.add(Part::resistor, driver, ground, 8);
+    EXPECT_THROW(node_voltages(zero, 1000), std::domain_error);
+}
+
+// Sections against their transfer functions written out by hand from the
+// stored part values: a voltage divider of the series parts into what stands
+// behind them.
+complex parallel(complex a, complex b) { return a * b / (a + b); }
+
+TEST(CrossoverNetwork, SectionsMatchTheirDividersWorkedOutByHand)
+{
+    DesignValues second = values_of('3', {2500, 6, 8});
+    DesignValues three_way = values_of('2', {350, 6, 8, 4});
+    Response second_response = design_response(*find_design('3'), second);
+    Response three_way_response = design_response(*find_design('2'), three_way);
+    for (std::size_t i : {0u, 60u, 120u, 160u, 200u, 240u}) {
+        double hz = second_response.frequencies[i];
+        complex jw(0, 2 * pi * hz);
+        auto c = [&](const DesignValues& v, const char* name) { return 1.0 / (jw * (v[name] * 1e-6)); };
+        auto l = [&](const DesignValues& v, const char* name) { return jw * (v[name] * 1e-3); };
+        // Second-order two-way: C1 into L1 across the 6-ohm tweeter, wired reversed;
+        // L2 into C2 across the 8-ohm woofer.
+        complex tweeter_shunt = parallel(l(second, "L1"), 6.0);
+        complex tweeter = -tweeter_shunt / (c(second, "C1") + tweeter_shunt);
+        complex woofer_shunt = parallel(c(second, "C2"), 8.0);
+        complex woofer = woofer_shunt / (l(second, "L2") + woofer_shunt);
+        // First-order three-way: L1 and C2 in series with the 8-ohm midrange.
+        complex midrange = 8.0 / (l(three_way, "L1") + c(three_way, "C2") + 8.0);
+        const std::pair<const Curve*, complex> expected[] = {
+            {&curve_named(second_response, "tweeter"), tweeter},
+            {&curve_named(second_response, "woofer"), woofer},
+            {&curve_named(second_response, "sum"), tweeter + woofer},
+            {&curve_named(three_way_response, "midrange"), midrange},
+        };
+        for (const auto& [curve, h] : expected) {
+            EXPECT_NEAR(curve->magnitude[i], 20 * std::log10(std::abs(h)), 1e-9) << curve->name << " at " << hz;
+            EXPECT_NEAR(curve->phase_deg[i], std::arg(h) * 180 / pi, 1e-9) << curve->name << " at " << hz;
+        }
+    }
+}
+
+// Ideal drivers of equal sensitivity: the Linkwitz-Riley pairs and the
+// third-order Butterworth pair sum to an all-pass, flat but for the rounded
+// constants; the first-order pair sums to 1.
+struct FlatSum {
+    char key;
+    std::vector<float> entries;
+    double within_db;
+};
+
+class FlatSumTest : public ::testing::TestWithParam<FlatSum> {};
+
+TEST_P(FlatSumTest, TwoWaySumIsFlat)
+{
+    const FlatSum& c = GetParam();
+    Response response = response_of(c.key, c.entries);
+    const Curve& sum = curve_named(response, "sum");
+    for (std::size_t i = 0; i < sum.magnitude.size(); ++i)
+        ASSERT_LT(std::abs(sum.magnitude[i]), c.within_db) << "at point " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(TwoWay, FlatSumTest,
+                         ::testing::Values(FlatSum{'1', {2500, 6, 8}, 0.1}, FlatSum{'3', {2500, 6, 8}, 0.3},
+                                           FlatSum{'5', {2500, 6, 8}, 0.3}, FlatSum{'7', {2500, 6, 8}, 0.3},
+                                           FlatSum{'3', {800, 4, 16}, 0.3}, FlatSum{'5', {150, 8, 8}, 0.3},
+                                           FlatSum{'7', {5000, 16, 4}, 0.3}));
+
+// Where each two-way section is 3 and 6 dB down, as a multiple of f_c:
+// first order and third-order Butterworth -3 dB at f_c; Linkwitz-Riley
+// -6 dB at f_c, -3 dB where w^2/(1+w^2) or w^4/(1+w^4) is 10^(-3/20).
+struct Corner {
+    char key;
+    double minus_3;  // tweeter's -3 dB over f_c; the woofer's is its inverse
+    double minus_6;
+};
+
+class CornerTest : public ::testing::TestWithParam<Corner> {};
+
+TEST_P(CornerTest, TwoWaySectionsFallAtTheirCorners)
+{
+    const Corner& c = GetParam();
+    Response response = response_of(c.key, {2500, 6, 8});
+    const SectionSummary& tweeter = section_named(response, "tweeter");
+    const SectionSummary& woofer = section_named(response, "woofer");
+    ASSERT_TRUE(tweeter.minus_3db.lower_hz && woofer.minus_3db.upper_hz);
+    ASSERT_TRUE(tweeter.minus_6db.lower_hz && woofer.minus_6db.upper_hz);
+    EXPECT_NEAR(*tweeter.minus_3db.lower_hz / 2500, c.minus_3, 0.01 * c.minus_3);
+    EXPECT_NEAR(*woofer.minus_3db.upper_hz / 2500, 1 / c.minus_3, 0.01 / c.minus_3);
+    EXPECT_NEAR(*tweeter.minus_6db.lower_hz / 2500, c.minus_6, 0.01 * c.minus_6);
+    EXPECT_NEAR(*woofer.minus_6db.upper_hz / 2500, 1 / c.minus_6, 0.01 / c.minus_6);
+}
+
+double linkwitz_riley_minus_3(int half_order)
+{
+    double g = std::pow(10.0, -3 / 20.0);
+    return std::pow(g / (1 - g), 1.0 / (2 * half_order));
+}
+
+double butterworth(int order, double level_db)
+{
+    return std::pow(std::pow(10.0, -level_db / 10) - 1, -1.0 / (2 * order));
+}
+
+INSTANTIATE_TEST_SUITE_P(TwoWay, CornerTest,
+                         ::testing::Values(Corner{'1', butterworth(1, -3), butterworth(1, -6)},
+                                           Corner{'3', linkwitz_riley_minus_3(1), 1.0},
+                                           Corner{'5', butterworth(3, -3), butterworth(3, -6)},
+                                           Corner{'7', linkwitz_riley_minus_3(2), 1.0}));
+
+// The polarity each schematic draws: far in its pass band a driver wired as
+// drawn follows the input (phase near 0), one drawn reversed opposes it.
+struct Polarity {
+    char key;
+    const char* driver;
+    double hz;
+    bool reversed;
+};
+
+class PolarityTest : public ::testing::TestWithParam<Polarity> {};
+
+TEST_P(PolarityTest, DriverFollowsOrOpposesTheInputAsDrawn)
+{
+    const Polarity& c = GetParam();
+    std::vector<float> entries = find_design(c.key)->family == Family::two_way ? std::vector<float>{2500, 6, 8}
+                                                                               : std::vector<float>{350, 6, 8, 4};
+    Response response = response_of(c.key, entries);
+    std::vector<double> hz = response.frequencies;
+    std::size_t i = static_cast<std::size_t>(std::lower_bound(hz.begin(), hz.end(), c.hz * 0.99) - hz.begin());
+    double phase = curve_named(response, c.driver).phase_deg[i];
+    if (c.reversed)
+        EXPECT_GT(std::abs(phase), 135) << phase;
+    else
+        EXPECT_LT(std::abs(phase), 45) << phase;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Schematics, PolarityTest,
+    ::testing::Values(Polarity{'1', "tweeter", 20000, false}, Polarity{'1', "woofer", 20, false},
+                      Polarity{'3', "tweeter", 20000, true}, Polarity{'3', "woofer", 20, false},
+                      Polarity{'5', "tweeter", 20000, false}, Polarity{'5', "woofer", 20, false},
+                      Polarity{'7', "tweeter", 20000, false}, Polarity{'7', "woofer", 20, false},
+                      Polarity{'2', "tweeter", 20000, false}, Polarity{'2', "midrange", 1106.8, false},
+                      Polarity{'2', "woofer", 20, false}, Polarity{'4', "tweeter", 20000, false},
+                      Polarity{'4', "midrange", 1106.8, true}, Polarity{'4', "woofer", 20, false},
+                      Polarity{'6', "tweeter", 20000, false}, Polarity{'6', "midrange", 1106.8, false},
+                      Polarity{'6', "woofer", 20, false}, Polarity{'8', "tweeter", 20000, false},
+                      Polarity{'8', "midrange", 1106.8, false}, Polarity{'8', "woofer", 20, false}));
+
+// The midrange notes of the three-way schematics are about the bump their
+// sum shows near the midrange band.
+struct MidrangeNote {
+    char key;
+    double note_db;
+};
+
+class MidrangeNoteTest : public ::testing::TestWithParam<MidrangeNote> {};
+
+TEST_P(MidrangeNoteTest, SumShowsTheBumpTheNoteGives)
+{
+    Response response = response_of(GetParam().key, {350, 6, 8, 4});
+    ASSERT_EQ(response.sums.size(), 1u);
+    EXPECT_NEAR(response.sums[0].deviation_db, GetParam().note_db, 0.25);
+    EXPECT_GT(response.sums[0].at_hz, 350);
+    EXPECT_LT(response.sums[0].at_hz, 3500);
+}
+
+INSTANTIATE_TEST_SUITE_P(ThreeWay, MidrangeNoteTest,
+                         ::testing::Values(MidrangeNote{'4', 2.0}, MidrangeNote{'6', 0.85}, MidrangeNote{'8', 2.2}));
+
+// The driver of the notch design: Re in series with a parallel circuit that
+// resonates at Fs, where the impedance is Re (1 + Qms / Qes), purely resistive.
+struct DriverCase {
+    float re, qes, qms, fs;
+};
+
+class NotchDriverTest : public ::testing::TestWithParam<DriverCase> {};
+
+TEST_P(NotchDriverTest, PeakIsReTimesOnePlusQmsOverQesAtFs)
+{
+    const DriverCase& c = GetParam();
+    DesignValues values = values_of('r', {c.re, c.qes, c.qms, c.fs});
+    double peak = c.re * (1 + static_cast<double>(c.qms) / c.qes);
+    complex at_fs = input_impedance(notch_driver_network(values, false), c.fs);
+    EXPECT_NEAR(at_fs.real(), peak, 1e-9 * peak);
+    EXPECT_NEAR(at_fs.imag(), 0, 1e-9 * peak);
+    Response response = design_response(*find_design('r'), values);
+    ASSERT_EQ(response.impedances.size(), 2u);
+    EXPECT_EQ(response.impedances[0].name, "driver");
+    EXPECT_NEAR(response.impedances[0].ohms, peak, 1e-6 * peak);
+    EXPECT_NEAR(response.impedances[0].at_hz, c.fs, 1e-3 * c.fs);
+    // Far from resonance the driver is Re again.
+    EXPECT_NEAR(curve_named(response, "driver").magnitude.back(), c.re, 0.02 * c.re);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, NotchDriverTest,
+                         ::testing::Values(DriverCase{6.3f, 0.45f, 3.1f, 35}, DriverCase{3.2f, 0.3f, 8, 22},
+                                           DriverCase{7, 0.8f, 2, 60}));
+
+TEST(NotchDriver, TheNotchFlattensThePeakToAboutRe)
+{
+    Response response = response_of('r', {6.3f, 0.45f, 3.1f, 35});
+    for (double ohms : curve_named(response, "with network").magnitude) {
+        EXPECT_GT(ohms, 5.5);
+        EXPECT_LT(ohms, 7.5);
+    }
+}
+
+TEST(LevelingCircuit, DriverAndBranchMatchTheirImpedancesWorkedOutDirectly)
+{
+    DesignValues values = values_of('i', {0.7f, 6.3f});
+    double re = 6.3f, le = 0.7f * 1e-3, r1 = values["R1"], c1 = values["C1"] * 1e-6;
+    Response response = design_response(*find_design('i'), values);
+    const Curve& driver = curve_named(response, "driver");
+    const Curve& with = curve_named(response, "with network");
+    for (std::size_t i : {0u, 120u, 240u}) {
+        double w = 2 * pi * response.frequencies[i];
+        complex coil(re, w * le), branch(r1, -1 / (w * c1));
+        EXPECT_NEAR(driver.magnitude[i], std::abs(coil), 1e-3 * std::abs(coil));
+        EXPECT_NEAR(with.magnitude[i], std::abs(coil * branch / (coil + branch)), 1e-3 * std::abs(coil));
+    }
+    EXPECT_NEAR(response.impedances[0].ohms, std::hypot(re, 2 * pi * 20000 * le), 1e-3);
+    EXPECT_DOUBLE_EQ(response.impedances[0].at_hz, 20000);
+}
+
+TEST(NotchAlone, TunedWhereItsImpedanceIsItsResistor)
+{
+    // C1 = 0.03003 / Fs uF and L1 = 0.02252 / (Fs^2 C1): L1 C1 = 0.02252 / Fs^2,
+    // tuned to Fs / (2 pi sqrt(0.02252)) = 1.0606 Fs.
+    Response response = response_of('n', {35, 8});
+    ASSERT_TRUE(response.notch_tuning_hz);
+    EXPECT_NEAR(*response.notch_tuning_hz, 35 / (2 * pi * std::sqrt(0.02252)), 0.01);
+    ASSERT_EQ(response.impedances.size(), 1u);
+    EXPECT_NEAR(response.impedances[0].ohms, 8, 1e-4);
+    EXPECT_NEAR(response.impedances[0].at_hz, *response.notch_tuning_hz, 0.01);
+    EXPECT_NE(response.note.find("design R"), std::string::npos);
+}
+
+TEST(DesignResponse, PreferredCurvesFollowTheExactOnesUnderTheirSeriesName)
+{
+    Response response = design_response(*find_design('4'), values_of('4', {350, 6, 8, 4}), Series::e12);
+    std::vector<std::string> names;
+    for (const Curve& curve : response.curves)
+        names.push_back(curve.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"tweeter", "midrange", "woofer", "sum", "tweeter (E12)",
+                                               "midrange (E12)", "woofer (E12)", "sum (E12)"}));
+    EXPECT_NE(curve_named(response, "tweeter").magnitude, curve_named(response, "tweeter (E12)").magnitude);
+}
+
+TEST(DesignResponse, ZeroEntriesGiveFiniteNumbersOrAClearRefusal)
+{
+    for (const Design& design : designs()) {
+        std::vector<float> entries(design.entries.size(), 1e-6f);
+        try {
+            Response response = design_response(design, compute_design(design, entries));
+            for (const Curve& curve : response.curves)
+                for (double v : curve.magnitude)
+                    ASSERT_TRUE(std::isfinite(v)) << design.key;
+        } catch (const std::domain_error&) {
+        }
+    }
+}
+
+TEST(SummaryText, ReadsTheFiguresOff)
+{
+    std::string text = summary_text(response_of('r', {6.3f, 0.45f, 3.1f, 35}));
+    EXPECT_EQ(text.substr(0, text.find('\n')), "driver: peak 49.70 ohms at 35.0 Hz");
+    std::string beyond = summary_text(response_of('2', {2000, 8, 8, 8}));
+    EXPECT_NE(beyond.find("\ntweeter          > 20 kHz "), std::string::npos) << beyond;
+    std::string crossover = summary_text(response_of('7', {2500, 6, 8}));
+    EXPECT_NE(crossover.find("\ntweeter          3.12 kHz             2.50 kHz\n"), std::string::npos) << crossover;
+    EXPECT_NE(crossover.find("\nsum: "), std::string::npos);
+}
+}
+
+namespace {
+// The sign a fixture draws on the upper rail of each driver: the last
+// "│  +" or "│  -" in the rows above its label.
+std::map<std::string, char> upper_rail_signs(const std::string& fixture)
+{
+    std::ifstream in(std::string(TARROWBY_FIXTURES) + "/" + fixture);
+    std::vector<std::string> rows;
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("|", 0) == 0)
+            rows.push_back(line);
+    const std::pair<const char*, const char*> labels[] = {
+        {"TWEETER", "tweeter"}, {"MID ", "midrange"}, {"WOOFER", "woofer"}};
+    std::map<std::string, char> signs;
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        for (const auto& [label, driver] : labels)
+            if (rows[r].find(label) != std::string::npos)
+                for (std::size_t above = r; above-- > 0 && above + 4 > r;) {
+                    std::size_t at = rows[above].rfind("\u2502  ");
+                    if (at != std::string::npos && at + 5 < rows[above].size()) {
+                        char sign = rows[above][at + 5];
+                        if (sign == '+' || sign == '-') {
+                            signs[driver] = sign;
+                            break;
+                        }
+                    }
+                }
+    return signs;
+}
+
+std::vector<WorkedExample> crossover_examples()
+{
+    std::vector<WorkedExample> crossovers;
+    for (const WorkedExample& example : worked_examples())
+        if (find_design(example.menu_key)->family != Family::compensation)
+            crossovers.push_back(example);
+    return crossovers;
+}
+
+class DrawnPolarityTest : public ::testing::TestWithParam<WorkedExample> {};
+
+TEST_P(DrawnPolarityTest, EachDriverIsWiredWithThePolarityItsSchematicDraws)
+{
+    const WorkedExample& example = GetParam();
+    const Design& design = *find_design(example.menu_key);
+    std::vector<float> entries;
+    for (const std::string& entry : example.entries)
+        entries.push_back(entry_value(entry));
+    std::map<std::string, char> signs = upper_rail_signs(example.schematic_fixture);
+    CrossoverNetwork network = crossover_network(design, compute_design(design, entries));
+    ASSERT_EQ(signs.size(), network.drivers.size());
+    for (const DriverLoad& driver : network.drivers) {
+        bool reversed = driver.plus == ground;
+        EXPECT_EQ(signs[driver.name], reversed ? '-' : '+') << driver.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, DrawnPolarityTest, ::testing::ValuesIn(crossover_examples()),
+                         [](const auto& info) { return std::string(info.param.name); });
+}
