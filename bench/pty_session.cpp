@@ -82,7 +82,9 @@ bool PtySession::read_once(Milliseconds timeout, std::vector<OutputChunk>& into)
 {
     Clock::time_point deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(timeout);
     for (;;) {
-        struct pollfd watched {master_, POLLIN, 0};
+        struct pollfd watched {
+            master_, POLLIN, 0
+        };
         int ready = poll(&watched, 1, poll_timeout_ms(Milliseconds(deadline - Clock::now())));
         if (ready < 0 && errno == EINTR)
             continue;

@@ -37,7 +37,8 @@ std::vector<Case> design_cases()
     for (const WorkedExample& example : worked_examples()) {
         const Design& design = *find_design(example.menu_key);
         Case c{std::string(1, static_cast<char>(std::toupper(design.key))) + " " + design.name,
-               {std::string(1, design.key)}, "\r"};
+               {std::string(1, design.key)},
+               "\r"};
         for (std::size_t i = 0; i < example.entries.size(); ++i)
             c.reach.push_back(example.entries[i] + (i + 1 < example.entries.size() ? "\r" : ""));
         cases.push_back(c);
@@ -46,8 +47,8 @@ std::vector<Case> design_cases()
 }
 const std::string another_design = "y";
 
-constexpr Milliseconds settle_quiet{150};   // between the keys that reach a screen
-constexpr Milliseconds screen_quiet{300};   // a screen is complete after this silence
+constexpr Milliseconds settle_quiet{150};     // between the keys that reach a screen
+constexpr Milliseconds screen_quiet{300};     // a screen is complete after this silence
 constexpr Milliseconds screen_timeout{3000};  // no output at all: the screen does not exist
 constexpr Milliseconds startup_timeout{5000};
 constexpr Milliseconds burst_gap{5};
@@ -58,7 +59,7 @@ struct Measurement {
     double ms = 0;           // key to the screen's last byte, less the program's own pauses
     double span_ms = 0;      // the screen's first byte to its last
     long reads = 0;
-    long bursts = 0;         // runs of reads with no gap over burst_gap
+    long bursts = 0;  // runs of reads with no gap over burst_gap
 };
 
 long bursts_in(const std::vector<OutputChunk>& chunks)
@@ -239,8 +240,7 @@ private:
     std::vector<Row> rows_;
 };
 
-template <typename Value>
-Value median_of(const std::vector<Measurement>& runs, Value Measurement::*field)
+template <typename Value> Value median_of(const std::vector<Measurement>& runs, Value Measurement::*field)
 {
     std::vector<Value> values;
     for (const Measurement& run : runs)
@@ -249,8 +249,7 @@ Value median_of(const std::vector<Measurement>& runs, Value Measurement::*field)
     return values[values.size() / 2];
 }
 
-template <typename Value>
-Value max_of(const std::vector<Measurement>& runs, Value Measurement::*field)
+template <typename Value> Value max_of(const std::vector<Measurement>& runs, Value Measurement::*field)
 {
     Value largest = runs.front().*field;
     for (const Measurement& run : runs)
@@ -285,9 +284,10 @@ int usable_processors()
 
 void print_report(const std::vector<Row>& rows, const Options& options)
 {
-    std::printf("tarrowby in an 80x50 xterm-256color pseudo-terminal, %d run(s), %d processor(s)\n\n",
-                options.runs, usable_processors());
-    std::printf("| screen | bytes | lower bound = glyphs+colours+moves | ratio | ms | reads | bursts | span ms | lead-in bytes |\n");
+    std::printf("tarrowby in an 80x50 xterm-256color pseudo-terminal, %d run(s), %d processor(s)\n\n", options.runs,
+                usable_processors());
+    std::printf("| screen | bytes | lower bound = glyphs+colours+moves | ratio | ms | reads | bursts | span ms | "
+                "lead-in bytes |\n");
     std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|\n");
     for (const Row& row : rows)
         if (!row.runs.empty() || !row.after_design)

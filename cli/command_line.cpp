@@ -52,8 +52,7 @@ std::string output_of(const Options& options)
         if (options.response)
             return response_json_text(*options.design, computed(options), options.parts);
         return design_json(*options.design, computed(options), options.parts);
-    case Output::list:
-        return design_list();
+    case Output::list: return design_list();
     }
     return {};
 }

@@ -101,8 +101,8 @@ CommandLine design_and_values(Options options, const std::vector<std::string>& a
     if (design == nullptr)
         return UsageError{"DESIGN is a menu key (" + key_list() + "), got \"" + arguments[0] + "\""};
     std::size_t wanted = design->entries.size();
-    std::string takes = std::string("design ") + shown_key(*design) + " takes " + std::to_string(wanted) +
-                        " values (" + entry_names(*design) + ")";
+    std::string takes = std::string("design ") + shown_key(*design) + " takes " + std::to_string(wanted) + " values (" +
+                        entry_names(*design) + ")";
     if (arguments.size() - 1 < wanted) {
         const Entry& missing = design->entries[arguments.size() - 1];
         return UsageError{takes + "; the " + missing.description + " " + missing.name + " is missing"};
@@ -182,7 +182,7 @@ CommandLine parse_command_line(int argc, const char* const* argv)
     }
 
     Options options;
-    options.colouring = colouring == "always" ? Colouring::always
+    options.colouring = colouring == "always"  ? Colouring::always
                         : colouring == "never" ? Colouring::never
                                                : Colouring::automatic;
     const OutputFlag* chosen = nullptr;

@@ -113,8 +113,7 @@ std::string parts_text(const DesignValues& values, Series parts)
     return preferred_parts_text(preferred_parts(values, parts), parts);
 }
 
-std::string response_text(const Design& design, const DesignValues& values, std::optional<Series> parts,
-                          bool colours)
+std::string response_text(const Design& design, const DesignValues& values, std::optional<Series> parts, bool colours)
 {
     Response response = design_response(design, values, parts);
     std::string text = render_plot(response, colours) + "\n" + summary_text(response);

@@ -19,16 +19,14 @@ std::string rows_as_text(const std::vector<Screen::Row>& rows, bool colours);
 
 // One JSON object: the design, its inputs and its components; with a series,
 // each component also with its preferred value and deviation in per cent.
-std::string design_json(const Design& design, const DesignValues& values,
-                        std::optional<Series> parts = std::nullopt);
+std::string design_json(const Design& design, const DesignValues& values, std::optional<Series> parts = std::nullopt);
 // The list of preferred parts printed under the schematic.
 std::string parts_text(const DesignValues& values, Series parts);
 
 // What the network does: the plot, a blank line and the summary (and the
 // preferred parts, with a series), or the same as one JSON object. Throws
 // std::domain_error when the values give no finite response.
-std::string response_text(const Design& design, const DesignValues& values, std::optional<Series> parts,
-                          bool colours);
+std::string response_text(const Design& design, const DesignValues& values, std::optional<Series> parts, bool colours);
 std::string response_json_text(const Design& design, const DesignValues& values, std::optional<Series> parts);
 
 // One line per design: key, name and its entries as NAME:LENGTH.

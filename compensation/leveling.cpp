@@ -1,7 +1,7 @@
 #include "compensation/compensation.h"
 #include "compensation/screen_parts.h"
-#include "schematic/rows.h"
 #include "design/design.h"
+#include "schematic/rows.h"
 #include "schematic/stored.h"
 #include "shell/entry.h"
 

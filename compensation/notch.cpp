@@ -1,7 +1,7 @@
 #include "compensation/compensation.h"
 #include "compensation/screen_parts.h"
-#include "schematic/rows.h"
 #include "design/design.h"
+#include "schematic/rows.h"
 #include "schematic/stored.h"
 #include "shell/entry.h"
 
@@ -76,8 +76,7 @@ void compute_notch_without_q(DesignValues& v)
 
 void enter_notch_without_q(float& fs, float& z_rated)
 {
-    ask_questions(notch_heading, {{resonance_prompt, 5, fs},
-                                  {" ENTER RATED IMPEDANCE OF DRIVER:\r\n", 3, z_rated}});
+    ask_questions(notch_heading, {{resonance_prompt, 5, fs}, {" ENTER RATED IMPEDANCE OF DRIVER:\r\n", 3, z_rated}});
 }
 
 void draw_notch_filter(const DesignValues& v)

@@ -20,10 +20,7 @@ void console_attach(ConsoleDevice& device)
 
 const Screen& console_screen() { return g_screen; }
 
-void con_text_mode(int mode)
-{
-    g_screen.reset(mode == text_mode_80x50 ? 50 : 25, startup_fg, startup_bg);
-}
+void con_text_mode(int mode) { g_screen.reset(mode == text_mode_80x50 ? 50 : 25, startup_fg, startup_bg); }
 
 void con_clear() { g_screen.clear(); }
 void con_set_fg(int colour) { g_screen.set_fg(colour); }

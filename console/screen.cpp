@@ -15,8 +15,7 @@ void Screen::reset(int rows, int fg, int bg)
 bool Screen::operator==(const Screen& other) const
 {
     return cells_ == other.cells_ && rows_ == other.rows_ && row_ == other.row_ && column_ == other.column_ &&
-           fg_ == other.fg_ && bg_ == other.bg_ && cursor_visible_ == other.cursor_visible_ &&
-           bells_ == other.bells_;
+           fg_ == other.fg_ && bg_ == other.bg_ && cursor_visible_ == other.cursor_visible_ && bells_ == other.bells_;
 }
 
 void Screen::clear()
@@ -35,19 +34,13 @@ void Screen::write(std::string_view bytes)
 void Screen::put_byte(std::uint8_t byte)
 {
     switch (byte) {
-    case 7:
-        ++bells_;
-        return;
+    case 7: ++bells_; return;
     case 8:
         if (column_ > 0)
             --column_;
         return;
-    case 10:
-        line_feed();
-        return;
-    case 13:
-        column_ = 0;
-        return;
+    case 10: line_feed(); return;
+    case 13: column_ = 0; return;
     default:
         cells_[row_ * columns + column_] = Cell{byte, fg_, bg_};
         if (++column_ == columns) {

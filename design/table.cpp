@@ -61,6 +61,7 @@ void ask_notch_without_q(std::span<float> e)
 
 const std::vector<Design>& designs()
 {
+    // clang-format off
     static const std::vector<Design> table = {
         {'1', "first order Butterworth two-way", Family::two_way, two_way_entries, ask_two_way,
          compute_first_order_two_way, draw_first_order_two_way},
@@ -85,5 +86,6 @@ const std::vector<Design>& designs()
         {'n', "resonance smoothing RLC series notch filter not using Q's", Family::compensation,
          notch_without_q_entries, ask_notch_without_q, compute_notch_without_q, draw_notch_filter},
     };
+    // clang-format on
     return table;
 }

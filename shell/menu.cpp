@@ -7,8 +7,8 @@
 #include "console/console.h"
 #include "console/keys.h"
 #include "design/design.h"
-#include "shell/entry.h"
 #include "shell/colours.h"
+#include "shell/entry.h"
 #include "shell/version.h"
 
 namespace {

@@ -23,8 +23,8 @@
 #include "design/design.h"
 #include "shell/menu.h"
 #include "tests/screen_fixture.h"
-#include "tests/worked_examples.h"
 #include "tests/scripted_console.h"
+#include "tests/worked_examples.h"
 
 namespace {
 struct Outcome {
@@ -173,7 +173,6 @@ std::vector<std::string> schematic_rows(const Screen& screen)
     return rows;
 }
 
-
 // The design key and its values as one would type them on the command line.
 std::string arguments_of(const WorkedExample& example, bool upper_case = false)
 {
@@ -214,8 +213,9 @@ Screen screen_from_sgr(const std::string& text)
         } else {
             int glyph = unicode_to_cp437(next_utf8(text, at));
             if (row <= 50 && column <= 80 && glyph >= 0)
-                screen.put(row, column, Cell{static_cast<std::uint8_t>(glyph), static_cast<std::uint8_t>(fg),
-                                             static_cast<std::uint8_t>(bg)});
+                screen.put(row, column,
+                           Cell{static_cast<std::uint8_t>(glyph), static_cast<std::uint8_t>(fg),
+                                static_cast<std::uint8_t>(bg)});
             ++column;
         }
     }
@@ -315,6 +315,7 @@ TEST_P(NewEntriesOnTheCommandLine, PrintsWhatTheInteractiveSchematicShows)
         EXPECT_NE(result.out.find(value), std::string::npos) << value;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     CommandLine, NewEntriesOnTheCommandLine,
     ::testing::Values(
@@ -331,6 +332,7 @@ INSTANTIATE_TEST_SUITE_P(
         NewEntries{"r", "5.8 .38 4.2 42", 0, {"1719.82 uF", "8.35 mH", "6.3  ohms"}},
         NewEntries{"N", "28 6", 0, {"1072.50 uF", "26.78 mH", "6.0  ohms"}}),
     [](const auto& info) { return std::string("Design") + info.param.design; });
+// clang-format on
 
 TEST(CommandLine, JsonKeepsTheStoredValueSoThatATieRoundsAsOnTheSchematic)
 {
@@ -447,6 +449,7 @@ TEST_P(BadArgumentsOnTheCommandLine, GiveOneLineOnStandardErrorAndStatus2)
     EXPECT_EQ(result.err, "tarrowby: " + std::string(GetParam().message) + "\n");
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     CommandLine, BadArgumentsOnTheCommandLine,
     ::testing::Values(
@@ -486,6 +489,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadArguments{{"--response", "3", "2500", "6"},
                      "design 3 takes 3 values (f_c Z_h Z_l); the woofer impedance Z_l is missing"}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
+// clang-format on
 
 // Display columns of a line: its characters less the escape sequences.
 int columns_of(const std::string& line)
@@ -539,6 +543,7 @@ TEST_P(ResponseOnTheCommandLine, PrintsAPlotOfEightyColumnsAndItsSummaryInAPipe)
         EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line << "\n" << result.out;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     CommandLine, ResponseOnTheCommandLine,
     ::testing::Values(ResponseCase{'1', {"tweeter          2.51 kHz             1.45 kHz",
@@ -551,6 +556,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ResponseCase{'r', {"driver: peak 49.70 ohms at 35.0 Hz"}},
                       ResponseCase{'n', {"notch: lowest 8.00 ohms at 37.1 Hz", "notch tuned to 37.1 Hz"}}),
     [](const auto& info) { return std::string("Design") + info.param.menu_key; });
+// clang-format on
 
 TEST(CommandLine, ResponseInColourAlwaysOrOnATerminalUnlessNoColorIsSet)
 {

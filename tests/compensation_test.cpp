@@ -2,7 +2,6 @@
 // screens, the values they compute and the schematics that show them.
 #include <gtest/gtest.h>
 
-
 #include "compensation/compensation.h"
 #include "console/console.h"
 #include "shell/menu.h"
@@ -99,6 +98,7 @@ TEST_P(CompensationEdge, ChangesOnlyTheRowsOfItsValues)
     EXPECT_TRUE(screen_matches(screen(), with_rows(c.worked_example(), c.changed)));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     OnTheSchematic, CompensationEdge,
     ::testing::Values(
@@ -149,9 +149,11 @@ INSTANTIATE_TEST_SUITE_P(
                  {{29, "          │           │          ▓  999.0  ohms    │",
                        "          D           D          L  WWWWW  YYYY    D"}}}),
     [](const auto& info) { return case_name(info.param.what); });
+// clang-format on
 
 // Inputs whose printed digits change if a formula is evaluated in double, uses
 // long-double constants or skips storing an intermediate value as a float.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     WhereThePrecisionShows, CompensationEdge,
     ::testing::Values(
@@ -182,4 +184,5 @@ INSTANTIATE_TEST_SUITE_P(
                   {24, "          │           │          O   749916.75 mH",
                        "          D           D          R   WWWWWWWWW YY"}}}),
     [](const auto& info) { return case_name(info.param.what); });
+// clang-format on
 }

@@ -21,10 +21,7 @@ struct FieldCase {
     std::size_t keys_left;
 };
 
-std::vector<int> keys_of(const char* text)
-{
-    return std::vector<int>(text, text + std::strlen(text));
-}
+std::vector<int> keys_of(const char* text) { return std::vector<int>(text, text + std::strlen(text)); }
 
 std::vector<int> operator+(std::vector<int> a, const std::vector<int>& b)
 {
@@ -53,6 +50,7 @@ TEST_P(ReadValue, AcceptsDigitsAndOnePointAndRingsForTheRest)
     EXPECT_EQ(screen().at(1, 6 + c.field_length).bg, 0) << c.what;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Entry, ReadValue,
     ::testing::Values(
@@ -74,6 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"a function key rings once", 3, key::f1 + keys_of("8\r"), 8.0f, 1, "8", 0},
         FieldCase{"the nearest float", 6, keys_of("2500.7\r"), 2500.7f, 0, "2500.7", 1}),
     [](const auto& info) { return case_name(info.param.what); });
+// clang-format on
 
 TEST(Entry, TypedTextIsYellowOnBlueAndTheColoursAreWhiteOnBlackAfter)
 {

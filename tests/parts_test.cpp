@@ -25,6 +25,7 @@ TEST_P(PreferredValueTest, NearestOnALogScale)
 // Geometric means of neighbours: sqrt(1.0 x 1.5) = 1.2247, sqrt(4.7 x 5.6) =
 // 5.1303, sqrt(8.2 x 10) = 9.0554, sqrt(9.1 x 10) = 9.5394, sqrt(1500 x 1800)
 // = 1643.2, sqrt(0.68 x 1.0) = 0.8246, sqrt(7.5 x 8.2) = 7.8422.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Series, PreferredValueTest,
                          ::testing::Values(Rounding{1.0, Series::e6, 1.0}, Rounding{1.22, Series::e6, 1.0},
                                            Rounding{1.23, Series::e6, 1.5}, Rounding{std::sqrt(1.5), Series::e6, 1.5},
@@ -37,6 +38,7 @@ INSTANTIATE_TEST_SUITE_P(Series, PreferredValueTest,
                                            Rounding{7.875, Series::e24, 8.2}, Rounding{7.8, Series::e24, 7.5},
                                            Rounding{120e3, Series::e24, 120e3},
                                            Rounding{0.000151, Series::e12, 0.00015}));
+// clang-format on
 
 TEST(PreferredValue, RefusesWhatHasNoPreferredValue)
 {

@@ -258,6 +258,7 @@ TEST_P(PolarityTest, DriverFollowsOrOpposesTheInputAsDrawn)
         EXPECT_LT(std::abs(phase), 45) << phase;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Schematics, PolarityTest,
     ::testing::Values(Polarity{'1', "tweeter", 20000, false}, Polarity{'1', "woofer", 20, false},
@@ -270,6 +271,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Polarity{'6', "tweeter", 20000, false}, Polarity{'6', "midrange", 1106.8, false},
                       Polarity{'6', "woofer", 20, false}, Polarity{'8', "tweeter", 20000, false},
                       Polarity{'8', "midrange", 1106.8, false}, Polarity{'8', "woofer", 20, false}));
+// clang-format on
 
 // The midrange notes of the three-way schematics are about the bump their
 // sum shows near the midrange band.

@@ -86,14 +86,14 @@ TEST(SchematicRows, ASchematicEndsWithBlankRowsDownToItsQuestionRow)
 TEST(SchematicRows, RowsThatCannotBePrintedAreRefused)
 {
     const char* const broken[] = {
-        "|──\n:D\n",             // a glyph without its letter
-        "|─ ─\n:DDD\n",          // a letter under a blank
-        "|──\n:DX\n",            // no such colour
-        "|{C1:%d}\n:WWWWWW\n",   // not a fixed-point conversion
-        "|{C1:%.2f\n:WWWWWWW\n", // no closing brace
+        "|──\n:D\n",               // a glyph without its letter
+        "|─ ─\n:DDD\n",            // a letter under a blank
+        "|──\n:DX\n",              // no such colour
+        "|{C1:%d}\n:WWWWWW\n",     // not a fixed-point conversion
+        "|{C1:%.2f\n:WWWWWWW\n",   // no closing brace
         "|{C9:%.2f}\n:WWWWWWW\n",  // no such value
-        "|€\n:W\n",              // outside code page 437
-        "─\n",                   // neither a glyph line nor a colour line
+        "|€\n:W\n",                // outside code page 437
+        "─\n",                     // neither a glyph line nor a colour line
     };
     for (const char* rows : broken) {
         ScriptedConsole console;

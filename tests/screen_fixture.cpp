@@ -15,8 +15,8 @@ struct Colours {
 };
 
 const std::map<char, Colours> colour_letters = {
-    {' ', {-1, 0}}, {'b', {-1, 1}}, {'Y', {14, 0}}, {'W', {15, 0}}, {'D', {8, 0}}, {'G', {10, 0}},
-    {'R', {12, 0}}, {'L', {7, 0}},  {'M', {5, 0}},  {'B', {14, 1}},
+    {' ', {-1, 0}}, {'b', {-1, 1}}, {'Y', {14, 0}}, {'W', {15, 0}}, {'D', {8, 0}},
+    {'G', {10, 0}}, {'R', {12, 0}}, {'L', {7, 0}},  {'M', {5, 0}},  {'B', {14, 1}},
 };
 
 std::string to_cp437(const std::string& utf8, const std::string& where)
@@ -148,16 +148,16 @@ int column_of(const Screen& screen, int row, const std::string& text)
     return at == std::string::npos ? 0 : static_cast<int>(at) + 1;
 }
 
-::testing::AssertionResult screen_matches(const Screen& screen, const ScreenFixture& fixture,
-                                          int first_row, int last_row)
+::testing::AssertionResult screen_matches(const Screen& screen, const ScreenFixture& fixture, int first_row,
+                                          int last_row)
 {
     bool whole = first_row == 1 && last_row == 0;
     if (last_row == 0)
         last_row = static_cast<int>(fixture.glyphs.size());
     std::ostringstream report;
     if (whole && static_cast<int>(fixture.glyphs.size()) != screen.rows())
-        report << "screen has " << screen.rows() << " rows, " << fixture.name << " has "
-               << fixture.glyphs.size() << "\n";
+        report << "screen has " << screen.rows() << " rows, " << fixture.name << " has " << fixture.glyphs.size()
+               << "\n";
     for (int row = first_row; row <= last_row && row <= screen.rows(); ++row) {
         std::string actual_glyphs;
         std::string actual_colours;
@@ -180,15 +180,15 @@ int column_of(const Screen& screen, int row, const std::string& text)
             std::string expected_glyphs;
             for (char byte : fixture.glyphs[row - 1])
                 expected_glyphs += utf8_glyph(static_cast<unsigned char>(byte));
-            report << "row " << row << "\n  expected |" << expected_glyphs << "\n           :"
-                   << fixture.colours[row - 1] << "\n  actual   |" << actual_glyphs << "\n           :"
-                   << actual_colours << "\n";
+            report << "row " << row << "\n  expected |" << expected_glyphs
+                   << "\n           :" << fixture.colours[row - 1] << "\n  actual   |" << actual_glyphs
+                   << "\n           :" << actual_colours << "\n";
         }
     }
     if (whole && fixture.cursor &&
         (screen.cursor_row() != fixture.cursor->first || screen.cursor_column() != fixture.cursor->second))
-        report << "cursor at row " << screen.cursor_row() << ", column " << screen.cursor_column()
-               << ", expected row " << fixture.cursor->first << ", column " << fixture.cursor->second << "\n";
+        report << "cursor at row " << screen.cursor_row() << ", column " << screen.cursor_column() << ", expected row "
+               << fixture.cursor->first << ", column " << fixture.cursor->second << "\n";
     std::string differences = report.str();
     if (differences.empty())
         return ::testing::AssertionSuccess();

@@ -44,8 +44,8 @@ ScreenFixture with_rows(ScreenFixture fixture, const std::vector<FixtureRow>& ro
 // Compares every cell of the screen's rows with the fixture: glyph, foreground
 // and background. The whole screen (row count and cursor included), or only
 // the rows first_row to last_row.
-::testing::AssertionResult screen_matches(const Screen& screen, const ScreenFixture& fixture,
-                                          int first_row = 1, int last_row = 0);
+::testing::AssertionResult screen_matches(const Screen& screen, const ScreenFixture& fixture, int first_row = 1,
+                                          int last_row = 0);
 
 // A test name made of the letters and digits of a description.
 std::string case_name(const char* description);

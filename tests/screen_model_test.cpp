@@ -34,6 +34,7 @@ TEST_P(ByteRules, MoveTheCursorAndWriteCellsAsAPcConsoleDoes)
 
 const std::string eighty(80, 'x');
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Screen, ByteRules,
     ::testing::Values(
@@ -52,6 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
         ByteCase{"scrolled rows move up", 3, "top\r\nmid\r\nlow\r\n", 3, 1, 1, "mid"},
         ByteCase{"column 80 of the last row scrolls", 2, "a\r\n" + eighty, 2, 1, 1, eighty}),
     [](const auto& info) { return case_name(info.param.what); });
+// clang-format on
 
 TEST(Screen, ClearAndScrollUseTheCurrentColours)
 {

@@ -93,6 +93,7 @@ TEST_P(SignalEnd, RestoresModesCursorAndTheNormalScreen)
     EXPECT_EQ(session.exit_status(), 128 + GetParam().signal_number);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Terminal, SignalEnd,
                          ::testing::Values(SignalCase{"TERM", SIGTERM}, SignalCase{"INT", SIGINT},
                                            SignalCase{"QUIT", SIGQUIT}, SignalCase{"SEGV", SIGSEGV},
@@ -101,6 +102,7 @@ INSTANTIATE_TEST_SUITE_P(Terminal, SignalEnd,
                                            SignalCase{"ALRM", SIGALRM}, SignalCase{"VTALRM", SIGVTALRM},
                                            SignalCase{"XCPU", SIGXCPU}, SignalCase{"RTMIN", SIGRTMIN}),
                          [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(Terminal, AskForAWiderTerminalAndKeepTheKeysTypedMeanwhile)
 {
@@ -197,6 +199,7 @@ TEST_P(DesignInTerminal, ShowsTheWorkedExampleAsItsFixtureCellForCell)
     EXPECT_EQ(view.cursor_column(), fixture.cursor->second);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Terminal, DesignInTerminal,
     ::testing::Values(DesignCase{"FirstOrderTwoWay", "12500\r6\r8\r", "first_order_two_way.screen"},
@@ -210,6 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DesignCase{"Leveling", "i0.7\r6.3\r", "leveling_circuit.screen"},
                       DesignCase{"NotchWithQ", "r6.3\r0.45\r3.1\r35\r", "notch_with_q.screen"}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 }
 
 namespace {
@@ -527,6 +531,7 @@ TEST_P(RefusedTerminalType, SaysWhyAndPointsToTheCommandLine)
     EXPECT_TRUE(rows.size() < 2 || rows[1].empty()) << rows[1];
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Terminal, RefusedTerminalType,
     ::testing::Values(RefusedTerminal{"Dumb", "dumb", "the terminal type 'dumb' cannot place the cursor"},
@@ -534,6 +539,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedTerminal{"Unknown", "no-such-terminal",
                                       "cannot drive a terminal of type 'no-such-terminal'"}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 }
 
 namespace {

@@ -174,8 +174,7 @@ TEST_P(EdgeOfTheEntries, ShowsEveryValueInFullWhereverItPushesTheRow)
     for (const auto& [row, text] : c.rows)
         EXPECT_EQ(row_text(screen(), row), text) << "row " << row;
     for (const Paint& cell : c.cells)
-        EXPECT_EQ(screen().at(cell.row, cell.column).fg, cell.fg)
-            << "row " << cell.row << ", column " << cell.column;
+        EXPECT_EQ(screen().at(cell.row, cell.column).fg, cell.fg) << "row " << cell.row << ", column " << cell.column;
 }
 
 constexpr int wire = 8;
@@ -183,6 +182,7 @@ constexpr int white = 15;
 constexpr int yellow = 14;
 constexpr int coil = 12;
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     ThreeWay, EdgeOfTheEntries,
     ::testing::Values(
@@ -276,4 +276,5 @@ INSTANTIATE_TEST_SUITE_P(
                   {44, "             │ 252.55 uF      │  56.76 uF    │  -"}},
                  {{10, 33, coil}, {10, 35, white}}}),
     [](const auto& info) { return case_name(info.param.what); });
+// clang-format on
 }

@@ -89,6 +89,7 @@ const char* const second = "second_order_two_way.screen";
 const char* const third = "third_order_two_way.screen";
 const char* const fourth = "fourth_order_two_way.screen";
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     TwoWay, TwoWayValues,
     ::testing::Values(
@@ -182,4 +183,5 @@ INSTANTIATE_TEST_SUITE_P(
                     {35, {{14, "│"}, {15, "253300008428765184.00 uF"}, {45, "│"},
                           {46, "56300024748834816.00 uF"}, {73, "│  -"}}}}}),
     [](const auto& info) { return case_name(info.param.what); });
+// clang-format on
 }

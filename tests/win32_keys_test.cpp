@@ -33,6 +33,7 @@ TEST_P(Win32Key, GivesThePcKeyCodes)
     EXPECT_EQ(pc_key_codes(event), key.codes);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Keys, Win32Key,
     ::testing::Values(
@@ -59,4 +60,5 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"a held key repeating", 'A', 30, L'a', 0, {'a', 'a', 'a'}, TRUE, 3},
         KeyCase{"an unknown key without a code", 0, 0, 0, 0, {}}),
     [](const auto& info) { return case_name(info.param.description); });
+// clang-format on
 }

@@ -173,8 +173,7 @@ TEST(Wine, AsksForAWiderConsole)
 TEST(Wine, RefusesToRunWithoutAConsole)
 {
     Output out = run_into_pipe("echo 1 | " TARROWBY_BINARY " 2>&1 >/dev/null");
-    EXPECT_NE(out.text.find("tarrowby: needs an interactive console on standard input and output"),
-              std::string::npos)
+    EXPECT_NE(out.text.find("tarrowby: needs an interactive console on standard input and output"), std::string::npos)
         << out.text;
     EXPECT_EQ(out.status, 1);
 }

@@ -1,6 +1,6 @@
+#include "shell/entry.h"
 #include "console/console.h"
 #include "shell/colours.h"
-#include "shell/entry.h"
 #include "threeway/three_way.h"
 
 void enter_three_way(float& f_lo, float& z_h, float& z_m, float& z_l)

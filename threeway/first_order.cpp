@@ -51,5 +51,8 @@ void compute_first_order_three_way(DesignValues& v)
 
 void draw_first_order_three_way(const DesignValues& v)
 {
-    draw_schematic(v, {{0, three_way::heading}, {3, section::first_order_tweeter}, {2, midrange}, {3, section::first_order_woofer, {{"L1", "L2"}}}});
+    draw_schematic(v, {{0, three_way::heading},
+                       {3, section::first_order_tweeter},
+                       {2, midrange},
+                       {3, section::first_order_woofer, {{"L1", "L2"}}}});
 }

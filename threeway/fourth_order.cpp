@@ -76,5 +76,8 @@ void compute_fourth_order_three_way(DesignValues& v)
 
 void draw_fourth_order_three_way(const DesignValues& v)
 {
-    draw_schematic(v, {{0, three_way::heading}, {1, section::fourth_order_tweeter}, {4, midrange}, {5, section::fourth_order_woofer, {{"L3", "L7"}, {"L4", "L8"}, {"C3", "C7"}, {"C4", "C8"}}}});
+    draw_schematic(v, {{0, three_way::heading},
+                       {1, section::fourth_order_tweeter},
+                       {4, midrange},
+                       {5, section::fourth_order_woofer, {{"L3", "L7"}, {"L4", "L8"}, {"C3", "C7"}, {"C4", "C8"}}}});
 }

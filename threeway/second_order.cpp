@@ -88,5 +88,8 @@ void compute_second_order_three_way(DesignValues& v)
 
 void draw_second_order_three_way(const DesignValues& v)
 {
-    draw_schematic(v, {{0, three_way::heading}, {1, tweeter}, {2, midrange}, {3, section::second_order_woofer, {{"L2", "L4"}, {"C2", "C4"}}}});
+    draw_schematic(v, {{0, three_way::heading},
+                       {1, tweeter},
+                       {2, midrange},
+                       {3, section::second_order_woofer, {{"L2", "L4"}, {"C2", "C4"}}}});
 }

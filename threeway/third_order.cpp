@@ -65,5 +65,8 @@ void compute_third_order_three_way(DesignValues& v)
 
 void draw_third_order_three_way(const DesignValues& v)
 {
-    draw_schematic(v, {{0, three_way::heading}, {0, section::third_order_tweeter}, {3, midrange}, {5, section::third_order_woofer, {{"L2", "L5"}, {"L3", "L6"}, {"C3", "C6"}}}});
+    draw_schematic(v, {{0, three_way::heading},
+                       {0, section::third_order_tweeter},
+                       {3, midrange},
+                       {5, section::third_order_woofer, {{"L2", "L5"}, {"L3", "L6"}, {"C3", "C6"}}}});
 }

@@ -14,13 +14,7 @@ float midrange_centre(float f_lo, float f_hi)
     return static_cast<float>(std::sqrt(product));
 }
 
-float capacitor_uf(double k, float z, float f)
-{
-    return stored(wide{k} / (wide{z} * f) / wide{1e-6});
-}
+float capacitor_uf(double k, float z, float f) { return stored(wide{k} / (wide{z} * f) / wide{1e-6}); }
 
-float inductor_mh(float z, double k, float f)
-{
-    return stored(wide{z} * wide{k} / f / wide{0.001});
-}
+float inductor_mh(float z, double k, float f) { return stored(wide{z} * wide{k} / f / wide{0.001}); }
 }

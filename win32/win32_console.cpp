@@ -186,8 +186,8 @@ private:
         COORD largest = GetLargestConsoleWindowSize(g_screen_buffer);
         largest_window_ = largest;
         SHORT fitted_rows = static_cast<SHORT>(largest.Y > 0 ? std::min<int>(rows, largest.Y) : rows);
-        SHORT fitted_columns = static_cast<SHORT>(largest.X > 0 ? std::min<int>(Screen::columns, largest.X)
-                                                                : Screen::columns);
+        SHORT fitted_columns =
+            static_cast<SHORT>(largest.X > 0 ? std::min<int>(Screen::columns, largest.X) : Screen::columns);
         resize_buffer(g_screen_buffer, COORD{Screen::columns, fitted_rows},
                       SMALL_RECT{0, 0, static_cast<SHORT>(fitted_columns - 1), static_cast<SHORT>(fitted_rows - 1)});
         CONSOLE_SCREEN_BUFFER_INFO info;
