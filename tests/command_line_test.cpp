@@ -439,6 +439,25 @@ void PrintTo(const BadArguments& c, std::ostream* os)
         *os << "\"" << argument << "\" ";
 }
 
+// A test name spelling out the arguments: "3_2500_6_12point5", "minusminusjson".
+std::string name_of_arguments(const std::vector<std::string>& arguments)
+{
+    std::string name;
+    for (const std::string& argument : arguments) {
+        if (!name.empty())
+            name += '_';
+        if (argument.empty())
+            name += "empty";
+        for (char c : argument) {
+            if (std::isalnum(static_cast<unsigned char>(c)))
+                name += c;
+            else
+                name += c == '.' ? "point" : c == '-' ? "minus" : c == '=' ? "is" : "x";
+        }
+    }
+    return name;
+}
+
 class BadArgumentsOnTheCommandLine : public ::testing::TestWithParam<BadArguments> {};
 
 TEST_P(BadArgumentsOnTheCommandLine, GiveOneLineOnStandardErrorAndStatus2)
@@ -488,7 +507,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadArguments{{"--response"}, "a DESIGN is needed, a menu key (1 2 3 4 5 6 7 8 I R N), and its values"},
         BadArguments{{"--response", "3", "2500", "6"},
                      "design 3 takes 3 values (f_c Z_h Z_l); the woofer impedance Z_l is missing"}),
-    [](const auto& info) { return "Case" + std::to_string(info.index); });
+    [](const auto& info) { return name_of_arguments(info.param.arguments); });
 // clang-format on
 
 // Display columns of a line: its characters less the escape sequences.
