@@ -1,6 +1,6 @@
 // What a design's network does, as data: the level of each driver and of
 // their sum (crossovers) or the impedance a driver presents (compensation),
-// at the analysis frequencies, and the figures a builder reads off them.
+// at the analysis frequencies, and the numbers a builder reads off them.
 #pragma once
 
 #include <optional>
@@ -74,7 +74,7 @@ struct Response {
 };
 
 // The response of the design with these values; with a series, the curves
-// and figures for its preferred values follow those for the exact ones,
+// and the numbers for its preferred values follow those for the exact ones,
 // their names followed by " (E12)" or the series chosen. Throws
 // std::domain_error when the values give no finite response.
 Response design_response(const Design& design, const DesignValues& values, std::optional<Series> series = std::nullopt);
@@ -83,5 +83,5 @@ Response design_response(const Design& design, const DesignValues& values, std::
 // its highest point, on the grid's logarithmic frequency axis.
 Edges level_edges(const std::vector<double>& hz, const std::vector<double>& db, double level, Pass pass);
 
-// The summary printed under the picture, one line a figure.
+// The summary printed under the picture.
 std::string summary_text(const Response& response);

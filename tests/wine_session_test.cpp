@@ -82,11 +82,11 @@ TEST(Wine, DrawsTheSecondOrderTwoWayAsTheFixtureAndReturnsToTheMenu)
     ASSERT_TRUE(session.wait_for_text("--=>", wine_start));
     session.send_text("32500\r6\r8\r");
     ASSERT_TRUE(session.wait_for_text("WOULD YOU LIKE TO DESIGN ANOTHER", 5s));
-    ScreenFixture figure = load_fixture("second_order_two_way.screen");
+    ScreenFixture fixture = load_fixture("second_order_two_way.screen");
     Screen view = session.capture();
-    EXPECT_TRUE(screen_matches(view, figure, 1, 50));
-    EXPECT_EQ(view.cursor_row(), figure.cursor->first);
-    EXPECT_EQ(view.cursor_column(), figure.cursor->second);
+    EXPECT_TRUE(screen_matches(view, fixture, 1, 50));
+    EXPECT_EQ(view.cursor_row(), fixture.cursor->first);
+    EXPECT_EQ(view.cursor_column(), fixture.cursor->second);
 
     session.send_text("y");
     EXPECT_TRUE(session.wait_until([&] { return shows_menu(session); }, 3s));
