@@ -387,7 +387,7 @@ TEST(DesignResponse, ZeroEntriesGiveFiniteNumbersOrAClearRefusal)
     }
 }
 
-TEST(SummaryText, ReadsTheFiguresOff)
+TEST(SummaryText, ReadsTheNumbersOff)
 {
     std::string text = summary_text(response_of('r', {6.3f, 0.45f, 3.1f, 35}));
     EXPECT_EQ(text.substr(0, text.find('\n')), "driver: peak 49.70 ohms at 35.0 Hz");
