@@ -15,6 +15,7 @@
 
 #include "tests/screen_fixture.h"
 #include "tests/terminal_session.h"
+#include "tests/worked_examples.h"
 
 namespace {
 using namespace std::chrono_literals;
@@ -175,45 +176,24 @@ TEST(Terminal, DrawsLineGlyphsFromTheLineDrawingSetOutsideUtf8)
 }
 
 namespace {
-struct DesignCase {
-    const char* name;
-    const char* keys;  // from the menu to the design-another question
-    const char* fixture;
-};
-
-void PrintTo(const DesignCase& c, std::ostream* os) { *os << c.fixture; }
-
-class DesignInTerminal : public ::testing::TestWithParam<DesignCase> {};
+class DesignInTerminal : public ::testing::TestWithParam<WorkedExample> {};
 
 TEST_P(DesignInTerminal, ShowsTheWorkedExampleAsItsFixtureCellForCell)
 {
-    const DesignCase& design = GetParam();
+    const WorkedExample& example = GetParam();
     TerminalSession session;
     ASSERT_TRUE(session.wait_for_text("--=>"));
-    session.send_text(design.keys);
+    session.send_text(std::string(1, example.menu_key) + entry_keys(example));
     ASSERT_TRUE(session.wait_for_text("WOULD YOU LIKE TO DESIGN ANOTHER", 5s));
-    ScreenFixture fixture = load_fixture(design.fixture);
+    ScreenFixture fixture = load_fixture(example.schematic_fixture);
     Screen view = session.capture();
     EXPECT_TRUE(screen_matches(view, fixture, 1, 50));
     EXPECT_EQ(view.cursor_row(), fixture.cursor->first);
     EXPECT_EQ(view.cursor_column(), fixture.cursor->second);
 }
 
-// clang-format off
-INSTANTIATE_TEST_SUITE_P(
-    Terminal, DesignInTerminal,
-    ::testing::Values(DesignCase{"FirstOrderTwoWay", "12500\r6\r8\r", "first_order_two_way.screen"},
-                      DesignCase{"SecondOrderTwoWay", "32500\r6\r8\r", "second_order_two_way.screen"},
-                      DesignCase{"ThirdOrderTwoWay", "52500\r6\r8\r", "third_order_two_way.screen"},
-                      DesignCase{"FourthOrderTwoWay", "72500\r6\r8\r", "fourth_order_two_way.screen"},
-                      DesignCase{"FirstOrderThreeWay", "2350\r6\r8\r4\r", "first_order_three_way.screen"},
-                      DesignCase{"SecondOrderThreeWay", "4350\r6\r8\r4\r", "second_order_three_way.screen"},
-                      DesignCase{"ThirdOrderThreeWay", "6350\r6\r8\r4\r", "third_order_three_way.screen"},
-                      DesignCase{"FourthOrderThreeWay", "8350\r6\r8\r4\r", "fourth_order_three_way.screen"},
-                      DesignCase{"Leveling", "i0.7\r6.3\r", "leveling_circuit.screen"},
-                      DesignCase{"NotchWithQ", "r6.3\r0.45\r3.1\r35\r", "notch_with_q.screen"}),
-    [](const auto& info) { return std::string(info.param.name); });
-// clang-format on
+INSTANTIATE_TEST_SUITE_P(Terminal, DesignInTerminal, ::testing::ValuesIn(worked_examples()),
+                         [](const auto& info) { return std::string(info.param.name); });
 }
 
 namespace {
