@@ -6,6 +6,7 @@
 
 #include "design/design.h"
 #include "response/parts.h"
+#include "tests/screen_fixture.h"
 
 namespace {
 struct Rounding {
@@ -13,6 +14,11 @@ struct Rounding {
     Series series;
     double preferred;
 };
+
+void PrintTo(const Rounding& c, std::ostream* os)
+{
+    *os << c.value << " in " << series_name(c.series) << " is " << c.preferred;
+}
 
 class PreferredValueTest : public ::testing::TestWithParam<Rounding> {};
 
@@ -37,7 +43,11 @@ INSTANTIATE_TEST_SUITE_P(Series, PreferredValueTest,
                                            Rounding{9.5, Series::e24, 9.1}, Rounding{9.6, Series::e24, 10},
                                            Rounding{7.875, Series::e24, 8.2}, Rounding{7.8, Series::e24, 7.5},
                                            Rounding{120e3, Series::e24, 120e3},
-                                           Rounding{0.000151, Series::e12, 0.00015}));
+                                           Rounding{0.000151, Series::e12, 0.00015}),
+                         [](const auto& info) {
+                             return number_name(info.param.value) + "_" + series_name(info.param.series) + "_" +
+                                    number_name(info.param.preferred);
+                         });
 // clang-format on
 
 TEST(PreferredValue, RefusesWhatHasNoPreferredValue)

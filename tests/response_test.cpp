@@ -12,6 +12,7 @@
 #include "response/circuit.h"
 #include "response/networks.h"
 #include "response/response.h"
+#include "tests/screen_fixture.h"
 #include "tests/worked_examples.h"
 
 namespace {
@@ -173,6 +174,8 @@ struct FlatSum {
     double within_db;
 };
 
+void PrintTo(const FlatSum& c, std::ostream* os) { *os << "design " << c.key << ", within " << c.within_db << " dB"; }
+
 class FlatSumTest : public ::testing::TestWithParam<FlatSum> {};
 
 TEST_P(FlatSumTest, TwoWaySumIsFlat)
@@ -188,7 +191,13 @@ INSTANTIATE_TEST_SUITE_P(TwoWay, FlatSumTest,
                          ::testing::Values(FlatSum{'1', {2500, 6, 8}, 0.1}, FlatSum{'3', {2500, 6, 8}, 0.3},
                                            FlatSum{'5', {2500, 6, 8}, 0.3}, FlatSum{'7', {2500, 6, 8}, 0.3},
                                            FlatSum{'3', {800, 4, 16}, 0.3}, FlatSum{'5', {150, 8, 8}, 0.3},
-                                           FlatSum{'7', {5000, 16, 4}, 0.3}));
+                                           FlatSum{'7', {5000, 16, 4}, 0.3}),
+                         [](const auto& info) {
+                             std::string name = std::string("Design") + info.param.key;
+                             for (float entry : info.param.entries)
+                                 name += "_" + number_name(entry);
+                             return name;
+                         });
 
 // Where each two-way section is 3 and 6 dB down, as a multiple of f_c:
 // first order and third-order Butterworth -3 dB at f_c; Linkwitz-Riley
@@ -198,6 +207,8 @@ struct Corner {
     double minus_3;  // tweeter's -3 dB over f_c; the woofer's is its inverse
     double minus_6;
 };
+
+void PrintTo(const Corner& c, std::ostream* os) { *os << "design " << c.key; }
 
 class CornerTest : public ::testing::TestWithParam<Corner> {};
 
@@ -230,7 +241,8 @@ INSTANTIATE_TEST_SUITE_P(TwoWay, CornerTest,
                          ::testing::Values(Corner{'1', butterworth(1, -3), butterworth(1, -6)},
                                            Corner{'3', linkwitz_riley_minus_3(1), 1.0},
                                            Corner{'5', butterworth(3, -3), butterworth(3, -6)},
-                                           Corner{'7', linkwitz_riley_minus_3(2), 1.0}));
+                                           Corner{'7', linkwitz_riley_minus_3(2), 1.0}),
+                         [](const auto& info) { return std::string("Design") + info.param.key; });
 
 // The polarity each schematic draws: far in its pass band a driver wired as
 // drawn follows the input (phase near 0), one drawn reversed opposes it.
@@ -240,6 +252,11 @@ struct Polarity {
     double hz;
     bool reversed;
 };
+
+void PrintTo(const Polarity& c, std::ostream* os)
+{
+    *os << "design " << c.key << " " << c.driver << " at " << c.hz << " Hz";
+}
 
 class PolarityTest : public ::testing::TestWithParam<Polarity> {};
 
@@ -270,7 +287,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Polarity{'4', "midrange", 1106.8, true}, Polarity{'4', "woofer", 20, false},
                       Polarity{'6', "tweeter", 20000, false}, Polarity{'6', "midrange", 1106.8, false},
                       Polarity{'6', "woofer", 20, false}, Polarity{'8', "tweeter", 20000, false},
-                      Polarity{'8', "midrange", 1106.8, false}, Polarity{'8', "woofer", 20, false}));
+                      Polarity{'8', "midrange", 1106.8, false}, Polarity{'8', "woofer", 20, false}),
+    [](const auto& info) { return std::string("Design") + info.param.key + "_" + info.param.driver; });
 // clang-format on
 
 // The midrange notes of the three-way schematics are about the bump their
@@ -279,6 +297,8 @@ struct MidrangeNote {
     char key;
     double note_db;
 };
+
+void PrintTo(const MidrangeNote& c, std::ostream* os) { *os << "design " << c.key << ", note " << c.note_db << " dB"; }
 
 class MidrangeNoteTest : public ::testing::TestWithParam<MidrangeNote> {};
 
@@ -292,13 +312,19 @@ TEST_P(MidrangeNoteTest, SumShowsTheBumpTheNoteGives)
 }
 
 INSTANTIATE_TEST_SUITE_P(ThreeWay, MidrangeNoteTest,
-                         ::testing::Values(MidrangeNote{'4', 2.0}, MidrangeNote{'6', 0.85}, MidrangeNote{'8', 2.2}));
+                         ::testing::Values(MidrangeNote{'4', 2.0}, MidrangeNote{'6', 0.85}, MidrangeNote{'8', 2.2}),
+                         [](const auto& info) { return std::string("Design") + info.param.key; });
 
 // The driver of the notch design: Re in series with a parallel circuit that
 // resonates at Fs, where the impedance is Re (1 + Qms / Qes), purely resistive.
 struct DriverCase {
     float re, qes, qms, fs;
 };
+
+void PrintTo(const DriverCase& c, std::ostream* os)
+{
+    *os << "Re " << c.re << ", Qes " << c.qes << ", Qms " << c.qms << ", Fs " << c.fs;
+}
 
 class NotchDriverTest : public ::testing::TestWithParam<DriverCase> {};
 
@@ -321,7 +347,12 @@ TEST_P(NotchDriverTest, PeakIsReTimesOnePlusQmsOverQesAtFs)
 
 INSTANTIATE_TEST_SUITE_P(Drivers, NotchDriverTest,
                          ::testing::Values(DriverCase{6.3f, 0.45f, 3.1f, 35}, DriverCase{3.2f, 0.3f, 8, 22},
-                                           DriverCase{7, 0.8f, 2, 60}));
+                                           DriverCase{7, 0.8f, 2, 60}),
+                         [](const auto& info) {
+                             const DriverCase& c = info.param;
+                             return "Re" + number_name(c.re) + "_Qes" + number_name(c.qes) + "_Qms" +
+                                    number_name(c.qms) + "_Fs" + number_name(c.fs);
+                         });
 
 TEST(NotchDriver, TheNotchFlattensThePeakToAboutRe)
 {

@@ -1,6 +1,7 @@
 #include "tests/screen_fixture.h"
 
 #include <cctype>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -124,6 +125,19 @@ std::string case_name(const char* description)
             upper = true;
         }
     }
+    return name;
+}
+
+std::string number_name(double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%g", value);
+    std::string name;
+    for (const char* c = text; *c; ++c)
+        name += *c == '.'   ? std::string("p")
+                : *c == '-' ? std::string("m")
+                : *c == '+' ? std::string()
+                            : std::string(1, *c);
     return name;
 }
 

@@ -49,6 +49,8 @@ ScreenFixture with_rows(ScreenFixture fixture, const std::vector<FixtureRow>& ro
 
 // A test name made of the letters and digits of a description.
 std::string case_name(const char* description);
+// A number as part of a test name: 5.31 as 5p31, 1.5e-05 as 1p5em05.
+std::string number_name(double value);
 
 // One screen row as text (UTF-8, trailing blanks dropped), for checks of a single row.
 std::string row_text(const Screen& screen, int row);
