@@ -5,6 +5,7 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
+#include "console/colours.h"
 #include "console/console.h"
 #include "console/console_device.h"
 #include "console/cp437.h"
@@ -17,11 +18,8 @@ bool is_blank(const Cell& cell) { return cell.glyph == ' ' && cell.bg == 0; }
 
 bool row_is_blank(const Screen::Row& row) { return std::all_of(row.begin(), row.end(), is_blank); }
 
-// PC colours 0-7 in ANSI order: black, blue, green, cyan, red, magenta, brown, grey.
-constexpr int ansi_of_pc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
-int sgr_foreground(int pc) { return (pc < 8 ? 30 : 90) + ansi_of_pc[pc & 7]; }
-int sgr_background(int pc) { return 40 + ansi_of_pc[pc & 7]; }
+int sgr_foreground(int colour) { return (colour < 8 ? 30 : 90) + pc::ansi_colour(colour); }
+int sgr_background(int colour) { return 40 + pc::ansi_colour(colour); }
 
 std::string sgr(const std::vector<int>& parameters)
 {

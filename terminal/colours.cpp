@@ -1,9 +1,6 @@
 #include "terminal/colours.h"
 
-namespace {
-// PC colour numbers 0-7 (blue is 1, red 4) as ANSI numbers (red is 1, blue 4).
-constexpr short ansi_of[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-}
+#include "console/colours.h"
 
 TerminalColours terminal_colours(const Cell& cell, ColourDepth depth)
 {
@@ -13,8 +10,8 @@ TerminalColours terminal_colours(const Cell& cell, ColourDepth depth)
         bool reverse = cell.bg != 0;
         return {7, 0, bright && !reverse, reverse};
     }
-    short fg = ansi_of[cell.fg & 7];
+    short fg = static_cast<short>(pc::ansi_colour(cell.fg));
     if (bright && depth == ColourDepth::sixteen)
         fg = static_cast<short>(fg + 8);
-    return {fg, ansi_of[cell.bg & 7], bright && depth == ColourDepth::eight, false};
+    return {fg, static_cast<short>(pc::ansi_colour(cell.bg)), bright && depth == ColourDepth::eight, false};
 }

@@ -195,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(TwoWay, FlatSumTest,
                          [](const auto& info) {
                              std::string name = std::string("Design") + info.param.key;
                              for (float entry : info.param.entries)
-                                 name += "_" + number_name(entry);
+                                 name.append("_").append(number_name(entry));
                              return name;
                          });
 
@@ -345,14 +345,16 @@ TEST_P(NotchDriverTest, PeakIsReTimesOnePlusQmsOverQesAtFs)
     EXPECT_NEAR(curve_named(response, "driver").magnitude.back(), c.re, 0.02 * c.re);
 }
 
-INSTANTIATE_TEST_SUITE_P(Drivers, NotchDriverTest,
-                         ::testing::Values(DriverCase{6.3f, 0.45f, 3.1f, 35}, DriverCase{3.2f, 0.3f, 8, 22},
-                                           DriverCase{7, 0.8f, 2, 60}),
-                         [](const auto& info) {
-                             const DriverCase& c = info.param;
-                             return "Re" + number_name(c.re) + "_Qes" + number_name(c.qes) + "_Qms" +
-                                    number_name(c.qms) + "_Fs" + number_name(c.fs);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Drivers, NotchDriverTest,
+    ::testing::Values(DriverCase{6.3f, 0.45f, 3.1f, 35}, DriverCase{3.2f, 0.3f, 8, 22}, DriverCase{7, 0.8f, 2, 60}),
+    [](const auto& info) {
+        const DriverCase& c = info.param;
+        std::string name = "Re";
+        for (auto [label, value] : {std::pair{"", c.re}, {"_Qes", c.qes}, {"_Qms", c.qms}, {"_Fs", c.fs}})
+            name.append(label).append(number_name(value));
+        return name;
+    });
 
 TEST(NotchDriver, TheNotchFlattensThePeakToAboutRe)
 {
