@@ -225,10 +225,23 @@ PcKey pc_key(KeyName name, int modifiers)
     return extended(alt ? variants.alt : ctrl ? variants.ctrl : shift ? variants.shift : variants.plain);
 }
 
-KeyDecoder::KeyDecoder(bool utf8, std::vector<KnownSequence> known) : utf8_(utf8), known_(std::move(known))
+// The keypad in application mode (SS3 j to y, X): its keys type what a PC's
+// keypad types with Num Lock on, whatever else the description calls them
+// (xterm names SS3 u the keypad centre, SS3 w its Home).
+namespace {
+bool is_keypad_character(const std::string& bytes)
+{
+    return bytes.size() == 3 && bytes[1] == 'O' && std::strchr("jklmnopqrstuvwxyX", bytes[2]) != nullptr;
+}
+}
+
+KeyDecoder::KeyDecoder(bool utf8, std::vector<KnownSequence> known, int wait_ms)
+    : utf8_(utf8), wait_ms_(wait_ms), known_(std::move(known))
 {
     // Only escape sequences are looked up; single bytes have their fixed meaning.
-    std::erase_if(known_, [](const KnownSequence& k) { return k.bytes.size() < 2 || k.bytes[0] != '\x1b'; });
+    std::erase_if(known_, [](const KnownSequence& k) {
+        return k.bytes.size() < 2 || k.bytes[0] != '\x1b' || is_keypad_character(k.bytes);
+    });
 }
 
 void KeyDecoder::feed(std::string_view bytes, std::int64_t now_ms)
@@ -236,16 +249,51 @@ void KeyDecoder::feed(std::string_view bytes, std::int64_t now_ms)
     if (bytes.empty())
         return;
     // What was held back and has waited its time is complete as it stands, whatever comes now.
-    if (!held_.empty() && now_ms - last_byte_ms_ >= escape_wait_ms)
+    if (!held_.empty() && now_ms - last_byte_ms_ >= wait_ms_)
         settle(true);
+    std::size_t from = held_.size();
     held_.append(bytes);
+    take_c1_controls_as_escapes(from == 0 ? 0 : from - 1);
     last_byte_ms_ = now_ms;
+}
+
+// A C1 introducer becomes its 7-bit form, ESC and a byte: U+009B is ESC [. SOS
+// is read as PM, a string like it, since ESC X is Alt+X.
+void KeyDecoder::take_c1_controls_as_escapes(std::size_t from)
+{
+    auto seven_bit = [](unsigned char c1) -> char {
+        switch (c1) {
+        case 0x9b: return '[';
+        case 0x8f: return 'O';
+        case 0x90: return 'P';
+        case 0x9d: return ']';
+        case 0x98:
+        case 0x9e: return '^';
+        case 0x9f: return '_';
+        case 0x9c: return '\\';
+        }
+        return 0;
+    };
+    for (std::size_t at = from; at < held_.size(); ++at) {
+        auto byte = static_cast<unsigned char>(held_[at]);
+        if (utf8_ && byte == 0xc2 && at + 1 < held_.size()) {
+            if (char form = seven_bit(static_cast<unsigned char>(held_[at + 1]))) {
+                held_[at] = '\x1b';
+                held_[at + 1] = form;
+            }
+        } else if (!utf8_) {
+            if (char form = seven_bit(byte)) {
+                held_[at] = '\x1b';
+                held_.insert(at + 1, 1, form);
+            }
+        }
+    }
 }
 
 std::optional<PcKey> KeyDecoder::next(std::int64_t now_ms)
 {
     if (ready_.empty())
-        settle(now_ms - last_byte_ms_ >= escape_wait_ms);
+        settle(now_ms - last_byte_ms_ >= wait_ms_);
     if (ready_.empty())
         return std::nullopt;
     PcKey key = ready_.front();
@@ -259,21 +307,63 @@ int KeyDecoder::wait_ms(std::int64_t now_ms) const
         return 0;
     if (held_.empty())
         return -1;
-    return static_cast<int>(std::clamp<std::int64_t>(last_byte_ms_ + escape_wait_ms - now_ms, 0, escape_wait_ms));
+    return static_cast<int>(std::clamp<std::int64_t>(last_byte_ms_ + wait_ms_ - now_ms, 0, wait_ms_));
 }
 
 void KeyDecoder::settle(bool timed_out)
 {
     std::size_t at = 0;
     while (at < held_.size()) {
+        if (tail_ != Tail::none) {
+            at += swallow_tail(std::string_view(held_).substr(at), timed_out);
+            if (tail_ != Tail::none)
+                break;  // swallowed all there is, or an Escape waits for the byte after it
+            continue;
+        }
         Step step = decode(std::string_view(held_).substr(at), timed_out);
         if (step.length == 0)
             break;
         at += step.length;
         if (step.key)
             ready_.push_back(*step.key);
+        tail_ = step.tail;
+        synchronized_output_ = synchronized_output_ || step.synchronized_output;
     }
     held_.erase(0, at);
+}
+
+// A control sequence's tail is its parameter and intermediate bytes and one
+// final byte; a string's runs to ST or BEL. Any other control ends the tail
+// and is read as itself: an Escape starts a new sequence, an Enter is Enter.
+std::size_t KeyDecoder::swallow_tail(std::string_view bytes, bool timed_out)
+{
+    std::size_t at = 0;
+    for (; at < bytes.size(); ++at) {
+        auto byte = static_cast<unsigned char>(bytes[at]);
+        if (tail_ == Tail::control_sequence) {
+            if (in(byte, 0x40, 0x7e)) {
+                tail_ = Tail::none;
+                return at + 1;
+            }
+            if (!in(byte, 0x20, 0x3f))
+                break;
+        } else if (byte == 0x07) {
+            tail_ = Tail::none;
+            return at + 1;
+        } else if (byte == esc) {
+            if (at + 1 == bytes.size() && !timed_out)
+                return at;  // ST or a new sequence: the next byte tells
+            tail_ = Tail::none;
+            if (at + 1 == bytes.size())
+                return at;
+            return bytes[at + 1] == '\\' ? at + 2 : at;
+        } else if (byte < 0x20) {
+            break;
+        }
+    }
+    if (at < bytes.size())
+        tail_ = Tail::none;
+    return at;
 }
 
 KeyDecoder::Step KeyDecoder::decode(std::string_view bytes, bool final) const
@@ -383,7 +473,7 @@ std::optional<KeyDecoder::Step> KeyDecoder::decode_known(std::string_view bytes,
 KeyDecoder::Step KeyDecoder::decode_control_sequence(std::string_view bytes, bool final, int extra_modifiers) const
 {
     if (bytes.size() == 2)
-        return final ? Step{2, alt_character('[')} : Step{};
+        return final ? Step{2, alt_character('['), Tail::control_sequence} : Step{};
     std::size_t at = 2;
     while (at < bytes.size() && in(static_cast<unsigned char>(bytes[at]), 0x30, 0x3f))
         ++at;
@@ -391,7 +481,7 @@ KeyDecoder::Step KeyDecoder::decode_control_sequence(std::string_view bytes, boo
     while (at < bytes.size() && in(static_cast<unsigned char>(bytes[at]), 0x20, 0x2f))
         ++at;
     if (at == bytes.size())
-        return final || at >= longest_control_sequence ? Step{at, unknown_key} : Step{};
+        return final || at >= longest_control_sequence ? Step{at, unknown_key, Tail::control_sequence} : Step{};
     auto final_byte = static_cast<unsigned char>(bytes[at]);
     if (!in(final_byte, 0x40, 0x7e))
         return {at, unknown_key};  // broken off: the stray byte starts afresh
@@ -408,18 +498,21 @@ KeyDecoder::Step KeyDecoder::decode_control_sequence(std::string_view bytes, boo
         return {4, pc_key(name, extra_modifiers)};
     }
     std::string_view intermediates = bytes.substr(parameters_end, at - parameters_end);
+    // The answer to a request for the state of mode 2026: 1 to 4 mean the terminal knows it.
+    if (final_byte == 'y' && intermediates == "$" && parameters.starts_with("?2026;"))
+        return {at + 1, std::nullopt, Tail::none, parameters.size() == 7 && in(parameters[6], '1', '4')};
     return {at + 1, csi_key(parameters, intermediates, final_byte, extra_modifiers)};
 }
 
 KeyDecoder::Step KeyDecoder::decode_ss3(std::string_view bytes, bool final, int extra_modifiers) const
 {
     if (bytes.size() == 2)
-        return final ? Step{2, alt_character('O')} : Step{};
+        return final ? Step{2, alt_character('O'), Tail::control_sequence} : Step{};
     std::size_t at = 2;
     while (at < bytes.size() && in(static_cast<unsigned char>(bytes[at]), 0x30, 0x3f))
         ++at;
     if (at == bytes.size())
-        return final || at >= longest_control_sequence ? Step{at, unknown_key} : Step{};
+        return final || at >= longest_control_sequence ? Step{at, unknown_key, Tail::control_sequence} : Step{};
     auto final_byte = static_cast<unsigned char>(bytes[at]);
     if (!in(final_byte, 0x40, 0x7e))
         return {at, unknown_key};
@@ -443,5 +536,5 @@ KeyDecoder::Step KeyDecoder::decode_string(std::string_view bytes, bool final) c
             return bytes[at + 1] == '\\' ? Step{at + 2, std::nullopt} : Step{at, std::nullopt};
         }
     }
-    return final || bytes.size() >= longest_string ? Step{bytes.size(), std::nullopt} : Step{};
+    return final || bytes.size() >= longest_string ? Step{bytes.size(), std::nullopt, Tail::string} : Step{};
 }

@@ -13,6 +13,13 @@
 // a cut-off sequence is an unknown key, and a broken or cut-off UTF-8
 // character is dropped.
 //
+// A sequence cut off by a pause is given up as an unknown key, and what is left
+// of it is swallowed when it comes (to the final byte of a control sequence, to
+// ST or BEL of a string), so that no tail of a sequence is ever typed. The C1
+// controls that introduce sequences (CSI, SS3, DCS, OSC, SOS, PM, APC, and ST)
+// mean what their 7-bit forms mean, as UTF-8 or, outside a UTF-8 locale, as
+// single bytes.
+//
 // Nothing here blocks or reads a clock: the caller feeds bytes with the time
 // they arrived and asks for keys with the time it is now.
 #pragma once
@@ -80,20 +87,29 @@ PcKey pc_key(KeyName name, int modifiers);
 
 class KeyDecoder {
 public:
-    static constexpr int escape_wait_ms = 25;
+    // How long a lone Escape waits for the rest of a sequence unless told otherwise
+    // (ESCDELAY): as long as vim and most terminal programs wait.
+    static constexpr int escape_wait_ms = 100;
 
-    explicit KeyDecoder(bool utf8, std::vector<KnownSequence> known = {});
+    explicit KeyDecoder(bool utf8, std::vector<KnownSequence> known = {}, int wait_ms = escape_wait_ms);
 
     void feed(std::string_view bytes, std::int64_t now_ms);
     // The next whole key, if one is there by now.
     std::optional<PcKey> next(std::int64_t now_ms);
     // How long until held-back bytes are taken as they stand (-1: none held back).
     int wait_ms(std::int64_t now_ms) const;
+    // Whether the terminal has answered that it knows synchronized output (mode 2026).
+    bool announces_synchronized_output() const { return synchronized_output_; }
 
 private:
+    // What is swallowed after a sequence was given up before its end.
+    enum class Tail { none, control_sequence, string };
+
     struct Step {
         std::size_t length = 0;         // bytes taken; 0: more bytes are needed
         std::optional<PcKey> key = {};  // the key they make, if any
+        Tail tail = Tail::none;         // given up before its end: what may still follow
+        bool synchronized_output = false;
     };
 
     // Decodes what is held back into ready keys; `timed_out`: no more bytes will join it.
@@ -107,8 +123,14 @@ private:
     Step decode_control_sequence(std::string_view bytes, bool final, int extra_modifiers) const;
     Step decode_ss3(std::string_view bytes, bool final, int extra_modifiers) const;
     Step decode_string(std::string_view bytes, bool final) const;
+    // Swallows the tail of a sequence given up earlier; the bytes it takes.
+    std::size_t swallow_tail(std::string_view bytes, bool timed_out);
+    void take_c1_controls_as_escapes(std::size_t from);
 
     bool utf8_;
+    int wait_ms_;
+    Tail tail_ = Tail::none;
+    bool synchronized_output_ = false;
     std::vector<KnownSequence> known_;
     std::string held_;
     std::deque<PcKey> ready_;

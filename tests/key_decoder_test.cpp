@@ -16,8 +16,13 @@ PcKey ch(int code) { return {code, 0}; }
 PcKey ext(int scan_code) { return {0, scan_code}; }
 const PcKey unknown = ext(255);
 
-// As terminfo describes rxvt's Shift+Insert, which ends in an intermediate byte.
-const std::vector<KnownSequence> known = {{"\x1b[2$", KeyName::insert, modifier::shift}};
+// As terminfo describes rxvt's Shift+Insert, which ends in an intermediate byte, and xterm's keypad.
+const std::vector<KnownSequence> known = {{"\x1b[2$", KeyName::insert, modifier::shift},
+                                          {"\x1bOu", KeyName::keypad_centre},
+                                          {"\x1bOw", KeyName::home},
+                                          {"\x1bOy", KeyName::page_up},
+                                          {"\x1bOq", KeyName::end},
+                                          {"\x1bOs", KeyName::page_down}};
 
 // Feeds the pieces a few milliseconds apart and takes every key, also those that wait for the end of a sequence.
 std::vector<PcKey> keys_of(const std::vector<std::string>& pieces, bool utf8 = true)
@@ -98,7 +103,7 @@ const DecodeCase characters[] = {
     {"8-bit e acute outside UTF-8", "\xe9", {ch(130)}, false},
     {"8-bit y diaeresis outside UTF-8", "\xff", {ch(152)}, false},
     {"8-bit Alt+1 outside UTF-8 is plus-minus", "\xb1"s + "1", {ch(241), ch('1')}, false},
-    {"8-bit control outside UTF-8", "\x9b"s + "A", {unknown, ch('A')}, false},
+    {"8-bit CSI outside UTF-8 is ESC [", "\x9b"s + "A", {ext(72)}, false},
 };
 INSTANTIATE_TEST_SUITE_P(Characters, Decode, ::testing::ValuesIn(characters),
                          [](const auto& info) { return case_name(info.param.what); });
@@ -149,6 +154,10 @@ const DecodeCase keys[] = {
     {"Alt with O that starts no sequence", "\x1bO", {ext(24)}},
     {"Alt with a character outside the code page", "\x1b\xc3\xa9", {unknown}},
     {"Escape before a broken byte", "\x1b\xff"s + "1", {ch(27), ch('1')}},
+    // xterm names SS3 u the keypad centre and SS3 w, y, q, s Home, PgUp, End, PgDn: with Num Lock on they are digits.
+    {"keypad 5 7 9 1 3 as xterm's description names them",
+     "\x1bOu\x1bOw\x1bOy\x1bOq\x1bOs",
+     {ch('5'), ch('7'), ch('9'), ch('1'), ch('3')}},
 };
 INSTANTIATE_TEST_SUITE_P(Keys, Decode, ::testing::ValuesIn(keys),
                          [](const auto& info) { return case_name(info.param.what); });
@@ -177,6 +186,60 @@ const DecodeCase unknown_sequences[] = {
 INSTANTIATE_TEST_SUITE_P(Unknown, Decode, ::testing::ValuesIn(unknown_sequences),
                          [](const auto& info) { return case_name(info.param.what); });
 
+// The C1 introducers are their 7-bit forms: as UTF-8, and as single bytes outside a UTF-8 locale.
+const DecodeCase c1_controls[] = {
+    {"CSI in UTF-8 is ESC [",
+     "\xc2\x9b"
+     "A\xc2\x9b"
+     "5~",
+     {ext(72), ext(73)}},
+    {"SS3 in UTF-8 is ESC O", "\xc2\x8fP\xc2\x8fu", {ext(59), ch('5')}},
+    {"unknown CSI in UTF-8 types nothing",
+     "\xc2\x9b"
+     "1234;5678;9q"
+     "7",
+     {unknown, ch('7')}},
+    {"OSC in UTF-8 ended by ST",
+     "\xc2\x9d"
+     "11;rgb:0000/0000/0000\xc2\x9c"
+     "1",
+     {ch('1')}},
+    {"DCS in UTF-8 ended by BEL",
+     "\xc2\x90"
+     "1$r0m\x07"
+     "2",
+     {ch('2')}},
+    {"SOS PM APC in UTF-8",
+     "\xc2\x98"
+     "a\x07\xc2\x9e"
+     "b\x07\xc2\x9f"
+     "c\x07"
+     "3",
+     {ch('3')}},
+    {"CSI outside UTF-8",
+     "\x9b"
+     "5~\x9b"
+     "99~"
+     "4",
+     {ext(73), unknown, ch('4')},
+     false},
+    {"SS3 outside UTF-8", "\x8fq\x8fM", {ch('1'), ch(13)}, false},
+    {"OSC outside UTF-8 ended by ST",
+     "\x9d"
+     "11;rgb:0/0/0\x9c"
+     "5",
+     {ch('5')},
+     false},
+    {"DCS outside UTF-8 ended by BEL",
+     "\x90"
+     "junk\x07"
+     "6",
+     {ch('6')},
+     false},
+};
+INSTANTIATE_TEST_SUITE_P(C1, Decode, ::testing::ValuesIn(c1_controls),
+                         [](const auto& info) { return case_name(info.param.what); });
+
 TEST(DecodeOnTheClock, LoneEscapeArrivesOnceTheWaitIsOver)
 {
     KeyDecoder decoder(true);
@@ -186,8 +249,8 @@ TEST(DecodeOnTheClock, LoneEscapeArrivesOnceTheWaitIsOver)
     EXPECT_EQ(decoder.wait_ms(1010), KeyDecoder::escape_wait_ms - 10);
     EXPECT_FALSE(decoder.next(1000 + KeyDecoder::escape_wait_ms - 1));
     EXPECT_EQ(decoder.next(1000 + KeyDecoder::escape_wait_ms), ch(27));
-    EXPECT_EQ(decoder.wait_ms(1100), -1);
-    EXPECT_LT(KeyDecoder::escape_wait_ms, 50);
+    EXPECT_EQ(decoder.wait_ms(1000 + KeyDecoder::escape_wait_ms + 1), -1);
+    EXPECT_EQ(KeyDecoder::escape_wait_ms, 100);
 }
 
 TEST(DecodeOnTheClock, EscapeAndALetterTogetherAreAltAndApartTwoKeys)
@@ -200,10 +263,11 @@ TEST(DecodeOnTheClock, EscapeAndALetterTogetherAreAltAndApartTwoKeys)
     // The letter came after the wait: Escape, then the letter, even if nobody asked in between.
     KeyDecoder apart(true);
     apart.feed("\x1b", 0);
-    apart.feed("x", 40);
-    EXPECT_EQ(apart.next(40), ch(27));
-    EXPECT_EQ(apart.next(40), ch('x'));
-    EXPECT_FALSE(apart.next(40));
+    const int later = KeyDecoder::escape_wait_ms + 15;
+    apart.feed("x", later);
+    EXPECT_EQ(apart.next(later), ch(27));
+    EXPECT_EQ(apart.next(later), ch('x'));
+    EXPECT_FALSE(apart.next(later));
 }
 
 TEST(DecodeOnTheClock, KeysBeforeAnUnfinishedSequenceArriveAtOnce)
@@ -222,6 +286,91 @@ TEST(DecodeOnTheClock, ASequenceTooLongForAnyKeyIsGivenUpWithoutWaiting)
     KeyDecoder decoder(true);
     decoder.feed("\x1b[" + std::string(300, '1'), 0);
     EXPECT_EQ(decoder.next(0), unknown);
+}
+
+// Long sequences and sequences split by pauses longer than the wait: the given-up
+// head is one unknown key, and its tail, however long, types nothing.
+struct TailCase {
+    const char* what;
+    std::vector<std::string> pieces;  // fed a second apart
+    std::vector<PcKey> keys;
+    bool utf8 = true;
+};
+void PrintTo(const TailCase& c, std::ostream* os) { *os << c.what; }
+
+class Tail : public ::testing::TestWithParam<TailCase> {};
+
+TEST_P(Tail, TypesNothingOfASequence)
+{
+    const TailCase& c = GetParam();
+    KeyDecoder decoder(c.utf8);
+    std::vector<PcKey> keys;
+    std::int64_t now = 0;
+    for (const std::string& piece : c.pieces) {
+        decoder.feed(piece, now);
+        now += 1000;
+        while (std::optional<PcKey> key = decoder.next(now))
+            keys.push_back(*key);
+    }
+    EXPECT_EQ(shown(keys), shown(c.keys));
+    EXPECT_EQ(decoder.wait_ms(now), -1);
+}
+
+const TailCase tails[] = {
+    {"CSI of 4000 digits", {"\x1b[" + std::string(4000, '7') + "~", "1"}, {unknown, ch('1')}},
+    {"CSI of 4000 digits in pieces",
+     {"\x1b[" + std::string(1500, '7'), std::string(1500, '8'), std::string(1000, '9') + "~2"},
+     {unknown, ch('2')}},
+    {"PgUp split after ESC [", {"\x1b[", "5~", "3"}, {ext(26), ch('3')}},
+    {"PgUp split after the digit", {"\x1b[5", "~4"}, {unknown, ch('4')}},
+    {"modified key split in the parameters", {"\x1b[1;", "5D5"}, {unknown, ch('5')}},
+    {"SS3 split after ESC O", {"\x1bO", "q6"}, {ext(24), ch('6')}},
+    {"tail broken by Enter is Enter", {"\x1b[12", "34\r"}, {unknown, ch(13)}},
+    {"tail broken by a new sequence", {"\x1b[12", "3\x1b[A"}, {unknown, ext(72)}},
+    {"OSC of 5000 bytes", {"\x1b]11;" + std::string(5000, '0') + "\x07" + "7"}, {ch('7')}},
+    {"OSC split in its text", {"\x1b]11;rgb:00", "00/0000/0000\x1b\\8"}, {ch('8')}},
+    {"DCS split",
+     {"\x1bP1$r", "0m\x07"
+                  "1"},
+     {ch('1')}},
+    {"C1 CSI split in UTF-8",
+     {"\xc2\x9b"
+      "12",
+      "34~2"},
+     {unknown, ch('2')}},
+    {"C1 OSC split outside UTF-8",
+     {"\x9d"
+      "11;rg",
+      "b:0\x9c"
+      "3"},
+     {ch('3')},
+     false},
+};
+INSTANTIATE_TEST_SUITE_P(Decoder, Tail, ::testing::ValuesIn(tails),
+                         [](const auto& info) { return case_name(info.param.what); });
+
+TEST(DecodeOnTheClock, TheWaitCanBeSetAsEscdelayDoes)
+{
+    KeyDecoder decoder(true, {}, 300);
+    decoder.feed("\x1b", 0);
+    EXPECT_EQ(decoder.wait_ms(0), 300);
+    EXPECT_FALSE(decoder.next(299));
+    decoder.feed("[5~", 250);  // a PgUp split by a 250 ms pause
+    EXPECT_EQ(decoder.next(250), ext(73));
+}
+
+TEST(Decoder, AnswerThatTheTerminalKnowsSynchronizedOutputIsNoKey)
+{
+    KeyDecoder knows(true);
+    knows.feed("\x1b[?2026;2$y1", 0);
+    EXPECT_EQ(knows.next(0), ch('1'));
+    EXPECT_FALSE(knows.next(0));
+    EXPECT_TRUE(knows.announces_synchronized_output());
+
+    KeyDecoder does_not(true);
+    does_not.feed("\x1b[?2026;0$y", 0);
+    EXPECT_FALSE(does_not.next(0));
+    EXPECT_FALSE(does_not.announces_synchronized_output());
 }
 
 // Random bytes, rich in the bytes that start and end sequences, in random
