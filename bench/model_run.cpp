@@ -14,7 +14,7 @@ class ModelConsole final : public ConsoleDevice {
 public:
     explicit ModelConsole(const std::string& keys) : keys_(keys.begin(), keys.end()) { console_attach(*this); }
 
-    int wait_key(const Screen& screen) override
+    PcKey wait_key(const Screen& screen) override
     {
         if (keys_.empty()) {
             shown_ = ModelScreen{screen, pause_after_key_ms_, last_pause_ms_};
@@ -24,7 +24,7 @@ public:
         last_pause_ms_ = 0;
         int key = static_cast<unsigned char>(keys_.front());
         keys_.pop_front();
-        return key;
+        return PcKey::character(key);
     }
 
     void pause(int milliseconds, const Screen&) override

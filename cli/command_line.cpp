@@ -16,7 +16,7 @@ namespace {
 // model and nothing waits, since nothing is shown and no key is read.
 class DrawingOnly final : public ConsoleDevice {
 public:
-    int wait_key(const Screen&) override { throw std::logic_error("the command line reads no keys"); }
+    PcKey wait_key(const Screen&) override { throw std::logic_error("the command line reads no keys"); }
     void pause(int, const Screen&) override {}
     [[noreturn]] void end_program(int, const Screen&) override
     {

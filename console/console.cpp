@@ -3,17 +3,21 @@
 #include <cstdarg>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "console/console_device.h"
 
 namespace {
 Screen g_screen;
 ConsoleDevice* g_device = nullptr;
+// The second code of an extended key, which the next con_getkey delivers.
+int g_scan_code_to_come = -1;
 }
 
 void console_attach(ConsoleDevice& device)
 {
     g_device = &device;
+    g_scan_code_to_come = -1;
     g_screen = Screen{};
     g_screen.reset(25, startup_fg, startup_bg);
 }
@@ -44,7 +48,15 @@ void con_print(const char* format, ...)
     va_end(args);
 }
 
-int con_getkey() { return g_device->wait_key(g_screen); }
+int con_getkey()
+{
+    if (g_scan_code_to_come >= 0)
+        return std::exchange(g_scan_code_to_come, -1);
+    PcKey key = g_device->wait_key(g_screen);
+    if (key.is_extended())
+        g_scan_code_to_come = key.scan_code;
+    return key.code;
+}
 void con_delay(int milliseconds) { g_device->pause(milliseconds, g_screen); }
 void end_program(int status)
 {

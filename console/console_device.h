@@ -2,13 +2,14 @@
 // supplies keys and time. The program attaches one device before run_menu.
 #pragma once
 
+#include "console/keys.h"
 #include "console/screen.h"
 
 class ConsoleDevice {
 public:
     virtual ~ConsoleDevice() = default;
-    // Shows the screen, then blocks until a key code (0-255) is available.
-    virtual int wait_key(const Screen& screen) = 0;
+    // Shows the screen, then blocks until a key is available.
+    virtual PcKey wait_key(const Screen& screen) = 0;
     // Shows the screen, then lets the given time pass; keys typed meanwhile stay queued.
     virtual void pause(int milliseconds, const Screen& screen) = 0;
     // Shows the screen for the last time and ends the program.

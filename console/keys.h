@@ -1,5 +1,5 @@
-// The key codes of the PC keyboard as con_getkey delivers them: a character
-// code, or key::extended followed by the key's scan code.
+// The keys of the PC keyboard: a key as a value (PcKey), and the codes con_getkey
+// delivers for it, a character code or key::extended followed by the key's scan code.
 #pragma once
 
 namespace key {
@@ -83,3 +83,14 @@ inline constexpr int alt_keypad_enter = 166;
 inline constexpr int unknown = 255;
 }  // namespace scan
 }  // namespace key
+
+// One key press: a character of code page 437, or a key without one (a cursor,
+// function or Alt key, the keypad's centre) by its scan code.
+struct PcKey {
+    int code = 0;       // the character, or key::extended
+    int scan_code = 0;  // the key's, after key::extended
+    static constexpr PcKey character(int code) { return {code, 0}; }
+    static constexpr PcKey extended_key(int scan_code) { return {key::extended, scan_code}; }
+    bool is_extended() const { return code == key::extended; }
+    bool operator==(const PcKey&) const = default;
+};

@@ -32,12 +32,7 @@
 #include <string_view>
 #include <vector>
 
-// A key as con_getkey delivers it: a character code, or key::extended and a scan code.
-struct PcKey {
-    int code = 0;
-    int scan_code = 0;
-    bool operator==(const PcKey&) const = default;
-};
+#include "console/keys.h"
 
 enum class KeyName {
     up,

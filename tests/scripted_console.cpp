@@ -15,14 +15,22 @@ ScriptedConsole& ScriptedConsole::press(const std::vector<int>& codes)
     return *this;
 }
 
-int ScriptedConsole::wait_key(const Screen&)
+// The script's codes as keys: key::extended and the code after it are one key.
+PcKey ScriptedConsole::wait_key(const Screen&)
 {
     if (keys_.empty())
         throw OutOfKeys{};
-    int key = keys_.front();
+    int code = keys_.front();
     keys_.pop_front();
     ++keys_read_;
-    return key;
+    if (code != key::extended)
+        return PcKey::character(code);
+    if (keys_.empty())
+        throw OutOfKeys{};
+    int scan_code = keys_.front();
+    keys_.pop_front();
+    ++keys_read_;
+    return PcKey::extended_key(scan_code);
 }
 
 void ScriptedConsole::pause(int milliseconds, const Screen& screen)

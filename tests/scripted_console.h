@@ -36,7 +36,7 @@ public:
     ScriptedConsole& type(std::string_view keys);
     ScriptedConsole& press(const std::vector<int>& codes);
 
-    int wait_key(const Screen& screen) override;
+    PcKey wait_key(const Screen& screen) override;
     void pause(int milliseconds, const Screen& screen) override;
     [[noreturn]] void end_program(int status, const Screen& screen) override;
 
@@ -45,7 +45,7 @@ public:
     long clock_ms() const { return clock_ms_; }
     // The screen as it stood during the latest pause (the spinner's last frame, say).
     const Screen& screen_at_last_pause() const { return screen_at_last_pause_; }
-    // How many keys the program has read so far.
+    // How many key codes the program has read so far (an extended key is two).
     int keys_read() const { return keys_read_; }
 
 private:

@@ -136,7 +136,8 @@ TerminalSession::TerminalSession(const TerminalOptions& options) : height_(optio
                                        "set-hook -g alert-bell \"run-shell 'echo >> "
                                     << d << "/bells'\"\n";
     std::string environment = options.term.empty() ? "env -u TERM" : "env TERM=" + options.term;
-    std::string program = environment + " LANG=" + options.lang + " LC_ALL= " TARROWBY_BINARY;
+    std::string program =
+        environment + " LANG=" + options.lang + " LC_ALL= " + options.environment + " " TARROWBY_BINARY;
     // The modes after the program are read before its status appears: a test that sees the status may compare them.
     std::string script = "stty -a > " + d + "/before; sh -c 'echo $$ > " + d + "/pid; exec " + program +
                          "'; status=$?; stty -a > " + d + "/after; echo $status > " + d + "/status.new; mv " + d +

@@ -17,6 +17,8 @@ struct TerminalOptions {
     // Under wine the terminal still turns Ctrl+C into SIGINT for the whole foreground process group: the
     // session's own shell then has to ignore it to stay alive.
     bool shell_ignores_interrupt = false;
+    // More of the program's environment, as NAME=value words ("LINES=10 COLUMNS=40").
+    std::string environment = "";
 };
 
 class TerminalSession {

@@ -29,7 +29,8 @@ TEST(Terminal, ShowsTheMenuAndLeavesThroughTheNoticeWithTheTerminalRestored)
     EXPECT_EQ(menu.cursor_row(), 25);
     EXPECT_EQ(menu.cursor_column(), 6);
 
-    session.send_keys("PageUp IC F1 M-x C-c C-z");
+    // Ctrl+C and Ctrl+Z are the terminal's signal keys (SignalKeyEnds, CtrlZStops...).
+    session.send_keys("PageUp IC F1 M-x");
     std::this_thread::sleep_for(300ms);
     EXPECT_TRUE(screen_matches(session.capture(), load_fixture("menu.screen"), 1, 25));
 
@@ -330,7 +331,18 @@ const KeyCase ignored_keys[] = {
     {"SgrMouseReport", "", "1b 5b 3c 30 3b 35 3b 35 4d"},
     {"KeypadDigitWithCtrl", "", "1b 4f 35 70"},
     {"ColourAnswer", "", "1b 5d 31 31 3b 72 67 62 3a 30 2f 30 2f 30 07", "tmux-256color", "C.UTF-8", false},
+    {"C1PageUpInUtf8", "", "c2 9b 35 7e"},
+    {"C1ColourAnswerOutsideUtf8", "", "9d 31 31 3b 30 07", "tmux-256color", "C", false},
+    {"C1Ss3KeyOutsideUtf8", "", "8f 50", "tmux-256color", "C"},
 };
+
+// A control sequence of 4,000 digits: one unknown key, and none of its digits typed.
+const std::string long_sequence = [] {
+    std::string hex = "1b 5b";
+    for (int i = 0; i < 4000; ++i)
+        hex += " 37";
+    return hex + " 7e";
+}();
 
 class IgnoredKey : public ::testing::TestWithParam<KeyCase> {};
 
@@ -384,6 +396,42 @@ TEST_P(IgnoredKey, LeavesTheQuestionUnanswered)
 
 INSTANTIATE_TEST_SUITE_P(Terminal, IgnoredKey, ::testing::ValuesIn(ignored_keys),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Terminal, AControlSequenceOf4000DigitsTypesNothing)
+{
+    TerminalSession session;
+    ASSERT_TRUE(session.wait_for_text("--=>"));
+    session.send_text("1");
+    ASSERT_TRUE(session.wait_for_text("ENTER THE CROSSOVER FREQ. (Hz)"));
+    session.send_bytes(long_sequence);
+    session.send_text("25");
+    ASSERT_TRUE(session.wait_for_text("--=> 25"));
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(row_text(session.capture(), 4), "--=> 25");
+}
+
+// xterm's description names the keypad's 5 its centre and 7, 9, 1, 3 Home, PgUp, End, PgDn.
+TEST(Terminal, KeypadTypesEveryDigitOnXterm)
+{
+    TerminalSession session({.term = "xterm-256color"});
+    ASSERT_TRUE(session.wait_for_text("--=>"));
+    session.send_keys("KP1");
+    ASSERT_TRUE(session.wait_for_text("ENTER THE CROSSOVER FREQ. (Hz)"));
+    session.send_keys("KP5 KP7 KP9 KP1 KP3");
+    EXPECT_TRUE(session.wait_for_text("--=> 57913"));
+    EXPECT_EQ(session.bells(), 0);
+}
+
+// A shell's stale LINES and COLUMNS do not count: the terminal's own size does.
+TEST(Terminal, TheTerminalsOwnSizeWinsOverLinesAndColumns)
+{
+    TerminalSession session({.environment = "LINES=10 COLUMNS=40"});
+    ASSERT_TRUE(session.wait_for_text("--=>"));
+    EXPECT_TRUE(screen_matches(session.capture(), load_fixture("menu.screen"), 1, 25));
+    session.send_text("i0.7\r6.3\r");
+    ASSERT_TRUE(session.wait_for_text("WOULD YOU LIKE TO DESIGN ANOTHER", 5s));
+    EXPECT_TRUE(screen_matches(session.capture(), load_fixture("leveling_circuit.screen"), 1, 50));
+}
 
 // The keypad in application mode types its digits, point and Enter, as on a PC.
 TEST(Terminal, KeypadTypesDigitsPointAndEnter)
@@ -526,9 +574,15 @@ namespace {
 // The program in a pseudo-terminal of its own, read byte for byte, in a
 // process group of its own under a parent that waits for it as a shell with
 // job control does: a stop signal stops it for real.
+struct JobOptions {
+    std::vector<std::pair<std::string, std::string>> environment = {};
+    // Changes the terminal's settings before the program starts, as the user's stty would.
+    void (*modes)(struct termios&) = nullptr;
+};
+
 class PtyProgram {
 public:
-    PtyProgram()
+    explicit PtyProgram(const JobOptions& options = {}) : options_(options)
     {
         int pid_pipe[2];
         if (pipe(pid_pipe) != 0)
@@ -538,7 +592,7 @@ public:
         if (parent_ < 0)
             throw std::runtime_error("forkpty");
         if (parent_ == 0)
-            run_as_job(pid_pipe[1]);
+            run_as_job(pid_pipe[1], options_);
         close(pid_pipe[1]);
         if (read(pid_pipe[0], &program_, sizeof program_) != sizeof program_)
             program_ = -1;
@@ -584,11 +638,15 @@ public:
     }
 
     // The status the program ended with (128 + the signal that ended it), or -1 if it did not end in time.
-    int wait_for_end(std::chrono::milliseconds timeout = 3s)
+    // Without reading, the terminal stalls as one that has stopped reading does.
+    int wait_for_end(std::chrono::milliseconds timeout = 3s, bool reading = true)
     {
         auto deadline = std::chrono::steady_clock::now() + timeout;
         while (std::chrono::steady_clock::now() < deadline) {
-            read_some(20);
+            if (reading)
+                read_some(20);
+            else
+                std::this_thread::sleep_for(5ms);
             int status = 0;
             if (waitpid(parent_, &status, WNOHANG) == parent_) {
                 ended_ = true;
@@ -601,10 +659,18 @@ public:
 
     // The process's state letter and its processor time in clock ticks.
     char state() const { return stat_field(3)[0]; }
+    // The number of the system call the process is blocked in, -1 when it is running.
+    int system_call() const
+    {
+        std::ifstream in("/proc/" + std::to_string(program_) + "/syscall");
+        std::string first;
+        in >> first;
+        return first == "running" || first.empty() ? -1 : std::atoi(first.c_str());
+    }
     long cpu_ticks() const { return std::atol(stat_field(14).c_str()) + std::atol(stat_field(15).c_str()); }
 
 private:
-    [[noreturn]] static void run_as_job(int pid_pipe)
+    [[noreturn]] static void run_as_job(int pid_pipe, const JobOptions& options)
     {
         pid_t program = fork();
         if (program == 0) {
@@ -615,6 +681,14 @@ private:
             setenv("TERM", "xterm-256color", 1);
             setenv("LANG", "C.UTF-8", 1);
             unsetenv("LC_ALL");
+            for (const auto& [name, value] : options.environment)
+                setenv(name.c_str(), value.c_str(), 1);
+            if (options.modes != nullptr) {
+                struct termios modes {};
+                tcgetattr(STDIN_FILENO, &modes);
+                options.modes(modes);
+                tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+            }
             execl(TARROWBY_BINARY, "tarrowby", static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -658,6 +732,7 @@ private:
         return field;
     }
 
+    JobOptions options_;
     int master_ = -1;
     pid_t parent_ = -1;
     pid_t program_ = -1;
@@ -722,23 +797,181 @@ TEST(Terminal, IdlesWithoutUsingTheProcessor)
     EXPECT_EQ(ticks, 0);
 }
 
-// A lone Escape waits 25 ms for the rest of a sequence that does not come.
-TEST(Terminal, EscapeAtTheMenuShowsTheNoticeWithin50Milliseconds)
+// The time from typing a lone Escape at the menu to the exit notice, the best of three.
+std::chrono::milliseconds escape_to_notice(const JobOptions& options)
 {
     auto best = std::chrono::milliseconds::max();
     for (int attempt = 0; attempt < 3; ++attempt) {
-        PtyProgram program;
-        ASSERT_TRUE(program.read_until("--=>"));
+        PtyProgram program(options);
+        if (!program.read_until("--=>"))
+            return best;
         program.drain();
         program.mark();
         auto pressed = std::chrono::steady_clock::now();
         program.type("\x1b");
-        ASSERT_TRUE(program.read_until("Thanks in advance.", 2s));
+        if (!program.read_until("Thanks in advance.", 2s))
+            return best;
         best = std::min(
             best, std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - pressed));
     }
+    return best;
+}
+
+// A lone Escape waits as long as ESCDELAY says for the rest of a sequence that does not come.
+TEST(Terminal, EscapeAtTheMenuShowsTheNoticeWithin50Milliseconds)
+{
+    auto best = escape_to_notice({.environment = {{"ESCDELAY", "25"}}});
     RecordProperty("escape_to_notice_ms", static_cast<int>(best.count()));
     std::printf("Escape to notice: %lld ms\n", static_cast<long long>(best.count()));
     EXPECT_LT(best, 50ms);
 }
+
+// Without ESCDELAY it waits 100 ms, and Escape still feels immediate.
+TEST(Terminal, EscapeAtTheMenuWaits100MillisecondsAndStaysUnderHalfASecond)
+{
+    auto best = escape_to_notice({});
+    RecordProperty("escape_to_notice_ms", static_cast<int>(best.count()));
+    std::printf("Escape to notice without ESCDELAY: %lld ms\n", static_cast<long long>(best.count()));
+    EXPECT_GE(best, 100ms);
+    EXPECT_LT(best, 500ms);
+}
+
+// A PgUp split by a 30 ms pause in transit is PgUp, not Escape and the end of the program.
+TEST(Terminal, APageKeySplitByAPauseDoesNotEndTheProgramAtTheQuestion)
+{
+    PtyProgram program;
+    ASSERT_TRUE(program.read_until("--=>"));
+    program.type("i0.7\r6.3\r");
+    ASSERT_TRUE(program.read_until("WOULD YOU LIKE TO DESIGN ANOTHER"));
+    program.drain();
+    program.mark();
+    program.type("\x1b");
+    std::this_thread::sleep_for(30ms);
+    program.type("[5~");
+    EXPECT_FALSE(program.read_until("Thanks in advance.", 500ms));
+    program.type("y");
+    EXPECT_TRUE(program.read_until("THIS PROGRAM CALCULATES"));
+}
+
+// The terminal's signal keys, as the user's stty settings name them, do what
+// they do in every terminal program: the terminal is restored first.
+struct SignalKey {
+    const char* name;
+    const char* key;
+    int status;
+    void (*modes)(struct termios&) = nullptr;
+};
+void PrintTo(const SignalKey& c, std::ostream* os) { *os << c.name; }
+
+class SignalKeyEnds : public ::testing::TestWithParam<SignalKey> {};
+
+TEST_P(SignalKeyEnds, TheProgramWithTheTerminalRestored)
+{
+    const SignalKey& c = GetParam();
+    PtyProgram program({.modes = c.modes});
+    ASSERT_TRUE(program.read_until("--=>"));
+    program.drain();
+    program.mark();
+    program.type(c.key);
+    EXPECT_EQ(program.wait_for_end(), c.status);
+    EXPECT_NE(program.since_mark().find(alternate_screen_off), std::string::npos);
+    struct termios after {};
+    tcgetattr(program.master(), &after);
+    EXPECT_EQ(after.c_lflag & (ICANON | ECHO | ISIG), static_cast<tcflag_t>(ICANON | ECHO | ISIG));
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Terminal, SignalKeyEnds,
+    ::testing::Values(SignalKey{"CtrlC", "\x03", 128 + SIGINT},
+                      SignalKey{"CtrlBackslash", "\x1c", 128 + SIGQUIT},
+                      SignalKey{"InterruptKeySetToCtrlK", "\x0b", 128 + SIGINT,
+                                [](struct termios& modes) { modes.c_cc[VINTR] = 0x0b; }},
+                      SignalKey{"CtrlCAfterInterruptIsMovedIsAKey", "\x03\x0b", 128 + SIGINT,
+                                [](struct termios& modes) { modes.c_cc[VINTR] = 0x0b; }}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+TEST(Terminal, CtrlZStopsWithTheTerminalGivenBackAndResumesWithTheFieldAsTyped)
+{
+    PtyProgram program;
+    ASSERT_TRUE(program.read_until("--=>"));
+    program.type("i0.");
+    ASSERT_TRUE(program.read_until("0."));
+    program.drain();
+    program.mark();
+    program.type("\x1a");
+    ASSERT_TRUE(program.read_until(alternate_screen_off, 2s));
+    for (int i = 0; i < 100 && program.state() != 'T'; ++i)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(program.state(), 'T');
+    struct termios stopped {};
+    tcgetattr(program.master(), &stopped);
+    EXPECT_EQ(stopped.c_lflag & (ICANON | ECHO), static_cast<tcflag_t>(ICANON | ECHO)) << "modes given back";
+
+    program.mark();
+    kill(program.pid(), SIGCONT);  // as fg does
+    ASSERT_TRUE(program.read_until(alternate_screen_on, 2s));
+    EXPECT_TRUE(program.read_until("ENTER VOICE COIL INDUCTANCE", 2s));
+    EXPECT_TRUE(program.read_until("0.", 2s));
+    program.type("7\r6.3\r");
+    EXPECT_TRUE(program.read_until("11.29"));
+}
+
+// Stopped and continued from outside, the program takes back every mode it had: the keypad's
+// application mode (xterm's smkx) and the alternate screen, and it draws the screen whole.
+TEST(Terminal, KeypadModeIsBackAfterAResume)
+{
+    const std::string keypad_mode_on = "\x1b[?1h\x1b=";
+    PtyProgram program;
+    ASSERT_TRUE(program.read_until(keypad_mode_on));
+    ASSERT_TRUE(program.read_until("--=>"));
+    program.drain();
+    program.mark();
+    kill(program.pid(), SIGTSTP);
+    ASSERT_TRUE(program.read_until("\x1b[?1l\x1b>", 2s));
+    for (int i = 0; i < 100 && program.state() != 'T'; ++i)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_EQ(program.state(), 'T');
+    program.mark();
+    kill(program.pid(), SIGCONT);
+    EXPECT_TRUE(program.read_until(keypad_mode_on, 2s));
+    EXPECT_TRUE(program.read_until(alternate_screen_on, 2s));
+    EXPECT_TRUE(program.read_until("THIS PROGRAM CALCULATES", 2s));
+    program.type("\x1bOq");  // the keypad's 1 in application mode
+    EXPECT_TRUE(program.read_until("ENTER THE CROSSOVER FREQ."));
+}
+
+struct StalledSignal {
+    const char* name;
+    int signal_number;
+    int status;
+};
+void PrintTo(const StalledSignal& c, std::ostream* os) { *os << c.name; }
+
+class StalledTerminal : public ::testing::TestWithParam<StalledSignal> {};
+
+// A terminal that has stopped reading: the program blocks writing a frame,
+// and the signal still ends it within a second.
+TEST_P(StalledTerminal, SignalEndsTheProgramWithinASecond)
+{
+    PtyProgram program;
+    ASSERT_TRUE(program.read_until("--=>"));
+    program.drain();
+    const int write_call = 1;
+    for (int i = 0; i < 2000 && program.system_call() != write_call; ++i) {
+        kill(program.pid(), SIGWINCH);
+        std::this_thread::sleep_for(1ms);
+    }
+    ASSERT_EQ(program.system_call(), write_call) << "the program never blocked writing";
+    auto sent = std::chrono::steady_clock::now();
+    kill(program.pid(), GetParam().signal_number);
+    EXPECT_EQ(program.wait_for_end(1s, false), GetParam().status);
+    EXPECT_LT(std::chrono::steady_clock::now() - sent, 1s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminal, StalledTerminal,
+                         ::testing::Values(StalledSignal{"TERM", SIGTERM, 128 + SIGTERM},
+                                           StalledSignal{"HUP", SIGHUP, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 }

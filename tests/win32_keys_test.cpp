@@ -18,6 +18,18 @@ struct KeyCase {
 
 void PrintTo(const KeyCase& key, std::ostream* out) { *out << key.description; }
 
+// The keys as the codes con_getkey delivers them: an extended key is 0 and its scan code.
+std::vector<int> codes_of(const std::vector<PcKey>& keys)
+{
+    std::vector<int> codes;
+    for (const PcKey& key : keys) {
+        codes.push_back(key.code);
+        if (key.is_extended())
+            codes.push_back(key.scan_code);
+    }
+    return codes;
+}
+
 class Win32Key : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(Win32Key, GivesThePcKeyCodes)
@@ -30,7 +42,7 @@ TEST_P(Win32Key, GivesThePcKeyCodes)
     event.wVirtualScanCode = key.scan_code;
     event.uChar.UnicodeChar = key.character;
     event.dwControlKeyState = key.modifiers;
-    EXPECT_EQ(pc_key_codes(event), key.codes);
+    EXPECT_EQ(codes_of(pc_keys(event)), key.codes);
 }
 
 // clang-format off
@@ -40,6 +52,11 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"a letter", 'A', 30, L'a', 0, {'a'}},
         KeyCase{"a digit", '3', 4, L'3', 0, {'3'}},
         KeyCase{"Enter", VK_RETURN, 28, L'\r', 0, {13}},
+        KeyCase{"keypad Enter", VK_RETURN, 28, L'\r', ENHANCED_KEY, {13}},
+        KeyCase{"keypad Enter without its character", VK_RETURN, 28, 0, ENHANCED_KEY, {13}},
+        KeyCase{"Ctrl J is Enter", 'J', 36, L'\n', LEFT_CTRL_PRESSED, {13}},
+        KeyCase{"Ctrl Enter is Enter", VK_RETURN, 28, L'\n', LEFT_CTRL_PRESSED, {13}},
+        KeyCase{"Alt Enter", VK_RETURN, 28, L'\r', LEFT_ALT_PRESSED, {0, 28}},
         KeyCase{"Backspace", VK_BACK, 14, L'\b', 0, {8}},
         KeyCase{"Escape with its character", VK_ESCAPE, 1, 27, 0, {27}},
         KeyCase{"Escape without a character", VK_ESCAPE, 1, 0, 0, {27}},

@@ -1,11 +1,11 @@
 #include "win32/keys.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "console/cp437.h"
 
 namespace {
-constexpr int escape = 27;
 
 bool is_modifier(WORD virtual_key)
 {
@@ -34,31 +34,33 @@ int pc_scan_code(const KEY_EVENT_RECORD& key, bool alt)
     return scan;
 }
 
-std::vector<int> codes_of_one_press(const KEY_EVENT_RECORD& key)
+std::optional<PcKey> key_of_one_press(const KEY_EVENT_RECORD& key)
 {
     // AltGr is Ctrl and Alt together, and types characters.
     bool alt = (key.dwControlKeyState & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED)) != 0 &&
                (key.dwControlKeyState & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED)) == 0;
     wchar_t character = key.uChar.UnicodeChar;
     if (key.wVirtualKeyCode == VK_ESCAPE)  // some consoles send it without its character
-        return {escape};
+        return PcKey::character(key::escape);
+    // The keypad's Enter, with or without its character, and Ctrl+J's line feed close a field as Enter does.
+    if (!alt && (key.wVirtualKeyCode == VK_RETURN || character == L'\n'))
+        return PcKey::character(key::enter);
     if (character != 0 && !alt) {
         int code = character < 128 ? int{character} : unicode_to_cp437(character);
-        return code >= 0 ? std::vector<int>{code} : std::vector<int>{};
+        return code >= 0 ? std::optional(PcKey::character(code)) : std::nullopt;
     }
     if (key.wVirtualScanCode != 0)
-        return {0, pc_scan_code(key, alt)};
-    return {};
+        return PcKey::extended_key(pc_scan_code(key, alt));
+    return std::nullopt;
 }
 }
 
-std::vector<int> pc_key_codes(const KEY_EVENT_RECORD& key)
+std::vector<PcKey> pc_keys(const KEY_EVENT_RECORD& key)
 {
     if (!key.bKeyDown || is_modifier(key.wVirtualKeyCode))
         return {};
-    std::vector<int> once = codes_of_one_press(key);
-    std::vector<int> codes;
-    for (WORD repeat = 0; repeat < std::max<WORD>(key.wRepeatCount, 1); ++repeat)
-        codes.insert(codes.end(), once.begin(), once.end());
-    return codes;
+    std::optional<PcKey> once = key_of_one_press(key);
+    if (!once)
+        return {};
+    return std::vector<PcKey>(std::max<WORD>(key.wRepeatCount, 1), *once);
 }

@@ -1,5 +1,5 @@
-// The console device on Windows: shows the screen model in a console screen buffer of its own and turns the
-// console's key events into PC key codes. All of the Win32 console API lives in this file.
+// The console device on Windows: reads the console's key events as PC keys and writes each frame the
+// presenter gives into a console screen buffer of its own. All of the Win32 console API lives in this file.
 #include "console/platform.h"
 
 #include <windows.h>
@@ -8,14 +8,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "console/cp437.h"
-#include "console/view.h"
+#include "console/presenter.h"
 #include "win32/keys.h"
 
 namespace {
@@ -98,29 +97,45 @@ BOOL WINAPI on_console_event(DWORD event)
 
 using Clock = std::chrono::steady_clock;
 
+CHAR_INFO char_info_of(const Cell& cell)
+{
+    CHAR_INFO out{};
+    out.Char.UnicodeChar = static_cast<WCHAR>(cp437_to_unicode(cell.glyph));
+    out.Attributes = static_cast<WORD>(cell.fg | cell.bg << 4);
+    return out;
+}
+
+void blank(HANDLE buffer, COORD size)
+{
+    DWORD written = 0;
+    DWORD cells = static_cast<DWORD>(size.X) * static_cast<DWORD>(size.Y);
+    FillConsoleOutputCharacterW(buffer, L' ', cells, COORD{0, 0}, &written);
+    FillConsoleOutputAttribute(buffer, startup_fg, cells, COORD{0, 0}, &written);
+}
+
 class Win32Console final : public ConsoleDevice {
 public:
     Win32Console() { fit_buffer(25); }
 
-    // Keys typed while the console is too narrow to show the screen wait until it has been widened.
-    int wait_key(const Screen& screen) override
+    PcKey wait_key(const Screen& screen) override
     {
-        while (pending_.empty() || too_narrow()) {
+        for (;;) {
             present(screen);
+            if (std::optional<PcKey> key = presenter_.next_key(window()))
+                return *key;
             // Not every console reports a window made wider: while the screen does not fit, look again each second.
-            read_input(too_narrow() ? 1000 : INFINITE, screen);
+            read_input(Presenter::too_narrow(window()) ? 1000 : INFINITE, screen);
         }
-        int key = pending_.front();
-        pending_.pop_front();
-        return key;
     }
 
     void pause(int milliseconds, const Screen& screen) override
     {
         present(screen);
         const auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
-        for (auto left = deadline - Clock::now(); left > Clock::duration::zero(); left = deadline - Clock::now())
+        for (auto left = deadline - Clock::now(); left > Clock::duration::zero(); left = deadline - Clock::now()) {
             read_input(static_cast<DWORD>(std::chrono::ceil<std::chrono::milliseconds>(left).count()), screen);
+            present(screen);
+        }
     }
 
     [[noreturn]] void end_program(int status, const Screen& screen) override
@@ -138,7 +153,7 @@ public:
 private:
     // --- Input ---
 
-    // Waits up to the timeout for console input and queues its keys as PC key codes.
+    // Waits up to the timeout for console input and hands its keys to the presenter.
     void read_input(DWORD timeout_ms, const Screen& screen)
     {
         if (WaitForSingleObject(g_saved.input, timeout_ms) != WAIT_OBJECT_0)
@@ -149,40 +164,35 @@ private:
             end_program(0, screen);  // the console has gone away
         for (DWORD i = 0; i < count; ++i) {
             if (records[i].EventType == KEY_EVENT)
-                queue_key(records[i].Event.KeyEvent, screen);
+                for (PcKey key : pc_keys(records[i].Event.KeyEvent))
+                    presenter_.take_key(key, screen, window());
             else if (records[i].EventType == WINDOW_BUFFER_SIZE_EVENT)
-                window_resized(records[i].Event.WindowBufferSizeEvent.dwSize, screen);
+                window_resized(records[i].Event.WindowBufferSizeEvent.dwSize);
         }
-    }
-
-    void queue_key(const KEY_EVENT_RECORD& key, const Screen& screen)
-    {
-        bool page_key = key.wVirtualKeyCode == VK_PRIOR || key.wVirtualKeyCode == VK_NEXT;
-        if (key.bKeyDown && page_key && window_rows_ < screen.rows()) {
-            view_.scroll_by(key.wVirtualKeyCode == VK_PRIOR ? -window_rows_ : window_rows_, screen, window_rows_);
-            present(screen);
-            return;
-        }
-        std::vector<int> codes = pc_key_codes(key);
-        pending_.insert(pending_.end(), codes.begin(), codes.end());
     }
 
     // A buffer resized from outside (the user, the terminal) is fitted again; one resized by fit_buffer
     // itself only needs drawing anew.
-    void window_resized(COORD size, const Screen& screen)
+    void window_resized(COORD size)
     {
+        std::lock_guard hold(g_console_lock);
         if (size.X != buffer_size_.X || size.Y != buffer_size_.Y)
-            fit_buffer(screen.rows());
-        shown_.reset();
-        present(screen);
+            fit_buffer(fitted_for_rows_);
+        presenter_.redraw_whole();
     }
 
     // --- Output ---
 
-    // Sizes the buffer 80 columns by the screen's rows, or by as many rows as the window can show, blanks it,
-    // and notes what the console has allowed.
+    WindowSize window() const { return {window_rows_, window_columns_}; }
+
+    // Sizes the buffer 80 columns by the screen's rows, or by as many rows as the window can show, blank,
+    // and notes what the console has allowed. What a larger buffer showed is blanked first: a console in
+    // a terminal (wine's) may leave the rows a smaller buffer no longer has on the screen.
     void fit_buffer(int rows)
     {
+        CONSOLE_SCREEN_BUFFER_INFO before;
+        if (GetConsoleScreenBufferInfo(g_screen_buffer, &before))
+            blank(g_screen_buffer, before.dwSize);
         COORD largest = GetLargestConsoleWindowSize(g_screen_buffer);
         largest_window_ = largest;
         SHORT fitted_rows = static_cast<SHORT>(largest.Y > 0 ? std::min<int>(rows, largest.Y) : rows);
@@ -197,15 +207,10 @@ private:
         window_top_ = info.srWindow.Top;
         window_rows_ = std::min(height_of(info.srWindow), int{info.dwSize.Y} - window_top_);
         fitted_for_rows_ = rows;
-        DWORD written = 0;
-        DWORD cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
-        FillConsoleOutputCharacterW(g_screen_buffer, L' ', cells, COORD{0, 0}, &written);
-        FillConsoleOutputAttribute(g_screen_buffer, startup_fg, cells, COORD{0, 0}, &written);
-        shown_.reset();
-        width_message_shown_for_ = -1;
+        blank(g_screen_buffer, buffer_size_);
+        shown_.clear();
+        presenter_.redraw_whole();
     }
-
-    bool too_narrow() const { return window_columns_ < Screen::columns; }
 
     bool largest_window_changed() const
     {
@@ -213,100 +218,61 @@ private:
         return largest.X != largest_window_.X || largest.Y != largest_window_.Y;
     }
 
-    static CHAR_INFO char_info_of(const Cell& cell)
-    {
-        CHAR_INFO out{};
-        out.Char.UnicodeChar = static_cast<WCHAR>(cp437_to_unicode(cell.glyph));
-        out.Attributes = static_cast<WORD>(cell.fg | cell.bg << 4);
-        return out;
-    }
-
-    // Writes the screen rows that differ from what the buffer shows, places and shapes the cursor, and rings
-    // the bells that have sounded since.
     void present(const Screen& screen)
     {
         std::lock_guard hold(g_console_lock);
-        if (screen.rows() != fitted_for_rows_ || (too_narrow() && largest_window_changed()))
+        if (screen.rows() != fitted_for_rows_ || (Presenter::too_narrow(window()) && largest_window_changed()))
             fit_buffer(screen.rows());
-        if (too_narrow()) {
-            show_width_message();
+        Presentation shown = presenter_.present(screen, window());
+        if (shown.changed)
+            write_frame(shown.frame, shown.whole);
+        DWORD written = 0;
+        for (long bell = 0; bell < shown.bells; ++bell)  // the console sounds a BEL written to it, as a PC does
+            WriteConsoleW(g_screen_buffer, L"\a", 1, &written, nullptr);
+        if (!shown.changed)
             return;
-        }
-        view_.place(screen, window_rows_);
-        int top = view_.top();
-        if (shown_ && *shown_ == screen && shown_top_ == top)
-            return;
-        int rows = std::min(window_rows_, screen.rows());
-        int first_changed = rows;
-        int last_changed = -1;
-        for (int y = 0; y < rows; ++y)
-            if (!shown_ || shown_top_ != top || !same_row(*shown_, screen, top + y)) {
-                first_changed = std::min(first_changed, y);
-                last_changed = y;
-            }
-        if (last_changed >= 0)
-            write_rows(screen, top + first_changed, window_top_ + first_changed, last_changed - first_changed + 1);
-        shown_ = screen;
-        shown_top_ = top;
-        ring_bells(screen);
-        int cursor_y = screen.cursor_row() - top;
-        bool cursor_in_view = cursor_y >= 0 && cursor_y < rows;
-        if (cursor_in_view)
-            SetConsoleCursorPosition(g_screen_buffer, COORD{static_cast<SHORT>(screen.cursor_column() - 1),
-                                                            static_cast<SHORT>(window_top_ + cursor_y)});
-        CONSOLE_CURSOR_INFO cursor{25, screen.cursor_visible() && cursor_in_view};
+        const Frame& frame = shown.frame;
+        if (frame.cursor_in_view)
+            SetConsoleCursorPosition(g_screen_buffer, COORD{static_cast<SHORT>(frame.cursor_column),
+                                                            static_cast<SHORT>(window_top_ + frame.cursor_row)});
+        CONSOLE_CURSOR_INFO cursor{25, frame.cursor_visible};
         SetConsoleCursorInfo(g_screen_buffer, &cursor);
     }
 
-    static bool same_row(const Screen& a, const Screen& b, int row)
+    // The window's rows from the first that changed to the last, in one call: the console shows them at once.
+    // The window beyond the frame's cells is blank.
+    void write_frame(const Frame& frame, bool whole)
     {
-        for (int column = 1; column <= Screen::columns; ++column)
-            if (!(a.at(row, column) == b.at(row, column)))
+        const int columns = buffer_size_.X;
+        std::vector<CHAR_INFO> cells(static_cast<std::size_t>(window_rows_ * columns), char_info_of(Cell{}));
+        for (int row = 0; row < std::min(frame.rows, window_rows_); ++row)
+            for (int column = 0; column < std::min(frame.columns, columns); ++column)
+                cells[static_cast<std::size_t>(row * columns + column)] = char_info_of(frame.at(row, column));
+        auto same_row = [&](int row) {
+            if (whole || shown_.size() != cells.size())
                 return false;
-        return true;
-    }
-
-    // One call for the rows from the first changed to the last: the console shows them at once.
-    static void write_rows(const Screen& screen, int first_row, int buffer_row, int count)
-    {
-        std::vector<CHAR_INFO> cells;
-        for (int row = first_row; row < first_row + count; ++row)
-            for (int column = 1; column <= Screen::columns; ++column)
-                cells.push_back(char_info_of(screen.at(row, column)));
-        SMALL_RECT area{0, static_cast<SHORT>(buffer_row), Screen::columns - 1,
-                        static_cast<SHORT>(buffer_row + count - 1)};
-        WriteConsoleOutputW(g_screen_buffer, cells.data(), COORD{Screen::columns, static_cast<SHORT>(count)},
-                            COORD{0, 0}, &area);
-    }
-
-    // The console sounds its bell for a BEL written to it, as a PC does.
-    void ring_bells(const Screen& screen)
-    {
-        DWORD written = 0;
-        for (; bells_rung_ < screen.bells(); ++bells_rung_)
-            WriteConsoleW(g_screen_buffer, L"\a", 1, &written, nullptr);
-    }
-
-    void show_width_message()
-    {
-        if (width_message_shown_for_ == window_columns_)
-            return;
-        width_message_shown_for_ = window_columns_;
-        DWORD cells = static_cast<DWORD>(buffer_size_.X) * static_cast<DWORD>(buffer_size_.Y);
-        DWORD written = 0;
-        FillConsoleOutputCharacterW(g_screen_buffer, L' ', cells, COORD{0, 0}, &written);
-        FillConsoleOutputAttribute(g_screen_buffer, startup_fg, cells, COORD{0, 0}, &written);
-        wchar_t lines[2][80];
-        std::swprintf(lines[0], 80, L"Tarrowby needs a console %d columns wide;", Screen::columns);
-        std::swprintf(lines[1], 80, L"this one is %d. Please widen it.", window_columns_);
-        for (int i = 0; i < 2; ++i) {
-            int length = static_cast<int>(std::wcslen(lines[i]));
-            COORD at{static_cast<SHORT>(std::max(0, (window_columns_ - length) / 2)),
-                     static_cast<SHORT>(window_top_ + std::max(0, window_rows_ / 2 - 1 + i))};
-            WriteConsoleOutputCharacterW(g_screen_buffer, lines[i], static_cast<DWORD>(length), at, &written);
+            for (int column = 0; column < columns; ++column) {
+                const CHAR_INFO& a = cells[static_cast<std::size_t>(row * columns + column)];
+                const CHAR_INFO& b = shown_[static_cast<std::size_t>(row * columns + column)];
+                if (a.Char.UnicodeChar != b.Char.UnicodeChar || a.Attributes != b.Attributes)
+                    return false;
+            }
+            return true;
+        };
+        int first = 0;
+        int last = window_rows_ - 1;
+        while (first <= last && same_row(first))
+            ++first;
+        while (last >= first && same_row(last))
+            --last;
+        if (first <= last) {
+            SMALL_RECT area{0, static_cast<SHORT>(window_top_ + first), static_cast<SHORT>(columns - 1),
+                            static_cast<SHORT>(window_top_ + last)};
+            WriteConsoleOutputW(g_screen_buffer, cells.data() + first * columns,
+                                COORD{static_cast<SHORT>(columns), static_cast<SHORT>(last - first + 1)}, COORD{0, 0},
+                                &area);
         }
-        CONSOLE_CURSOR_INFO hidden{25, FALSE};
-        SetConsoleCursorInfo(g_screen_buffer, &hidden);
+        shown_ = std::move(cells);
     }
 
     // The program's own buffer goes when it ends: the rows above the cursor of the last screen are written
@@ -336,18 +302,14 @@ private:
         SetConsoleMode(out, g_saved.output_mode);
     }
 
-    std::optional<Screen> shown_;
-    int shown_top_ = 0;
+    Presenter presenter_{"console"};
+    std::vector<CHAR_INFO> shown_;
     int fitted_for_rows_ = 0;
     COORD buffer_size_{0, 0};
     COORD largest_window_{0, 0};
     int window_columns_ = 0;
     int window_top_ = 0;
     int window_rows_ = 25;
-    int width_message_shown_for_ = -1;
-    std::deque<int> pending_;
-    long bells_rung_ = 0;
-    View view_;
 };
 
 }  // namespace
@@ -363,16 +325,23 @@ ConsoleDevice* start_console_device()
         return nullptr;
     }
     GetConsoleCursorInfo(g_saved.output, &g_saved.cursor);
+    // Keys as key events: no line editing, no echo, Ctrl+C a key like any other.
+    if (!SetConsoleMode(g_saved.input, ENABLE_WINDOW_INPUT)) {
+        std::fprintf(stderr,
+                     "tarrowby: the console refused to pass on keys one by one (SetConsoleMode, error %lu); "
+                     "try another console window\n",
+                     GetLastError());
+        return nullptr;
+    }
     g_screen_buffer = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                                 nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr);
     if (g_screen_buffer == INVALID_HANDLE_VALUE || !SetConsoleActiveScreenBuffer(g_screen_buffer)) {
         std::fprintf(stderr, "tarrowby: cannot open a screen buffer on this console\n");
         if (g_screen_buffer != INVALID_HANDLE_VALUE)
             CloseHandle(g_screen_buffer);
+        SetConsoleMode(g_saved.input, g_saved.input_mode);
         return nullptr;
     }
-    // Keys as key events: no line editing, no echo, Ctrl+C a key like any other.
-    SetConsoleMode(g_saved.input, ENABLE_WINDOW_INPUT);
     SetConsoleCtrlHandler(on_console_event, TRUE);
     static Win32Console console;
     return &console;

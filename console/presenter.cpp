@@ -1,0 +1,79 @@
+#include "console/presenter.h"
+
+#include <algorithm>
+#include <cstdio>
+
+Presentation Presenter::present(const Screen& screen, WindowSize window)
+{
+    Frame before = std::move(frame_);
+    frame_ = Frame{};
+    frame_.window = window;
+    long bells = 0;
+    if (too_narrow(window)) {
+        show_width_message(window);
+    } else {
+        show_screen(screen, window);
+        bells = screen.bells() - bells_rung_;
+        bells_rung_ = screen.bells();
+    }
+    bool whole = whole_ || !presented_ || before.window != window;
+    whole_ = false;
+    presented_ = true;
+    return {frame_, whole || !(frame_ == before), whole, bells};
+}
+
+void Presenter::show_screen(const Screen& screen, WindowSize window)
+{
+    int window_rows = std::max(1, window.rows);
+    view_.place(screen, window_rows);
+    int top = view_.top();
+    frame_.rows = std::min(window_rows, screen.rows());
+    frame_.columns = Screen::columns;
+    frame_.cells.reserve(static_cast<std::size_t>(frame_.rows * frame_.columns));
+    for (int row = 0; row < frame_.rows; ++row)
+        for (int column = 1; column <= Screen::columns; ++column)
+            frame_.cells.push_back(screen.at(top + row, column));
+    frame_.cursor_row = screen.cursor_row() - top;
+    frame_.cursor_column = screen.cursor_column() - 1;
+    frame_.cursor_in_view = frame_.cursor_row >= 0 && frame_.cursor_row < frame_.rows;
+    frame_.cursor_visible = screen.cursor_visible() && frame_.cursor_in_view;
+}
+
+// Two lines in the middle of the window, on the blank window in the start-up colours.
+void Presenter::show_width_message(WindowSize window)
+{
+    frame_.rows = std::max(0, window.rows);
+    frame_.columns = std::max(0, window.columns);
+    frame_.cells.assign(static_cast<std::size_t>(frame_.rows * frame_.columns), Cell{});
+    char lines[2][80];
+    std::snprintf(lines[0], sizeof lines[0], "Tarrowby needs a %s %d columns wide;", console_name_.c_str(),
+                  Screen::columns);
+    std::snprintf(lines[1], sizeof lines[1], "this one is %d. Please widen it.", window.columns);
+    for (int i = 0; i < 2; ++i) {
+        int row = std::max(0, frame_.rows / 2 - 1 + i);
+        int length = static_cast<int>(std::string_view(lines[i]).size());
+        int column = std::max(0, (frame_.columns - length) / 2);
+        for (int at = 0; at < length && column + at < frame_.columns && row < frame_.rows; ++at)
+            frame_.cells[static_cast<std::size_t>(row * frame_.columns + column + at)].glyph =
+                static_cast<std::uint8_t>(lines[i][at]);
+    }
+}
+
+void Presenter::take_key(PcKey key, const Screen& screen, WindowSize window)
+{
+    bool page_key = key.is_extended() && (key.scan_code == key::scan::page_up || key.scan_code == key::scan::page_down);
+    if (page_key && window.rows < screen.rows()) {
+        view_.scroll_by(key.scan_code == key::scan::page_up ? -window.rows : window.rows, screen, window.rows);
+        return;
+    }
+    keys_.push_back(key);
+}
+
+std::optional<PcKey> Presenter::next_key(WindowSize window)
+{
+    if (keys_.empty() || too_narrow(window))
+        return std::nullopt;
+    PcKey key = keys_.front();
+    keys_.pop_front();
+    return key;
+}

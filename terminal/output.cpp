@@ -1,0 +1,401 @@
+#include "terminal/output.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "console/cp437.h"
+#include "terminal/terminfo.h"
+
+namespace {
+// The line glyphs of code page 437 and the VT100 line-drawing characters that stand for them in acsc.
+constexpr std::pair<unsigned char, char> line_drawing[] = {
+    {196, 'q'}, {179, 'x'}, {194, 'w'}, {193, 'v'}, {191, 'k'}, {217, 'j'},
+    {218, 'l'}, {192, 'm'}, {180, 'u'}, {195, 't'}, {197, 'n'}, {178, 'a'},
+};
+
+// Rows of blanks this many cells long or more are erased rather than written, where erasing can do it.
+constexpr int cells_worth_an_erase = 7;
+
+// The parameters of an SGR sequence (ESC [ ... m), to put two into one.
+std::optional<std::string> sgr_parameters(const std::string& sequence)
+{
+    if (sequence.size() < 3 || sequence.compare(0, 2, "\x1b[") != 0 || sequence.back() != 'm')
+        return std::nullopt;
+    std::string parameters = sequence.substr(2, sequence.size() - 3);
+    if (!std::all_of(parameters.begin(), parameters.end(), [](char c) { return (c >= '0' && c <= '9') || c == ';'; }))
+        return std::nullopt;
+    return parameters;
+}
+}  // namespace
+
+TerminalCapabilities described_capabilities(bool utf8)
+{
+    TerminalCapabilities c;
+    c.cursor_address = terminal_string("cup");
+    c.cursor_home = terminal_string("home");
+    c.carriage_return = terminal_string("cr");
+    c.cursor_down = terminal_string("cud1");
+    c.cursor_left = terminal_string("cub1");
+    c.cursor_right_by = terminal_string("cuf");
+    c.clear_screen = terminal_string("clear");
+    c.clear_to_end_of_line = terminal_string("el");
+    c.clear_to_end_of_screen = terminal_string("ed");
+    c.normal = terminal_string("sgr0");
+    c.foreground = terminal_string("setaf");
+    c.background = terminal_string("setab");
+    c.bold = terminal_string("bold");
+    c.reverse = terminal_string("rev");
+    c.cursor_invisible = terminal_string("civis");
+    c.cursor_normal = terminal_string("cnorm");
+    c.line_set_on = terminal_string("smacs");
+    c.line_set_off = terminal_string("rmacs");
+    c.line_glyphs = terminal_string("acsc");
+    c.bell = terminal_string("bel");
+    c.background_erase = terminal_flag("bce");
+    c.wraps = terminal_flag("am");
+    c.wraps_late = terminal_flag("xenl");
+    int colours = terminal_number("colors");
+    if (!c.foreground.empty() && !c.background.empty() && colours >= 8)
+        c.depth = colours >= 16 ? ColourDepth::sixteen : ColourDepth::eight;
+    c.utf8 = utf8;
+    return c;
+}
+
+TerminalOutput::TerminalOutput(TerminalCapabilities capabilities) : caps_(std::move(capabilities))
+{
+    if (caps_.carriage_return.empty())
+        caps_.carriage_return = "\r";
+    if (caps_.utf8 || caps_.line_set_on.empty())
+        return;
+    const std::string& pairs = caps_.line_glyphs;
+    for (std::size_t at = 0; at + 1 < pairs.size(); at += 2)
+        for (auto [glyph, vt100] : line_drawing)
+            if (pairs[at] == vt100)
+                line_set_glyph_[glyph] = pairs[at + 1];
+}
+
+char TerminalOutput::plain_glyph(unsigned char glyph)
+{
+    switch (glyph) {
+    case 196: return '-';
+    case 179: return '|';
+    case 178: return '#';
+    case 2: return '@';
+    }
+    if (glyph >= 32 && glyph < 127)
+        return static_cast<char>(glyph);
+    return glyph >= 179 && glyph <= 218 ? '+' : '?';
+}
+
+std::string TerminalOutput::frame(const Frame& frame, bool whole)
+{
+    out_.clear();
+    if (whole || !known_ || frame.window.rows != rows_ || frame.window.columns != columns_)
+        start_over(frame.window.rows, frame.window.columns);
+    std::vector<Want> wants(static_cast<std::size_t>(rows_ * columns_));
+    for (int row = 0; row < rows_; ++row)
+        for (int column = 0; column < columns_; ++column) {
+            Want& want = wants[static_cast<std::size_t>(row * columns_ + column)];
+            if (row < frame.rows && column < frame.columns)
+                want.look = look_of(frame.at(row, column));
+            else
+                want.any_blank = true;
+        }
+    int erase_from = rows_erasable_from(wants, erase_background());
+    for (int row = 0; row < erase_from; ++row)
+        draw_row(row, wants);
+    if (erase_from < rows_) {
+        int column = 0;
+        while (satisfied(shown(erase_from, column), wants[static_cast<std::size_t>(erase_from * columns_ + column)]))
+            ++column;
+        erase_to_end(erase_from, column, caps_.clear_to_end_of_screen, rows_);
+    }
+    place_cursor(frame);
+    return out_;
+}
+
+// The terminal cleared in the colours erasing gives, the cursor home, the colours known.
+void TerminalOutput::start_over(int rows, int columns)
+{
+    rows_ = std::max(0, rows);
+    columns_ = std::max(0, columns);
+    shown_.assign(static_cast<std::size_t>(rows_ * columns_), Look{});
+    out_ += caps_.normal;
+    pen_ = Pen{};
+    known_ = true;
+    cursor_row_ = -1;
+    cursor_column_ = -1;
+    if (caps_.clear_screen.empty())
+        return;
+    set_erase_pen(erase_background());
+    out_ += caps_.clear_screen;
+    Look blank{' ', -1, caps_.background_erase ? pen_.bg : short{-1}, false, false, true};
+    std::fill(shown_.begin(), shown_.end(), blank);
+    cursor_row_ = 0;
+    cursor_column_ = 0;
+}
+
+TerminalOutput::Look TerminalOutput::look_of(const Cell& cell) const
+{
+    TerminalColours colours = terminal_colours(cell, caps_.depth);
+    bool coloured = caps_.depth != ColourDepth::none;
+    Look look{
+        cell.glyph, coloured ? colours.fg : short{-1}, coloured ? colours.bg : short{-1}, colours.bold, colours.reverse,
+        true};
+    if (cp437_to_unicode(cell.glyph) == U' ') {
+        look.glyph = ' ';
+        look.fg = -1;  // a blank shows its background only
+        look.bold = false;
+    }
+    return look;
+}
+
+bool TerminalOutput::satisfied(const Look& shown, const Want& want) const
+{
+    if (!shown.known)
+        return false;
+    if (want.any_blank)
+        return is_blank(shown) && !shown.reverse && (shown.bg == -1 || shown.bg == 0);
+    return shown == want.look;
+}
+
+// Erasing leaves blanks in the background set where the terminal has bce, else in its own.
+short TerminalOutput::erase_background() const
+{
+    return caps_.background_erase && caps_.depth != ColourDepth::none ? 0 : -1;
+}
+
+bool TerminalOutput::erasable(const Want& want, short erase_bg) const
+{
+    if (want.any_blank)
+        return true;
+    return is_blank(want.look) && !want.look.reverse && want.look.bg == erase_bg;
+}
+
+// The first row from which every row to the bottom is erased at once, or rows_.
+int TerminalOutput::rows_erasable_from(const std::vector<Want>& wants, short erase_bg) const
+{
+    if (caps_.clear_to_end_of_screen.empty())
+        return rows_;
+    auto row_erasable = [&](int row) {
+        for (int column = 0; column < columns_; ++column)
+            if (!erasable(wants[static_cast<std::size_t>(row * columns_ + column)], erase_bg))
+                return false;
+        return true;
+    };
+    int first = rows_;
+    while (first > 0 && row_erasable(first - 1))
+        --first;
+    int changed = 0;
+    int first_changed_row = rows_;
+    for (int row = first; row < rows_; ++row)
+        for (int column = 0; column < columns_; ++column)
+            if (!satisfied(shown(row, column), wants[static_cast<std::size_t>(row * columns_ + column)])) {
+                ++changed;
+                first_changed_row = std::min(first_changed_row, row);
+            }
+    return changed >= cells_worth_an_erase ? first_changed_row : rows_;
+}
+
+void TerminalOutput::draw_row(int row, const std::vector<Want>& wants)
+{
+    const Want* want = &wants[static_cast<std::size_t>(row * columns_)];
+    auto changed = [&](int column) { return !satisfied(shown(row, column), want[column]); };
+    short erase_bg = erase_background();
+    int erasable_from = columns_;
+    while (erasable_from > 0 && erasable(want[erasable_from - 1], erase_bg))
+        --erasable_from;
+    int erase_at = columns_;
+    int erased = 0;
+    for (int column = erasable_from; column < columns_; ++column)
+        if (changed(column)) {
+            erase_at = std::min(erase_at, column);
+            ++erased;
+        }
+    bool erase = !caps_.clear_to_end_of_line.empty() && erased >= cells_worth_an_erase;
+    int written_to = erase ? erase_at : columns_;
+    for (int column = 0; column < written_to; ++column)
+        if (changed(column))
+            write_cell(row, column, want[column]);
+    if (erase)
+        erase_to_end(row, erase_at, caps_.clear_to_end_of_line, row + 1);
+}
+
+// Erases from the cell to the end of its row, and with ED every row down to to_row.
+void TerminalOutput::erase_to_end(int row, int column, const std::string& capability, int to_row)
+{
+    move_to(row, column);
+    set_erase_pen(erase_background());
+    out_ += capability;
+    Look blank{' ', -1, caps_.background_erase ? pen_.bg : short{-1}, false, false, true};
+    for (int r = row; r < to_row; ++r)
+        for (int c = r == row ? column : 0; c < columns_; ++c)
+            shown(r, c) = blank;
+}
+
+void TerminalOutput::set_erase_pen(short erase_bg)
+{
+    if (!caps_.background_erase)
+        return;
+    if (pen_.reverse) {
+        out_ += caps_.normal;
+        pen_ = Pen{};
+    }
+    if (erase_bg >= 0 && pen_.bg != erase_bg) {
+        out_ += colours(std::nullopt, erase_bg);
+        pen_.bg = erase_bg;
+    }
+}
+
+void TerminalOutput::write_cell(int row, int column, const Want& want)
+{
+    bool last_column = column == columns_ - 1;
+    if (caps_.wraps && !caps_.wraps_late && last_column && row == rows_ - 1)
+        return;  // the terminal would scroll
+    move_to(row, column);
+    Look look = want.look;
+    if (want.any_blank) {
+        bool blank_pen = !pen_.reverse && (pen_.bg == -1 || pen_.bg == 0);
+        look = Look{' ', -1, blank_pen ? pen_.bg : erase_background(), false, false, true};
+    }
+    set_pen(look);
+    bool line_set = false;
+    std::string bytes = glyph_bytes(look.glyph, line_set);
+    if (!is_blank(look) && line_set != pen_.line_set) {
+        out_ += line_set ? caps_.line_set_on : caps_.line_set_off;
+        pen_.line_set = line_set;
+    }
+    out_ += bytes;
+    shown(row, column) = look;
+    if (!last_column)
+        cursor_column_ = column + 1;
+    else if (caps_.wraps_late)
+        cursor_column_ = -1;
+    else if (caps_.wraps && row + 1 < rows_)
+        cursor_row_ = row + 1, cursor_column_ = 0;
+    else if (caps_.wraps)
+        cursor_row_ = -1;
+}
+
+// Changes only what differs: a blank needs its background, a glyph its colours too.
+void TerminalOutput::set_pen(const Look& look)
+{
+    bool blank = is_blank(look);
+    bool bold = blank ? pen_.bold : look.bold;
+    short fg = blank ? pen_.fg : look.fg;
+    bool to_terminal_colours = (fg == -1 && pen_.fg != -1) || (look.bg == -1 && pen_.bg != -1);
+    if ((pen_.bold && !bold) || (pen_.reverse && !look.reverse) || to_terminal_colours) {
+        out_ += caps_.normal;
+        pen_ = Pen{};
+    }
+    if (bold && !pen_.bold) {
+        out_ += caps_.bold;
+        pen_.bold = true;
+    }
+    if (look.reverse && !pen_.reverse) {
+        out_ += caps_.reverse;
+        pen_.reverse = true;
+    }
+    std::optional<short> new_fg = fg != pen_.fg ? std::optional<short>(fg) : std::nullopt;
+    std::optional<short> new_bg = look.bg != pen_.bg ? std::optional<short>(look.bg) : std::nullopt;
+    out_ += colours(new_fg, new_bg);
+    pen_.fg = fg;
+    pen_.bg = look.bg;
+}
+
+// One SGR for both colours where the terminal's sequences are SGRs.
+std::string TerminalOutput::colours(std::optional<short> fg, std::optional<short> bg) const
+{
+    std::string set_fg = fg ? with_parameters(caps_.foreground, *fg) : std::string{};
+    std::string set_bg = bg ? with_parameters(caps_.background, *bg) : std::string{};
+    if (!set_fg.empty() && !set_bg.empty()) {
+        std::optional<std::string> fg_parameters = sgr_parameters(set_fg);
+        std::optional<std::string> bg_parameters = sgr_parameters(set_bg);
+        if (fg_parameters && bg_parameters)
+            return "\x1b[" + *fg_parameters + ";" + *bg_parameters + "m";
+    }
+    return set_fg + set_bg;
+}
+
+std::string TerminalOutput::glyph_bytes(unsigned char glyph, bool& needs_line_set) const
+{
+    needs_line_set = false;
+    if (caps_.utf8)
+        return utf8_glyph(glyph);
+    if (line_set_glyph_[glyph] != 0) {
+        needs_line_set = true;
+        return std::string(1, line_set_glyph_[glyph]);
+    }
+    return std::string(1, plain_glyph(glyph));
+}
+
+// The cheapest way there: a cursor address, CR and LF, backspaces, a move right or the cells in between written again.
+void TerminalOutput::move_to(int row, int column)
+{
+    if (cursor_row_ == row && cursor_column_ == column)
+        return;
+    std::string best = with_parameters(caps_.cursor_address, row, column);
+    auto consider = [&](const std::optional<std::string>& way) {
+        if (way && (best.empty() || way->size() < best.size()))
+            best = *way;
+    };
+    if (row == 0 && column == 0 && !caps_.cursor_home.empty())
+        consider(caps_.cursor_home);
+    bool line_feeds = caps_.cursor_down == "\n";
+    if (cursor_row_ >= 0 && (row == cursor_row_ || (row > cursor_row_ && line_feeds))) {
+        std::string down(static_cast<std::size_t>(row - cursor_row_), '\n');
+        if (std::optional<std::string> right = forward(row, 0, column))
+            consider(caps_.carriage_return + down + *right);
+        if (cursor_column_ >= 0 && column >= cursor_column_) {
+            if (std::optional<std::string> right = forward(row, cursor_column_, column))
+                consider(down + *right);
+        } else if (cursor_column_ >= 0 && caps_.cursor_left == "\b") {
+            consider(down + std::string(static_cast<std::size_t>(cursor_column_ - column), '\b'));
+        }
+    }
+    out_ += best;
+    cursor_row_ = row;
+    cursor_column_ = column;
+}
+
+std::optional<std::string> TerminalOutput::forward(int row, int from, int to) const
+{
+    if (from == to)
+        return std::string{};
+    std::optional<std::string> best;
+    if (!caps_.cursor_right_by.empty())
+        best = with_parameters(caps_.cursor_right_by, to - from);
+    std::optional<std::string> again = written_again(row, from, to);
+    if (again && (!best || again->size() <= best->size()))
+        best = again;
+    return best;
+}
+
+// The cells from `from` to `to` as they are shown, where the pen writes them as they are.
+std::optional<std::string> TerminalOutput::written_again(int row, int from, int to) const
+{
+    std::string bytes;
+    for (int column = from; column < to; ++column) {
+        const Look& look = shown(row, column);
+        if (!look.known || look.bg != pen_.bg || look.reverse != pen_.reverse)
+            return std::nullopt;
+        bool line_set = false;
+        std::string glyph = glyph_bytes(look.glyph, line_set);
+        if (!is_blank(look) && (look.fg != pen_.fg || look.bold != pen_.bold || line_set != pen_.line_set))
+            return std::nullopt;
+        bytes += glyph;
+        if (bytes.size() > 8)
+            return std::nullopt;  // a cursor address is shorter
+    }
+    return bytes;
+}
+
+void TerminalOutput::place_cursor(const Frame& frame)
+{
+    if (frame.cursor_in_view && frame.cursor_row < rows_ && frame.cursor_column < columns_)
+        move_to(frame.cursor_row, frame.cursor_column);
+    if (frame.cursor_visible != cursor_visible_) {
+        out_ += frame.cursor_visible ? caps_.cursor_normal : caps_.cursor_invisible;
+        cursor_visible_ = frame.cursor_visible;
+    }
+}

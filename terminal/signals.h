@@ -1,0 +1,32 @@
+// The signals a terminal program answers. Those that end it restore the
+// terminal first, as far as that can be done without blocking, then take their
+// default action; a resize, a stop request and a continue are handed to the
+// main loop through a pipe.
+#pragma once
+
+#include <string>
+#include <termios.h>
+#include <utility>
+
+// Installs the handlers, except for signals ignored at start (under nohup, a
+// hang-up shows as the end of input). False, with errno, when that fails.
+bool install_signal_handlers();
+
+// What restores the terminal from a handler: the modes to set back, and the
+// bytes that leave the program's modes. The bytes are only sent while the
+// terminal is in the program's modes.
+void set_terminal_restore(const struct termios& saved, std::string restore_sequence);
+void set_in_program_mode(bool in_program_mode);
+
+// The descriptor to poll for signals handed to the main loop.
+int signal_events_descriptor();
+
+struct SignalEvents {
+    bool resized = false;
+    bool continued = false;  // from a stop, or from nothing: the terminal may be in any mode now
+    bool stop = false;       // a stop request that no continue has overtaken
+};
+SignalEvents take_signal_events();
+
+// Stops the program as the default action of SIGTSTP does, and returns once it has been continued.
+void stop_until_continued();
