@@ -17,9 +17,10 @@ public:
     PcKey wait_key(const Screen& screen) override
     {
         if (keys_.empty()) {
-            shown_ = ModelScreen{screen, pause_after_key_ms_, last_pause_ms_};
+            shown_ = ModelScreen{screen, pause_after_key_ms_, last_pause_ms_, last_shown_};
             throw KeysUsedUp{};
         }
+        last_shown_ = screen;
         pause_after_key_ms_ = 0;
         last_pause_ms_ = 0;
         int key = static_cast<unsigned char>(keys_.front());
@@ -27,8 +28,9 @@ public:
         return PcKey::character(key);
     }
 
-    void pause(int milliseconds, const Screen&) override
+    void pause(int milliseconds, const Screen& screen) override
     {
+        last_shown_ = screen;
         pause_after_key_ms_ += milliseconds;
         last_pause_ms_ = milliseconds;
     }
@@ -42,6 +44,7 @@ private:
     int pause_after_key_ms_ = 0;
     int last_pause_ms_ = 0;
     std::optional<ModelScreen> shown_;
+    std::optional<Screen> last_shown_;
 };
 
 }  // namespace

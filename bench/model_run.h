@@ -8,9 +8,10 @@
 #include "console/screen.h"
 
 struct ModelScreen {
-    Screen screen;           // as the program waits for the next key
-    int pause_after_key_ms;  // all the pauses it took after the last key (the spinner)
-    int last_pause_ms;       // the last of them, just before the screen was shown
+    Screen screen;                 // as the program waits for the next key
+    int pause_after_key_ms;        // all the pauses it took after the last key (the spinner)
+    int last_pause_ms;             // the last of them, just before the screen was shown
+    std::optional<Screen> before;  // what was shown before it (the spinner's last frame), none at start-up
 };
 
 // Starts at the menu, types the keys and returns the screen the program shows

@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <stdexcept>
+#include <string>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <thread>
@@ -15,15 +16,14 @@
 
 namespace {
 
-// In the child: the terminal's size and the environment ncurses reads, then the program.
+// In the child: the terminal's size and its type, then the program.
 [[noreturn]] void run_program(const std::string& binary, const PtyOptions& options)
 {
     struct winsize size {};
     size.ws_row = static_cast<unsigned short>(options.rows);
     size.ws_col = static_cast<unsigned short>(options.columns);
     ioctl(STDIN_FILENO, TIOCSWINSZ, &size);
-    // ncurses prefers LINES and COLUMNS to the window size; the locale
-    // variables would override LANG.
+    // The locale variables would override LANG.
     for (const char* name : {"LINES", "COLUMNS", "LC_ALL", "LC_CTYPE"})
         unsetenv(name);
     setenv("TERM", options.term.c_str(), 1);
@@ -54,6 +54,7 @@ PtySession::~PtySession() { stop(); }
 
 Clock::time_point PtySession::type(const std::string& keys)
 {
+    writes_when_typed_ = writes();
     Clock::time_point before = Clock::now();
     std::size_t written = 0;
     while (written < keys.size()) {
@@ -68,12 +69,38 @@ Clock::time_point PtySession::type(const std::string& keys)
 
 std::vector<OutputChunk> PtySession::read_until_quiet(Milliseconds quiet, Milliseconds first_byte_within)
 {
+    // A pause this long after a chunk means its write() has returned: the count is taken then.
+    const Milliseconds counted_after{5};
     std::vector<OutputChunk> chunks;
     if (!read_once(first_byte_within, chunks))
         return chunks;
-    while (read_once(quiet - Milliseconds(Clock::now() - chunks.back().arrived), chunks)) {
+    for (;;) {
+        Milliseconds silent(Clock::now() - chunks.back().arrived);
+        if (silent >= quiet)
+            break;
+        bool counted = chunks.back().writes_after >= 0;
+        Milliseconds wait = counted ? quiet - silent : std::min(quiet - silent, counted_after);
+        if (!read_once(wait, chunks) && !counted)
+            chunks.back().writes_after = writes();
     }
+    if (chunks.back().writes_after < 0)
+        chunks.back().writes_after = writes();
     return chunks;
+}
+
+// The write() calls the program has made, from what Linux counts for it.
+long PtySession::writes() const
+{
+    FILE* io = std::fopen(("/proc/" + std::to_string(child_) + "/io").c_str(), "r");
+    if (io == nullptr)
+        return 0;
+    char line[128];
+    long calls = 0;
+    while (std::fgets(line, sizeof line, io) != nullptr)
+        if (std::sscanf(line, "syscw: %ld", &calls) == 1)
+            break;
+    std::fclose(io);
+    return calls;
 }
 
 // One read when output arrives within the timeout; false on silence or when

@@ -18,6 +18,7 @@
 #include "bench/pty_session.h"
 #include "bench/screen_cost.h"
 #include "design/design.h"
+#include "terminal/terminfo.h"
 #include "tests/worked_examples.h"
 
 namespace {
@@ -59,6 +60,7 @@ struct Measurement {
     double ms = 0;           // key to the screen's last byte, less the program's own pauses
     double span_ms = 0;      // the screen's first byte to its last
     long reads = 0;
+    long writes = 0;  // the program's write() calls for the screen
     long bursts = 0;  // runs of reads with no gap over burst_gap
 };
 
@@ -74,6 +76,10 @@ long bursts_in(const std::vector<OutputChunk>& chunks)
 // What the model shows after the keys, and the pauses the program takes before it.
 struct Expected {
     ScreenCost bound;
+    // To be written one by one on a terminal without bce: all of them in a draw from a cleared
+    // terminal, which is what the bound is, and those the screen before did not show as such.
+    long black_blanks = 0;
+    long changed_black_blanks = 0;
     int pause_ms = 0;
     int last_pause_ms = 0;
 };
@@ -92,7 +98,7 @@ std::size_t screen_start(const std::vector<OutputChunk>& chunks, const Expected&
 }
 
 Measurement measure(const std::vector<OutputChunk>& chunks, std::size_t start, Clock::time_point key,
-                    const Expected& expected)
+                    long writes_at_key, const Expected& expected)
 {
     std::vector<OutputChunk> screen(chunks.begin() + static_cast<long>(start), chunks.end());
     Measurement result;
@@ -105,6 +111,7 @@ Measurement measure(const std::vector<OutputChunk>& chunks, std::size_t start, C
     result.ms = Milliseconds(screen.back().arrived - key).count() - expected.pause_ms;
     result.span_ms = Milliseconds(screen.back().arrived - screen.front().arrived).count();
     result.reads = static_cast<long>(screen.size());
+    result.writes = screen.back().writes_after - (start > 0 ? chunks[start - 1].writes_after : writes_at_key);
     result.bursts = bursts_in(screen);
     return result;
 }
@@ -124,7 +131,9 @@ Expected expected_after(const std::string& keys)
         std::fprintf(stderr, "render_cost: the program ended on the keys of a case\n");
         std::exit(1);
     }
-    return {lower_bound_of(shown->screen), shown->pause_after_key_ms, shown->last_pause_ms};
+    return {lower_bound_of(shown->screen), black_blanks_to_overwrite(shown->screen, std::nullopt),
+            black_blanks_to_overwrite(shown->screen, shown->before),
+            shown->pause_after_key_ms, shown->last_pause_ms};
 }
 
 struct Row {
@@ -137,6 +146,7 @@ struct Row {
 struct Options {
     int runs = 3;
     std::string dump_directory;
+    std::vector<std::string> terms;
 };
 
 std::string file_name_of(const std::string& name)
@@ -147,12 +157,13 @@ std::string file_name_of(const std::string& name)
     return file + ".bytes";
 }
 
-void dump(const Options& options, const std::string& name, const std::vector<OutputChunk>& chunks, std::size_t start)
+void dump(const Options& options, const std::string& term, const std::string& name,
+          const std::vector<OutputChunk>& chunks, std::size_t start)
 {
     if (options.dump_directory.empty())
         return;
     std::filesystem::create_directories(options.dump_directory);
-    std::ofstream out(options.dump_directory + "/" + file_name_of(name), std::ios::binary);
+    std::ofstream out(options.dump_directory + "/" + file_name_of(term + " " + name), std::ios::binary);
     for (std::size_t i = start; i < chunks.size(); ++i)
         out << chunks[i].bytes;
 }
@@ -163,7 +174,7 @@ std::size_t design_row(std::size_t design) { return 1 + 2 * design; }
 
 class Bench {
 public:
-    explicit Bench(const Options& options) : options_(options) { plan_rows(); }
+    Bench(const Options& options, std::string term) : options_(options), term_(std::move(term)) { plan_rows(); }
 
     void run_all()
     {
@@ -185,9 +196,9 @@ private:
 
     void run_once(bool first_run)
     {
-        PtySession session(TARROWBY_BINARY, PtyOptions{});
+        PtySession session(TARROWBY_BINARY, PtyOptions{.term = term_});
         auto startup = session.read_until_quiet(screen_quiet, startup_timeout);
-        record(0, startup, session.started(), first_run);
+        record(0, startup, session.started(), 0, first_run);
         for (std::size_t i = 0; i < design_cases_.size(); ++i) {
             std::size_t row = design_row(i);
             // A screen that did not appear the first time is not waited for again.
@@ -204,9 +215,10 @@ private:
         auto schematic = session.read_until_quiet(screen_quiet, screen_timeout);
         if (schematic.empty())
             return;
-        record(row, schematic, key, first_run);
+        record(row, schematic, key, session.writes_when_typed(), first_run);
         key = session.type(another_design);
-        record(row + 1, session.read_until_quiet(screen_quiet, screen_timeout), key, first_run);
+        record(row + 1, session.read_until_quiet(screen_quiet, screen_timeout), key, session.writes_when_typed(),
+               first_run);
     }
 
     // Types the keys that lead to the screen. A menu key that draws nothing is
@@ -224,18 +236,20 @@ private:
         return true;
     }
 
-    void record(std::size_t row, const std::vector<OutputChunk>& chunks, Clock::time_point key, bool first_run)
+    void record(std::size_t row, const std::vector<OutputChunk>& chunks, Clock::time_point key, long writes_at_key,
+                bool first_run)
     {
         if (chunks.empty())
             return;
         const Row& shown = rows_[row];
         std::size_t start = screen_start(chunks, shown.expected);
         if (first_run)
-            dump(options_, shown.after_design ? rows_[row - 1].name + " then y" : shown.name, chunks, start);
-        rows_[row].runs.push_back(measure(chunks, start, key, shown.expected));
+            dump(options_, term_, shown.after_design ? rows_[row - 1].name + " then y" : shown.name, chunks, start);
+        rows_[row].runs.push_back(measure(chunks, start, key, writes_at_key, shown.expected));
     }
 
     Options options_;
+    std::string term_;
     std::vector<Case> design_cases_ = design_cases();
     std::vector<Row> rows_;
 };
@@ -257,21 +271,32 @@ template <typename Value> Value max_of(const std::vector<Measurement>& runs, Val
     return largest;
 }
 
-void print_row(const Row& row)
+// `blanks`: the terminal has no bce, and the blanks on black it must be sent count to what it needs.
+void print_row(const Row& row, bool blanks)
 {
     std::string name_text = row.after_design ? "  " + row.name : row.name;
     const char* name = name_text.c_str();
     if (row.runs.empty()) {
-        std::printf("| %s | not available | | | | | | | |\n", name);
+        std::printf("| %s | not available | | | | | | | | | | |\n", name);
         return;
     }
     const ScreenCost& bound = row.expected.bound;
+    long black_blanks = blanks ? row.expected.black_blanks : 0;
+    long changed = blanks ? row.expected.changed_black_blanks : 0;
     long bytes = median_of(row.runs, &Measurement::bytes);
-    std::printf("| %s | %ld | %ld = %ld+%ld+%ld | %.2f | %.1f | %ld | %ld | %.2f | %ld |\n", name, bytes, bound.total(),
-                bound.glyph_bytes, bound.colour_bytes, bound.move_bytes,
-                static_cast<double>(bytes) / static_cast<double>(bound.total()), median_of(row.runs, &Measurement::ms),
+    std::printf("| %s | %ld | %ld = %ld+%ld+%ld | %ld | %.2f | %.2f | %.1f | %ld | %ld | %ld | %.2f | %ld |\n", name,
+                bytes, bound.total(), bound.glyph_bytes, bound.colour_bytes, bound.move_bytes, black_blanks,
+                static_cast<double>(bytes) / static_cast<double>(bound.total() + black_blanks),
+                static_cast<double>(bytes) / static_cast<double>(bound.total() + changed),
+                median_of(row.runs, &Measurement::ms), max_of(row.runs, &Measurement::writes),
                 max_of(row.runs, &Measurement::reads), max_of(row.runs, &Measurement::bursts),
                 max_of(row.runs, &Measurement::span_ms), median_of(row.runs, &Measurement::lead_in_bytes));
+}
+
+// Whether the terminal type erases in the background colour set (bce).
+bool erases_in_background_colour(const std::string& term)
+{
+    return load_terminal_description(term.c_str()) && terminal_flag("bce");
 }
 
 // The processors this process may run on (fewer than the machine's under taskset).
@@ -282,16 +307,18 @@ int usable_processors()
     return sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
 }
 
-void print_report(const std::vector<Row>& rows, const Options& options)
+void print_report(const std::vector<Row>& rows, const Options& options, const std::string& term)
 {
-    std::printf("tarrowby in an 80x50 xterm-256color pseudo-terminal, %d run(s), %d processor(s)\n\n", options.runs,
-                usable_processors());
-    std::printf("| screen | bytes | lower bound = glyphs+colours+moves | ratio | ms | reads | bursts | span ms | "
-                "lead-in bytes |\n");
-    std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+    bool bce = erases_in_background_colour(term);
+    std::printf("tarrowby in an 80x50 %s pseudo-terminal (%s), %d run(s), %d processor(s)\n\n", term.c_str(),
+                bce ? "bce" : "no bce", options.runs, usable_processors());
+    std::printf("| screen | bytes | lower bound = glyphs+colours+moves | black blanks | ratio | ratio to changed | ms | "
+                "writes | reads | bursts | span ms | lead-in bytes |\n");
+    std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
     for (const Row& row : rows)
         if (!row.runs.empty() || !row.after_design)
-            print_row(row);
+            print_row(row, !bce);
+    std::printf("\n");
 }
 
 Options parse_options(int argc, char** argv)
@@ -302,11 +329,15 @@ Options parse_options(int argc, char** argv)
             options.runs = std::max(1, std::atoi(argv[++i]));
         else if (std::strcmp(argv[i], "--dump") == 0 && i + 1 < argc)
             options.dump_directory = argv[++i];
+        else if (std::strcmp(argv[i], "--term") == 0 && i + 1 < argc)
+            options.terms.push_back(argv[++i]);
         else {
-            std::fprintf(stderr, "usage: render_cost [--runs N] [--dump DIRECTORY]\n");
+            std::fprintf(stderr, "usage: render_cost [--runs N] [--dump DIRECTORY] [--term TYPE]...\n");
             std::exit(2);
         }
     }
+    if (options.terms.empty())
+        options.terms = {"xterm-256color", "tmux-256color"};
     return options;
 }
 
@@ -315,7 +346,9 @@ Options parse_options(int argc, char** argv)
 int main(int argc, char** argv)
 {
     Options options = parse_options(argc, argv);
-    Bench bench(options);
-    bench.run_all();
-    print_report(bench.rows(), options);
+    for (const std::string& term : options.terms) {
+        Bench bench(options, term);
+        bench.run_all();
+        print_report(bench.rows(), options, term);
+    }
 }

@@ -85,3 +85,15 @@ ScreenCost lower_bound_of(const Screen& screen)
         add_row(screen, row, pen, cost);
     return cost;
 }
+
+long black_blanks_to_overwrite(const Screen& screen, const std::optional<Screen>& before)
+{
+    long blanks = 0;
+    for (int row = 1; row <= screen.rows(); ++row)
+        for (int column = 1; column <= Screen::columns; ++column) {
+            bool shown_before = before && row <= before->rows() && !is_visible(before->at(row, column));
+            if (!is_visible(screen.at(row, column)) && !shown_before)
+                ++blanks;
+        }
+    return blanks;
+}

@@ -2,6 +2,8 @@
 // model alone: what the program's real output is measured against.
 #pragma once
 
+#include <optional>
+
 #include "console/screen.h"
 
 struct ScreenCost {
@@ -16,3 +18,8 @@ struct ScreenCost {
 // black a cleared terminal shows.
 bool is_visible(const Cell& cell);
 ScreenCost lower_bound_of(const Screen& screen);
+
+// The blanks on black of a screen that a terminal without background-colour
+// erase (bce) has to be sent one by one: those the screen shown before had
+// not as blanks on black, every one when nothing was shown before.
+long black_blanks_to_overwrite(const Screen& screen, const std::optional<Screen>& before);

@@ -13,7 +13,7 @@ constexpr std::pair<unsigned char, char> line_drawing[] = {
     {218, 'l'}, {192, 'm'}, {180, 'u'}, {195, 't'}, {197, 'n'}, {178, 'a'},
 };
 
-// Rows of blanks this many cells long or more are erased rather than written, where erasing can do it.
+// Blanks to the bottom this many or more are erased rather than written, where erasing can do it.
 constexpr int cells_worth_an_erase = 7;
 
 // The parameters of an SGR sequence (ESC [ ... m), to put two into one.
@@ -37,6 +37,10 @@ TerminalCapabilities described_capabilities(bool utf8)
     c.cursor_down = terminal_string("cud1");
     c.cursor_left = terminal_string("cub1");
     c.cursor_right_by = terminal_string("cuf");
+    c.cursor_left_by = terminal_string("cub");
+    c.cursor_up = terminal_string("cuu1");
+    c.cursor_up_by = terminal_string("cuu");
+    c.column_address = terminal_string("hpa");
     c.clear_screen = terminal_string("clear");
     c.clear_to_end_of_line = terminal_string("el");
     c.clear_to_end_of_screen = terminal_string("ed");
@@ -51,6 +55,8 @@ TerminalCapabilities described_capabilities(bool utf8)
     c.line_set_off = terminal_string("rmacs");
     c.line_glyphs = terminal_string("acsc");
     c.bell = terminal_string("bel");
+    c.tab = terminal_string("ht");
+    c.tab_stops = terminal_number("it");
     c.background_erase = terminal_flag("bce");
     c.wraps = terminal_flag("am");
     c.wraps_late = terminal_flag("xenl");
@@ -90,7 +96,8 @@ char TerminalOutput::plain_glyph(unsigned char glyph)
 std::string TerminalOutput::frame(const Frame& frame, bool whole)
 {
     out_.clear();
-    if (whole || !known_ || frame.window.rows != rows_ || frame.window.columns != columns_)
+    bool resized = frame.window.rows != rows_ || frame.window.columns != columns_;
+    if (whole || !known_ || resized)
         start_over(frame.window.rows, frame.window.columns);
     std::vector<Want> wants(static_cast<std::size_t>(rows_ * columns_));
     for (int row = 0; row < rows_; ++row)
@@ -101,6 +108,83 @@ std::string TerminalOutput::frame(const Frame& frame, bool whole)
             else
                 want.any_blank = true;
         }
+    // What changed, or everything from a cleared screen; row by row, or the columns of equal glyphs
+    // (the wires of a schematic) first: whichever is shortest. A few changed cells go row by row.
+    long changed = 0;
+    for (int row = 0; row < rows_; ++row)
+        for (int column = 0; column < columns_; ++column)
+            changed += satisfied(shown(row, column), wants[static_cast<std::size_t>(row * columns_ + column)]) ? 0 : 1;
+    bool few = changed < columns_;
+    bool may_clear = !caps_.clear_screen.empty() && !whole && known_ && !resized && !few;
+    State before = state();
+    std::optional<State> best;
+    for (bool clear : {false, true}) {
+        if (clear && !may_clear)
+            continue;
+        // 0: row by row; else the runs down a column at least this long first.
+        for (int shortest_run : {0, 2, 3, 4, 6}) {
+            if (few && shortest_run > 0)
+                continue;
+            set_state(before);
+            if (clear)
+                start_over(rows_, columns_);
+            if (shortest_run > 0)
+                draw_columns(wants, shortest_run);
+            draw(wants);
+            place_cursor(frame);
+            if (!best || out_.size() < best->out.size())
+                best = state();
+        }
+    }
+    set_state(std::move(*best));
+    return out_;
+}
+
+// Runs of one glyph down a column, each written top to bottom: a line feed and a backspace lead from
+// one cell of a run to the next.
+void TerminalOutput::draw_columns(const std::vector<Want>& wants, int shortest_run)
+{
+    struct Run {
+        int row, column, length;
+    };
+    std::vector<Run> runs;
+    auto want_at = [&](int row, int column) -> const Want& {
+        return wants[static_cast<std::size_t>(row * columns_ + column)];
+    };
+    auto in_run = [&](int row, int column, const Look& look) {
+        const Want& want = want_at(row, column);
+        return !want.any_blank && want.look == look && !satisfied(shown(row, column), want);
+    };
+    for (int column = 0; column < columns_; ++column)
+        for (int row = 0; row < rows_;) {
+            const Want& first = want_at(row, column);
+            int length = 0;
+            if (!first.any_blank && !is_blank(first.look))
+                while (row + length < rows_ && in_run(row + length, column, first.look))
+                    ++length;
+            if (length >= shortest_run)
+                runs.push_back({row, column, length});
+            row += std::max(length, 1);
+        }
+    std::sort(runs.begin(), runs.end(),
+              [](const Run& a, const Run& b) { return a.row != b.row ? a.row < b.row : a.column < b.column; });
+    for (const Run& run : runs)
+        for (int row = run.row; row < run.row + run.length; ++row)
+            write_cell(row, run.column, want_at(row, run.column));
+}
+
+void TerminalOutput::set_state(State state)
+{
+    out_ = std::move(state.out);
+    shown_ = std::move(state.shown);
+    pen_ = state.pen;
+    cursor_row_ = state.cursor_row;
+    cursor_column_ = state.cursor_column;
+    cursor_visible_ = state.cursor_visible;
+}
+
+void TerminalOutput::draw(const std::vector<Want>& wants)
+{
     int erase_from = rows_erasable_from(wants, erase_background());
     for (int row = 0; row < erase_from; ++row)
         draw_row(row, wants);
@@ -110,8 +194,6 @@ std::string TerminalOutput::frame(const Frame& frame, bool whole)
             ++column;
         erase_to_end(erase_from, column, caps_.clear_to_end_of_screen, rows_);
     }
-    place_cursor(frame);
-    return out_;
 }
 
 // The terminal cleared in the colours erasing gives, the cursor home, the colours known.
@@ -197,6 +279,8 @@ int TerminalOutput::rows_erasable_from(const std::vector<Want>& wants, short era
     return changed >= cells_worth_an_erase ? first_changed_row : rows_;
 }
 
+// The row's changed cells written, or those before its blank end written and the end erased, whichever
+// is shorter; the erase may start where the blanks start or at the first changed one.
 void TerminalOutput::draw_row(int row, const std::vector<Want>& wants)
 {
     const Want* want = &wants[static_cast<std::size_t>(row * columns_)];
@@ -205,20 +289,53 @@ void TerminalOutput::draw_row(int row, const std::vector<Want>& wants)
     int erasable_from = columns_;
     while (erasable_from > 0 && erasable(want[erasable_from - 1], erase_bg))
         --erasable_from;
-    int erase_at = columns_;
-    int erased = 0;
-    for (int column = erasable_from; column < columns_; ++column)
-        if (changed(column)) {
-            erase_at = std::min(erase_at, column);
-            ++erased;
-        }
-    bool erase = !caps_.clear_to_end_of_line.empty() && erased >= cells_worth_an_erase;
-    int written_to = erase ? erase_at : columns_;
-    for (int column = 0; column < written_to; ++column)
-        if (changed(column))
-            write_cell(row, column, want[column]);
-    if (erase)
+    int first_changed = erasable_from;
+    while (first_changed < columns_ && !changed(first_changed))
+        ++first_changed;
+    if (caps_.clear_to_end_of_line.empty() || first_changed == columns_) {
+        write_row(row, want, 0, columns_);
+        return;
+    }
+    // Each way changes only this row's cells, the pen, the cursor and what is appended to the bytes.
+    struct RowState {
+        std::string appended;
+        std::vector<Look> looks;
+        Pen pen;
+        int cursor_row;
+        int cursor_column;
+    };
+    auto row_begin = shown_.begin() + row * columns_;
+    const std::size_t length = out_.size();
+    auto keep = [&]() {
+        return RowState{out_.substr(length), std::vector<Look>(row_begin, row_begin + columns_), pen_, cursor_row_,
+                        cursor_column_};
+    };
+    auto take = [&](const RowState& state) {
+        out_.resize(length);
+        out_ += state.appended;
+        std::copy(state.looks.begin(), state.looks.end(), row_begin);
+        pen_ = state.pen;
+        cursor_row_ = state.cursor_row;
+        cursor_column_ = state.cursor_column;
+    };
+    RowState before = keep();
+    write_row(row, want, 0, columns_);
+    RowState best = keep();
+    for (int erase_at : {erasable_from, first_changed}) {
+        take(before);
+        write_row(row, want, 0, erase_at);
         erase_to_end(row, erase_at, caps_.clear_to_end_of_line, row + 1);
+        if (out_.size() - length < best.appended.size())
+            best = keep();
+    }
+    take(best);
+}
+
+void TerminalOutput::write_row(int row, const Want* want, int from, int to)
+{
+    for (int column = from; column < to; ++column)
+        if (!satisfied(shown(row, column), want[column]))
+            write_cell(row, column, want[column]);
 }
 
 // Erases from the cell to the end of its row, and with ED every row down to to_row.
@@ -329,7 +446,8 @@ std::string TerminalOutput::glyph_bytes(unsigned char glyph, bool& needs_line_se
     return std::string(1, plain_glyph(glyph));
 }
 
-// The cheapest way there: a cursor address, CR and LF, backspaces, a move right or the cells in between written again.
+// The cheapest way there: a cursor address, CR, LF and up, backspaces or a move left, a move right, tabs,
+// or the cells in between written again.
 void TerminalOutput::move_to(int row, int column)
 {
     if (cursor_row_ == row && cursor_column_ == column)
@@ -341,24 +459,72 @@ void TerminalOutput::move_to(int row, int column)
     };
     if (row == 0 && column == 0 && !caps_.cursor_home.empty())
         consider(caps_.cursor_home);
-    bool line_feeds = caps_.cursor_down == "\n";
-    if (cursor_row_ >= 0 && (row == cursor_row_ || (row > cursor_row_ && line_feeds))) {
-        std::string down(static_cast<std::size_t>(row - cursor_row_), '\n');
+    if (std::optional<std::string> vertical = vertical_move(row)) {
         if (std::optional<std::string> right = forward(row, 0, column))
-            consider(caps_.carriage_return + down + *right);
+            consider(caps_.carriage_return + *vertical + *right);
         if (cursor_column_ >= 0 && column >= cursor_column_) {
             if (std::optional<std::string> right = forward(row, cursor_column_, column))
-                consider(down + *right);
-        } else if (cursor_column_ >= 0 && caps_.cursor_left == "\b") {
-            consider(down + std::string(static_cast<std::size_t>(cursor_column_ - column), '\b'));
+                consider(*vertical + *right);
+        } else if (cursor_column_ >= 0) {
+            int left = cursor_column_ - column;
+            if (caps_.cursor_left == "\b")
+                consider(*vertical + std::string(static_cast<std::size_t>(left), '\b'));
+            if (!caps_.cursor_left_by.empty())
+                consider(*vertical + with_parameters(caps_.cursor_left_by, left));
         }
+        if (!caps_.column_address.empty())
+            consider(*vertical + with_parameters(caps_.column_address, column));
     }
     out_ += best;
     cursor_row_ = row;
     cursor_column_ = column;
 }
 
+// From the cursor's row to the row, keeping the column: line feeds down, the capabilities up.
+std::optional<std::string> TerminalOutput::vertical_move(int row) const
+{
+    if (cursor_row_ < 0)
+        return std::nullopt;
+    if (row >= cursor_row_) {
+        if (row > cursor_row_ && caps_.cursor_down != "\n")
+            return std::nullopt;
+        return std::string(static_cast<std::size_t>(row - cursor_row_), '\n');
+    }
+    int up = cursor_row_ - row;
+    std::optional<std::string> best;
+    if (!caps_.cursor_up_by.empty())
+        best = with_parameters(caps_.cursor_up_by, up);
+    if (!caps_.cursor_up.empty() && (!best || caps_.cursor_up.size() * static_cast<std::size_t>(up) < best->size())) {
+        std::string ups;
+        for (int i = 0; i < up; ++i)
+            ups += caps_.cursor_up;
+        best = ups;
+    }
+    return best;
+}
+
 std::optional<std::string> TerminalOutput::forward(int row, int from, int to) const
+{
+    std::optional<std::string> best = forward_without_tabs(row, from, to);
+    if (from == to || caps_.tab != "\t" || caps_.tab_stops != 8)
+        return best;
+    // Tabs to a tab stop, then on (or back) from there.
+    std::string tabs;
+    for (int stop = (from / 8 + 1) * 8; stop < columns_; stop += 8) {
+        tabs += '\t';
+        if (stop > to) {
+            if (caps_.cursor_left == "\b" && (!best || tabs.size() + static_cast<std::size_t>(stop - to) < best->size()))
+                best = tabs + std::string(static_cast<std::size_t>(stop - to), '\b');
+            break;
+        }
+        std::optional<std::string> rest = forward_without_tabs(row, stop, to);
+        if (rest && (!best || tabs.size() + rest->size() < best->size()))
+            best = tabs + *rest;
+    }
+    return best;
+}
+
+std::optional<std::string> TerminalOutput::forward_without_tabs(int row, int from, int to) const
 {
     if (from == to)
         return std::string{};

@@ -23,6 +23,10 @@ struct TerminalCapabilities {
     std::string cursor_down;             // cud1: used only as it is "\n"
     std::string cursor_left;             // cub1: used only as it is "\b"
     std::string cursor_right_by;         // cuf
+    std::string cursor_left_by;          // cub
+    std::string cursor_up;               // cuu1
+    std::string cursor_up_by;            // cuu
+    std::string column_address;          // hpa
     std::string clear_screen;            // clear
     std::string clear_to_end_of_line;    // el
     std::string clear_to_end_of_screen;  // ed
@@ -37,6 +41,8 @@ struct TerminalCapabilities {
     std::string line_set_off;            // rmacs
     std::string line_glyphs;             // acsc
     std::string bell;                    // bel
+    std::string tab;                    // ht: used only as it is "\t", with tab stops every 8 columns
+    int tab_stops = 0;                  // it
     bool background_erase = false;       // bce
     bool wraps = false;                  // am
     bool wraps_late = false;             // xenl: past the last column the cursor waits to wrap
@@ -87,6 +93,20 @@ private:
         bool line_set = false;
     };
 
+    // Everything the bytes sent so far have made the terminal: tried ways are undone with it.
+    struct State {
+        std::string out;
+        std::vector<Look> shown;
+        Pen pen;
+        int cursor_row;
+        int cursor_column;
+        bool cursor_visible;
+    };
+    State state() const { return {out_, shown_, pen_, cursor_row_, cursor_column_, cursor_visible_}; }
+    void set_state(State state);
+
+    void draw(const std::vector<Want>& wants);
+    void draw_columns(const std::vector<Want>& wants, int shortest_run);
     void start_over(int rows, int columns);
     Look look_of(const Cell& cell) const;
     static bool is_blank(const Look& look) { return look.glyph == ' '; }
@@ -95,6 +115,7 @@ private:
     short erase_background() const;
 
     void draw_row(int row, const std::vector<Want>& wants);
+    void write_row(int row, const Want* want, int from, int to);
     int rows_erasable_from(const std::vector<Want>& wants, short erase_bg) const;
     void erase_to_end(int row, int column, const std::string& capability, int to_row);
     void write_cell(int row, int column, const Want& want);
@@ -104,7 +125,9 @@ private:
     std::string colours(std::optional<short> fg, std::optional<short> bg) const;
 
     void move_to(int row, int column);
+    std::optional<std::string> vertical_move(int row) const;
     std::optional<std::string> forward(int row, int from, int to) const;
+    std::optional<std::string> forward_without_tabs(int row, int from, int to) const;
     std::optional<std::string> written_again(int row, int from, int to) const;
     void place_cursor(const Frame& frame);
 
