@@ -3,7 +3,6 @@
 #include "design/design.h"
 #include "schematic/rows.h"
 #include "schematic/stored.h"
-#include "shell/entry.h"
 
 namespace {
 const std::string_view heading = R"(
@@ -43,13 +42,14 @@ void compute_leveling_circuit(DesignValues& v)
     v.part("R1", r1, "ohms");
 }
 
-void enter_leveling_values(float& le, float& re)
-{
-    ask_questions("                         IMPEADNCE LEVELING INFORMATION\r\n",
-                  {{" ENTER VOICE COIL INDUCTANCE, Le: (mH)\r\n", 5, le},
-                   {" ENTER VOICE COIL DC RESISTANCE, Re: (OHMS)\r\n", 4, re}});
-    blank_lines(2);
-}
+const EntryScreen leveling_entry_screen = {
+    "                         IMPEADNCE LEVELING INFORMATION\r\n\r\n\r\n\r\n",
+    {
+        {"Le", "voice-coil inductance", "mH", 5, " ENTER VOICE COIL INDUCTANCE, Le: (mH)\r\n"},
+        {"Re", "voice-coil resistance", "ohms", 4, " ENTER VOICE COIL DC RESISTANCE, Re: (OHMS)\r\n"},
+    },
+    2,
+};
 
 void draw_leveling_circuit(const DesignValues& v)
 {

@@ -3,7 +3,6 @@
 #include "design/design.h"
 #include "schematic/rows.h"
 #include "schematic/stored.h"
-#include "shell/entry.h"
 
 namespace {
 const std::string_view heading = R"(
@@ -45,8 +44,8 @@ const std::string_view branch = R"(
 
 const std::vector<NetworkPart> notch_parts = {{"R1", "in", "n1"}, {"L1", "n1", "n2"}, {"C1", "n2", "0"}};
 
-const char* const notch_heading = "                      R-L-C RESONANCE SMOOTHING INFORMATION\r\n";
-const char* const resonance_prompt = " ENTER RESONANCE FREQUENCY: (FS)\r\n";
+const char* const notch_heading = "                      R-L-C RESONANCE SMOOTHING INFORMATION\r\n\r\n\r\n\r\n";
+const Entry resonance_frequency = {"Fs", "resonance frequency", "Hz", 5, " ENTER RESONANCE FREQUENCY: (FS)\r\n"};
 
 }
 
@@ -58,13 +57,15 @@ void compute_notch_with_q(DesignValues& v)
     v.part("R1", stored(wide{qes} * re / qms + re), "ohms");
 }
 
-void enter_notch_with_q(float& re, float& qes, float& qms, float& fs)
-{
-    ask_questions(notch_heading, {{" ENTER VOICE COIL DC RESISTANCE: (RE)\r\n", 4, re},
-                                  {" ENTER ELECTRICAL Q: (QES)\r\n", 5, qes},
-                                  {" ENTER MECHANICAL Q: (QMS)\r\n", 5, qms},
-                                  {resonance_prompt, 5, fs}});
-}
+const EntryScreen notch_with_q_entry_screen = {
+    notch_heading,
+    {
+        {"Re", "voice-coil resistance", "ohms", 4, " ENTER VOICE COIL DC RESISTANCE: (RE)\r\n"},
+        {"Qes", "electrical Q", "", 5, " ENTER ELECTRICAL Q: (QES)\r\n"},
+        {"Qms", "mechanical Q", "", 5, " ENTER MECHANICAL Q: (QMS)\r\n"},
+        resonance_frequency,
+    },
+};
 
 // The rated impedance itself is the resistor; it enters neither C1 nor L1.
 void compute_notch_without_q(DesignValues& v)
@@ -76,10 +77,13 @@ void compute_notch_without_q(DesignValues& v)
     v.part("R1", v["Z_rated"], "ohms");
 }
 
-void enter_notch_without_q(float& fs, float& z_rated)
-{
-    ask_questions(notch_heading, {{resonance_prompt, 5, fs}, {" ENTER RATED IMPEDANCE OF DRIVER:\r\n", 3, z_rated}});
-}
+const EntryScreen notch_without_q_entry_screen = {
+    notch_heading,
+    {
+        resonance_frequency,
+        {"Z_rated", "rated impedance", "ohms", 3, " ENTER RATED IMPEDANCE OF DRIVER:\r\n"},
+    },
+};
 
 void draw_notch_filter(const DesignValues& v)
 {

@@ -16,6 +16,17 @@ struct Entry {
     const char* description;  // "woofer impedance", for messages
     const char* unit;         // "Hz", "ohms", "mH", or "" for a Q
     int field_length;         // cells of its entry field
+    // What the entry screen prints before the marker of its answer row, in the
+    // question colour: the question with the line ends around it.
+    const char* prompt;
+};
+
+// The entry screen of a design: a heading in the title colour, then each
+// entry's prompt and field, two blank rows between them, then the spinner.
+struct EntryScreen {
+    const char* heading;  // "" for none
+    std::vector<Entry> entries;
+    int blank_rows_before_spinner = 0;
 };
 
 struct Quantity {
@@ -43,10 +54,8 @@ struct Design {
     char key;          // the menu key, lower case: '1' to '8', 'i', 'r', 'n'
     const char* name;  // as the menu lists it: "first order Butterworth two-way"
     Family family;
-    std::vector<Entry> entries;
-    // The interactive entry screen: asks for every entry in order and ends
-    // after the spinner.
-    void (*enter)(std::span<float> entries);
+    // What the entry screen asks, in order.
+    const EntryScreen& entry_screen;
     // Adds the derived quantities and components to the inputs.
     void (*compute)(DesignValues& values);
     // Draws the schematic from row 1 of a fresh 80x50 screen and leaves the
@@ -54,6 +63,8 @@ struct Design {
     void (*draw)(const DesignValues& values);
     // Its parts between their nodes and where its drivers sit.
     const NetworkDescription* network;
+    // The entries of the entry screen, as the command line and the analyses read them.
+    const std::vector<Entry>& entries = entry_screen.entries;
 };
 
 // In menu order.

@@ -68,6 +68,24 @@ float read_value(int field_length)
     return entry_value(text);
 }
 
+void ask_entries(const EntryScreen& screen, std::span<float> values)
+{
+    con_clear();
+    con_set_fg(shell_colour::title);
+    con_print("%s", screen.heading);
+    con_set_fg(shell_colour::question);
+    for (std::size_t i = 0; i < screen.entries.size(); ++i) {
+        if (i > 0)
+            blank_lines(2);
+        con_print("%s", screen.entries[i].prompt);
+        prompt_marker();
+        values[i] = read_value(screen.entries[i].field_length);
+    }
+    blank_lines(screen.blank_rows_before_spinner);
+    show_processing();
+    con_clear();
+}
+
 void show_processing()
 {
     static const int spinner[] = {'|', '/', 196, '\\'};

@@ -1,6 +1,15 @@
-// The pieces every entry screen is made of: the prompt marker that opens an
-// answer line, blank lines, the numeric entry field and the processing spinner.
+// The entry screen of every design, and the pieces it is made of: the prompt
+// marker that opens an answer line, blank lines, the numeric entry field and
+// the processing spinner.
 #pragma once
+
+#include <span>
+
+#include "design/design.h"
+
+// Clears the screen and asks for each entry in turn, into values (one for each
+// entry); after the spinner the screen is cleared again.
+void ask_entries(const EntryScreen& screen, std::span<float> values);
 
 void prompt_marker();
 void blank_lines(int count);

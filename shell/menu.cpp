@@ -82,7 +82,7 @@ void frame_row(int left, int fill, int right)
 void run_design(const Design& design)
 {
     std::vector<float> entries(design.entries.size());
-    design.enter(entries);
+    ask_entries(design.entry_screen, entries);
     DesignValues values = compute_design(design, entries);
     con_text_mode(text_mode_80x50);
     design.draw(values);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/entry.h"
 #include "shell/menu.h"
 #include "tests/screen_fixture.h"
 #include "tests/scripted_console.h"
@@ -50,9 +51,10 @@ void run_design(ScriptedConsole& console, char menu_key, const std::string& entr
 TEST(ThreeWayEntry, AsksForTheCutoffAndTheThreeImpedancesAndClearsAfterTheSpinner)
 {
     ScriptedConsole console;
-    float f_lo = 0, z_h = 0, z_m = 0, z_l = 0;
+    float entries[4] = {};
     console.type(three_way_keys);
-    run_script([&] { enter_three_way(f_lo, z_h, z_m, z_l); });
+    run_script([&] { ask_entries(three_way_entry_screen, entries); });
+    auto [f_lo, z_h, z_m, z_l] = entries;
     EXPECT_TRUE(screen_matches(console.screen_at_last_pause(), load_fixture("three_way_entry.screen")));
     EXPECT_EQ(f_lo, 350.0f);
     EXPECT_EQ(z_h, 6.0f);

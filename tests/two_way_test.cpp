@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "console/console.h"
+#include "shell/entry.h"
 #include "shell/menu.h"
 #include "tests/screen_fixture.h"
 #include "tests/scripted_console.h"
@@ -18,8 +19,9 @@ TEST(TwoWayEntry, AsksForTheThreeValuesAsTheFixtureShowsAndHandsThemBack)
 {
     ScriptedConsole console;
     console.type(two_way_keys);
-    float f_c = 0, z_h = 0, z_l = 0;
-    run_script([&] { enter_two_way(f_c, z_h, z_l); });
+    float entries[3] = {};
+    run_script([&] { ask_entries(two_way_entry_screen, entries); });
+    auto [f_c, z_h, z_l] = entries;
     EXPECT_TRUE(screen_matches(console.screen_at_last_pause(), load_fixture("two_way_entry.screen")));
     EXPECT_EQ(f_c, 2500.0f);
     EXPECT_EQ(z_h, 6.0f);

@@ -6,8 +6,8 @@
 #include "design/design.h"
 #include "design/network.h"
 
-// The entry screen every three-way design starts with; the screen is left cleared.
-void enter_three_way(float& f_lo, float& z_h, float& z_m, float& z_l);
+// The entries every three-way design starts with: f_lo, Z_h, Z_m and Z_l.
+extern const EntryScreen three_way_entry_screen;
 
 // Menu keys 2, 4, 6 and 8: the components from f_lo, Z_h, Z_m and Z_l, and the schematic.
 void compute_first_order_three_way(DesignValues& values);

@@ -1,4 +1,4 @@
-// The two-way crossovers: their common entry screen and the four designs (menu
+// The two-way crossovers: their common entries and the four designs (menu
 // keys 1, 3, 5 and 7). Capacitances in microfarads, inductances in
 // millihenries, impedances in ohms, the crossover frequency in hertz.
 #pragma once
@@ -6,9 +6,8 @@
 #include "design/design.h"
 #include "design/network.h"
 
-// Asks for the crossover frequency and the impedances of the tweeter and the
-// woofer on a cleared 80x25 screen, and clears it again after the spinner.
-void enter_two_way(float& f_c, float& z_h, float& z_l);
+// The crossover frequency and the impedances of the tweeter and the woofer.
+extern const EntryScreen two_way_entry_screen;
 
 // Menu keys 1, 3, 5 and 7: the components from f_c, Z_h and Z_l, and the schematic.
 void compute_first_order_two_way(DesignValues& values);
