@@ -8,22 +8,9 @@
 
 #include "cli/options.h"
 #include "cli/outputs.h"
-#include "console/console_device.h"
 #include "console/platform.h"
 
 namespace {
-// The console behind the command line: the drawing goes into the screen
-// model and nothing waits, since nothing is shown and no key is read.
-class DrawingOnly final : public ConsoleDevice {
-public:
-    int wait_key(const Screen&) override { throw std::logic_error("the command line reads no keys"); }
-    void pause(int, const Screen&) override {}
-    [[noreturn]] void end_program(int, const Screen&) override
-    {
-        throw std::logic_error("the command line ends by returning");
-    }
-};
-
 bool use_colours(Colouring colouring)
 {
     if (colouring != Colouring::automatic)
@@ -76,8 +63,6 @@ int run_command_line(int argc, const char* const* argv)
     }
     if (const Information* information = std::get_if<Information>(&command_line))
         return print(information->text);
-    static DrawingOnly device;
-    console_attach(device);
     std::string output;
     try {
         output = output_of(std::get<Options>(command_line));

@@ -7,7 +7,6 @@
 
 #include "console/colours.h"
 #include "console/console.h"
-#include "console/console_device.h"
 #include "console/cp437.h"
 #include "response/json.h"
 #include "response/plot.h"
@@ -73,9 +72,9 @@ char shown_key(const Design& design) { return static_cast<char>(std::toupper(sta
 
 std::vector<Screen::Row> schematic_rows(const Design& design, const DesignValues& values)
 {
-    con_text_mode(64);
-    design.draw(values);
-    const Screen& screen = console_screen();
+    Screen screen;
+    con_text_mode(screen, text_mode_80x50);
+    design.draw(screen, values);
     std::vector<Screen::Row> rows = screen.scrolled_off();
     for (int row = 1; row <= screen.rows(); ++row) {
         Screen::Row& copy = rows.emplace_back();

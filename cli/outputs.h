@@ -11,7 +11,7 @@
 
 // The schematic's rows as the interactive program draws them, without the
 // question that follows: the rows scrolled off the top first, then the screen
-// down to its last row that shows anything. Needs an attached console device.
+// down to its last row that shows anything.
 std::vector<Screen::Row> schematic_rows(const Design& design, const DesignValues& values);
 // The rows as UTF-8 lines, trailing blanks trimmed; with colours as SGR
 // sequences, reset at the end of each row.

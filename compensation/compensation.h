@@ -8,7 +8,7 @@
 // Menu key I: C1 and R1 from Le and Re.
 extern const EntryScreen leveling_entry_screen;
 void compute_leveling_circuit(DesignValues& values);
-void draw_leveling_circuit(const DesignValues& values);
+void draw_leveling_circuit(Screen& screen, const DesignValues& values);
 // R1 and C1 in series across the driver, a voice coil of Re and Le.
 extern const NetworkDescription leveling_circuit_network;
 
@@ -18,7 +18,7 @@ extern const EntryScreen notch_with_q_entry_screen;
 void compute_notch_with_q(DesignValues& values);
 extern const EntryScreen notch_without_q_entry_screen;
 void compute_notch_without_q(DesignValues& values);
-void draw_notch_filter(const DesignValues& values);
+void draw_notch_filter(Screen& screen, const DesignValues& values);
 // R1, L1 and C1 in series across the driver: with Q's the driver's resonance
 // is known, without them the notch stands alone.
 extern const NetworkDescription notch_with_q_network;

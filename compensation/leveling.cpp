@@ -51,9 +51,9 @@ const EntryScreen leveling_entry_screen = {
     2,
 };
 
-void draw_leveling_circuit(const DesignValues& v)
+void draw_leveling_circuit(Screen& screen, const DesignValues& v)
 {
-    draw_schematic(v, {{0, heading}, {17, network_top}, {0, branch}, {0, network_bottom}});
+    draw_schematic(screen, v, {{0, heading}, {17, network_top}, {0, branch}, {0, network_bottom}});
 }
 
 const NetworkDescription leveling_circuit_network = {

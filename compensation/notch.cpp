@@ -85,9 +85,9 @@ const EntryScreen notch_without_q_entry_screen = {
     },
 };
 
-void draw_notch_filter(const DesignValues& v)
+void draw_notch_filter(Screen& screen, const DesignValues& v)
 {
-    draw_schematic(v, {{0, heading}, {12, network_top}, {0, branch}, {0, network_bottom}}, 48);
+    draw_schematic(screen, v, {{0, heading}, {12, network_top}, {0, branch}, {0, network_bottom}}, 48);
 }
 
 const NetworkDescription notch_with_q_network = {

@@ -7,27 +7,22 @@
 #include "console/console_device.h"
 
 namespace {
-Screen g_screen;
 ConsoleDevice* g_device = nullptr;
 }
 
-void console_attach(ConsoleDevice& device)
+void console_attach(ConsoleDevice& device) { g_device = &device; }
+
+void con_text_mode(Screen& screen, int mode)
 {
-    g_device = &device;
-    g_screen = Screen{};
-    g_screen.reset(25, startup_fg, startup_bg);
+    screen.reset(mode == text_mode_80x50 ? 50 : 25, startup_fg, startup_bg);
 }
 
-const Screen& console_screen() { return g_screen; }
+void con_clear(Screen& screen) { screen.clear(); }
+void con_set_fg(Screen& screen, int colour) { screen.set_fg(colour); }
+void con_set_bg(Screen& screen, int colour) { screen.set_bg(colour); }
+void con_cursor(Screen& screen, int shape) { screen.show_cursor(shape != cursor_hidden); }
 
-void con_text_mode(int mode) { g_screen.reset(mode == text_mode_80x50 ? 50 : 25, startup_fg, startup_bg); }
-
-void con_clear() { g_screen.clear(); }
-void con_set_fg(int colour) { g_screen.set_fg(colour); }
-void con_set_bg(int colour) { g_screen.set_bg(colour); }
-void con_cursor(int shape) { g_screen.show_cursor(shape != cursor_hidden); }
-
-void con_print(const char* format, ...)
+void con_print(Screen& screen, const char* format, ...)
 {
     va_list args;
     va_start(args, format);
@@ -39,15 +34,21 @@ void con_print(const char* format, ...)
         std::string text(static_cast<std::size_t>(length) + 1, '\0');
         std::vsnprintf(text.data(), text.size(), format, args);
         text.resize(static_cast<std::size_t>(length));
-        g_screen.write(text);
+        screen.write(text);
     }
     va_end(args);
 }
 
-int con_getkey() { return g_device->wait_key(g_screen); }
-void con_delay(int milliseconds) { g_device->pause(milliseconds, g_screen); }
-void end_program(int status)
+void blank_lines(Screen& screen, int count)
 {
-    g_device->end_program(status, g_screen);
+    for (int i = 0; i < count; ++i)
+        screen.write("\r\n");
+}
+
+int con_getkey(Screen& screen) { return g_device->wait_key(screen); }
+void con_delay(Screen& screen, int milliseconds) { g_device->pause(milliseconds, screen); }
+void end_program(Screen& screen, int status)
+{
+    g_device->end_program(status, screen);
     __builtin_unreachable();
 }

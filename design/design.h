@@ -10,6 +10,8 @@
 
 #include "design/network.h"
 
+class Screen;
+
 // One value the user types, in the order the entry screen asks for it.
 struct Entry {
     const char* name;         // as the quantity tables name it: "f_c", "Z_h", "Le" ...
@@ -60,7 +62,7 @@ struct Design {
     void (*compute)(DesignValues& values);
     // Draws the schematic from row 1 of a fresh 80x50 screen and leaves the
     // cursor in column 1 of the row where the design-another question goes.
-    void (*draw)(const DesignValues& values);
+    void (*draw)(Screen& screen, const DesignValues& values);
     // Its parts between their nodes and where its drivers sit.
     const NetworkDescription* network;
     // The entries of the entry screen, as the command line and the analyses read them.

@@ -17,5 +17,6 @@ int main(int argc, char** argv)
     if (terminal == nullptr)
         return 1;
     console_attach(*terminal);
-    run_menu();
+    Screen screen;
+    run_menu(screen);
 }

@@ -302,8 +302,8 @@ TEST_P(NewEntriesOnTheCommandLine, PrintsWhatTheInteractiveSchematicShows)
     for (const std::string& value : words(c.values))
         keys += value + "\r";
     console.type(keys);
-    run_script(run_menu);
-    std::vector<std::string> interactive = schematic_rows(console_screen());
+    run_script([&] { run_menu(console.screen()); });
+    std::vector<std::string> interactive = schematic_rows(console.screen());
 
     ASSERT_EQ(printed.size(), interactive.size() + c.rows_scrolled_off);
     EXPECT_EQ(std::vector<std::string>(printed.begin() + static_cast<long>(c.rows_scrolled_off), printed.end()),

@@ -49,12 +49,13 @@ void compute_first_order_three_way(DesignValues& v)
     v.part("L2", inductor_mh(z_l, 0.1592, f_lo), "mH");
 }
 
-void draw_first_order_three_way(const DesignValues& v)
+void draw_first_order_three_way(Screen& screen, const DesignValues& v)
 {
-    draw_schematic(v, {{0, three_way::heading},
-                       {3, section::first_order_tweeter},
-                       {2, midrange},
-                       {3, section::first_order_woofer, {{"L1", "L2"}}}});
+    draw_schematic(screen, v,
+                   {{0, three_way::heading},
+                    {3, section::first_order_tweeter},
+                    {2, midrange},
+                    {3, section::first_order_woofer, {{"L1", "L2"}}}});
 }
 
 const NetworkDescription first_order_three_way_network = {

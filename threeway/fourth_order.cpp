@@ -74,12 +74,13 @@ void compute_fourth_order_three_way(DesignValues& v)
     v.part("L8", stored(wide{l7} / wide{1.9887}), "mH");
 }
 
-void draw_fourth_order_three_way(const DesignValues& v)
+void draw_fourth_order_three_way(Screen& screen, const DesignValues& v)
 {
-    draw_schematic(v, {{0, three_way::heading},
-                       {1, section::fourth_order_tweeter},
-                       {4, midrange},
-                       {5, section::fourth_order_woofer, {{"L3", "L7"}, {"L4", "L8"}, {"C3", "C7"}, {"C4", "C8"}}}});
+    draw_schematic(screen, v,
+                   {{0, three_way::heading},
+                    {1, section::fourth_order_tweeter},
+                    {4, midrange},
+                    {5, section::fourth_order_woofer, {{"L3", "L7"}, {"L4", "L8"}, {"C3", "C7"}, {"C4", "C8"}}}});
 }
 
 const NetworkDescription fourth_order_three_way_network = {

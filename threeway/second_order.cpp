@@ -86,12 +86,13 @@ void compute_second_order_three_way(DesignValues& v)
     v.part("C4", capacitor_uf(0.0791, z_l, f_lo), "uF");
 }
 
-void draw_second_order_three_way(const DesignValues& v)
+void draw_second_order_three_way(Screen& screen, const DesignValues& v)
 {
-    draw_schematic(v, {{0, three_way::heading},
-                       {1, tweeter},
-                       {2, midrange},
-                       {3, section::second_order_woofer, {{"L2", "L4"}, {"C2", "C4"}}}});
+    draw_schematic(screen, v,
+                   {{0, three_way::heading},
+                    {1, tweeter},
+                    {2, midrange},
+                    {3, section::second_order_woofer, {{"L2", "L4"}, {"C2", "C4"}}}});
 }
 
 const NetworkDescription second_order_three_way_network = {

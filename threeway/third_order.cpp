@@ -63,12 +63,13 @@ void compute_third_order_three_way(DesignValues& v)
     v.part("L6", inductor_mh(z_l, 0.0852, f_lo), "mH");
 }
 
-void draw_third_order_three_way(const DesignValues& v)
+void draw_third_order_three_way(Screen& screen, const DesignValues& v)
 {
-    draw_schematic(v, {{0, three_way::heading},
-                       {0, section::third_order_tweeter},
-                       {3, midrange},
-                       {5, section::third_order_woofer, {{"L2", "L5"}, {"L3", "L6"}, {"C3", "C6"}}}});
+    draw_schematic(screen, v,
+                   {{0, three_way::heading},
+                    {0, section::third_order_tweeter},
+                    {3, midrange},
+                    {5, section::third_order_woofer, {{"L2", "L5"}, {"L3", "L6"}, {"C3", "C6"}}}});
 }
 
 const NetworkDescription third_order_three_way_network = {

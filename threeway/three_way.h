@@ -11,14 +11,14 @@ extern const EntryScreen three_way_entry_screen;
 
 // Menu keys 2, 4, 6 and 8: the components from f_lo, Z_h, Z_m and Z_l, and the schematic.
 void compute_first_order_three_way(DesignValues& values);
-void draw_first_order_three_way(const DesignValues& values);
+void draw_first_order_three_way(Screen& screen, const DesignValues& values);
 extern const NetworkDescription first_order_three_way_network;
 void compute_second_order_three_way(DesignValues& values);
-void draw_second_order_three_way(const DesignValues& values);
+void draw_second_order_three_way(Screen& screen, const DesignValues& values);
 extern const NetworkDescription second_order_three_way_network;
 void compute_third_order_three_way(DesignValues& values);
-void draw_third_order_three_way(const DesignValues& values);
+void draw_third_order_three_way(Screen& screen, const DesignValues& values);
 extern const NetworkDescription third_order_three_way_network;
 void compute_fourth_order_three_way(DesignValues& values);
-void draw_fourth_order_three_way(const DesignValues& values);
+void draw_fourth_order_three_way(Screen& screen, const DesignValues& values);
 extern const NetworkDescription fourth_order_three_way_network;

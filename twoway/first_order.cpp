@@ -19,9 +19,9 @@ void compute_first_order_two_way(DesignValues& v)
     v.part("L1", stored(wide{z_l} / (wide{f_c} * wide{6.28}) / wide{0.001}), "mH");
 }
 
-void draw_first_order_two_way(const DesignValues& v)
+void draw_first_order_two_way(Screen& screen, const DesignValues& v)
 {
-    draw_schematic(v, {{0, heading}, {7, section::first_order_tweeter}, {9, section::first_order_woofer}});
+    draw_schematic(screen, v, {{0, heading}, {7, section::first_order_tweeter}, {9, section::first_order_woofer}});
 }
 
 const NetworkDescription first_order_two_way_network = {

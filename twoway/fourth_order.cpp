@@ -31,9 +31,9 @@ void compute_fourth_order_two_way(DesignValues& v)
     v.part("L4", stored(wide{l3} / wide{2.0f}), "mH");
 }
 
-void draw_fourth_order_two_way(const DesignValues& v)
+void draw_fourth_order_two_way(Screen& screen, const DesignValues& v)
 {
-    draw_schematic(v, {{0, heading}, {5, section::fourth_order_tweeter}, {10, section::fourth_order_woofer}});
+    draw_schematic(screen, v, {{0, heading}, {5, section::fourth_order_tweeter}, {10, section::fourth_order_woofer}});
 }
 
 const NetworkDescription fourth_order_two_way_network = {

@@ -47,9 +47,9 @@ void compute_second_order_two_way(DesignValues& v)
     v.part("L2", stored(wide{z_l} * wide{0.3183} / f_c / wide{0.001}), "mH");
 }
 
-void draw_second_order_two_way(const DesignValues& v)
+void draw_second_order_two_way(Screen& screen, const DesignValues& v)
 {
-    draw_schematic(v, {{0, heading}, {6, second_order_tweeter}, {11, section::second_order_woofer}});
+    draw_schematic(screen, v, {{0, heading}, {6, second_order_tweeter}, {11, section::second_order_woofer}});
 }
 
 const NetworkDescription second_order_two_way_network = {

@@ -24,9 +24,9 @@ void compute_third_order_two_way(DesignValues& v)
     v.part("L3", stored(wide{z_l} * wide{0.0796} / f_c / wide{0.001}), "mH");
 }
 
-void draw_third_order_two_way(const DesignValues& v)
+void draw_third_order_two_way(Screen& screen, const DesignValues& v)
 {
-    draw_schematic(v, {{0, heading}, {6, section::third_order_tweeter}, {8, section::third_order_woofer}});
+    draw_schematic(screen, v, {{0, heading}, {6, section::third_order_tweeter}, {8, section::third_order_woofer}});
 }
 
 const NetworkDescription third_order_two_way_network = {
