@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "cli/outputs.h"
-#include "shell/version.h"
+#include "version/version.h"
 
 namespace {
 const char* const usage_text =

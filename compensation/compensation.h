@@ -2,8 +2,8 @@
 // smooths the resonance peak, each placed across the driver terminals.
 #pragma once
 
-#include "design/design.h"
-#include "design/network.h"
+#include "types/design.h"
+#include "types/network.h"
 
 // Menu key I: C1 and R1 from Le and Re.
 extern const EntryScreen leveling_entry_screen;

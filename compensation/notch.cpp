@@ -1,8 +1,8 @@
 #include "compensation/compensation.h"
 #include "compensation/screen_parts.h"
-#include "design/design.h"
 #include "schematic/rows.h"
 #include "schematic/stored.h"
+#include "types/design.h"
 
 namespace {
 const std::string_view heading = R"(

@@ -35,3 +35,13 @@ const std::vector<Design>& designs()
     // clang-format on
     return table;
 }
+
+const Design* find_design(int key)
+{
+    if (key >= 'A' && key <= 'Z')
+        key = key - 'A' + 'a';
+    for (const Design& design : designs())
+        if (design.key == key)
+            return &design;
+    return nullptr;
+}

@@ -1,4 +1,4 @@
-// A design's network (design/network.h) as a circuit to analyse, with the
+// A design's network (types/network.h) as a circuit to analyse, with the
 // values its schematic prints from: capacitors in uF and coils in mH as
 // stored, taken to farads and henries; every driver as its model.
 #pragma once
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "design/design.h"
 #include "response/circuit.h"
+#include "types/design.h"
 
 // "high-pass", "band-pass", "low-pass", "full range".
 const char* pass_name(Pass pass);

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "design/design.h"
+#include "types/design.h"
 
 enum class Series { e6, e12, e24 };
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "design/design.h"
 #include "response/networks.h"
 #include "response/parts.h"
+#include "types/design.h"
 
 enum class Scale { decibels, ohms };
 

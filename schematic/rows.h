@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "console/screen.h"
-#include "design/design.h"
+#include "types/design.h"
 
 // A section drawn for a design whose values have other names than the
 // section's own: {L1} shows the value named L2, say.

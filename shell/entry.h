@@ -6,7 +6,7 @@
 #include <span>
 
 #include "console/screen.h"
-#include "design/design.h"
+#include "types/design.h"
 
 // Clears the screen and asks for each entry in turn, into values (one for each
 // entry); after the spinner the screen is cleared again.

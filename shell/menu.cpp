@@ -9,7 +9,7 @@
 #include "design/design.h"
 #include "shell/colours.h"
 #include "shell/entry.h"
-#include "shell/version.h"
+#include "version/version.h"
 
 namespace {
 const char* const notice_lines[14] = {

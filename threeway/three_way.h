@@ -3,8 +3,8 @@
 // centred on f_mid. Capacitor values are in uF, coil values in mH.
 #pragma once
 
-#include "design/design.h"
-#include "design/network.h"
+#include "types/design.h"
+#include "types/network.h"
 
 // The entries every three-way design starts with: f_lo, Z_h, Z_m and Z_l.
 extern const EntryScreen three_way_entry_screen;

@@ -3,8 +3,8 @@
 // millihenries, impedances in ohms, the crossover frequency in hertz.
 #pragma once
 
-#include "design/design.h"
-#include "design/network.h"
+#include "types/design.h"
+#include "types/network.h"
 
 // The crossover frequency and the impedances of the tweeter and the woofer.
 extern const EntryScreen two_way_entry_screen;
