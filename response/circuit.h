@@ -31,8 +31,12 @@ struct Network {
 };
 
 // The voltage of every node at the frequency, 1 V at the source and 0 at
-// ground. Throws std::domain_error when the network cannot be solved there
-// (a node connected to nothing, a value that is not a positive finite number).
+// ground. Throws std::domain_error when the network cannot be solved there: a
+// node connected to nothing, a pivot of the elimination that is only rounding
+// (within its row's largest entry times the number of nodes times epsilon, as
+// an island of parts joined to neither terminal leaves), or a value that is
+// not a positive finite number. Each function here throws std::invalid_argument for a
+// frequency that is not above 0 Hz.
 std::vector<complex> node_voltages(const Network& network, double hz);
 // The current the source delivers, from the node voltages.
 complex source_current(const Network& network, const std::vector<complex>& voltages, double hz);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <stdexcept>
 
 #include "response/printed.h"
 
@@ -191,6 +192,9 @@ std::string edge_text(const Edges& edges, Pass pass)
 
 Edges level_edges(const std::vector<double>& hz, const std::vector<double>& db, double level, Pass pass)
 {
+    for (double f : hz)
+        if (!(f > 0 && std::isfinite(f)))
+            throw std::invalid_argument("level edges lie on frequencies above 0 Hz only");
     std::size_t peak = static_cast<std::size_t>(std::max_element(db.begin(), db.end()) - db.begin());
     if (db[peak] <= level)
         return {std::nullopt, std::nullopt, false};

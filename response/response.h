@@ -80,7 +80,8 @@ struct Response {
 Response design_response(const Design& design, const DesignValues& values, std::optional<Series> series = std::nullopt);
 
 // The edges of a level curve at `level` dB (-3, -6), searched outward from
-// its highest point, on the grid's logarithmic frequency axis.
+// its highest point, on the grid's logarithmic frequency axis. Throws
+// std::invalid_argument for a frequency that is not above 0 Hz.
 Edges level_edges(const std::vector<double>& hz, const std::vector<double>& db, double level, Pass pass);
 
 // The summary printed under the picture.

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <numbers>
 #include <set>
@@ -127,6 +128,56 @@ TEST(NodalAnalysis, UnsolvableNetworksAreRefused)
     zero.add(Part::capacitor, source, driver, 0);
     zero.add(Part::resistor, driver, ground, 8);
     EXPECT_THROW(node_voltages(zero, 1000), std::domain_error);
+}
+
+// An island of parts joined to neither amplifier terminal has no voltage of its
+// own; elimination leaves its last pivot as rounding, not as an exact zero.
+// Parts a million million times apart at two nodes are still solved, to the
+// divider worked out by hand.
+TEST(NodalAnalysis, APivotWithinRoundingOfItsRowIsSingular)
+{
+    Network island;
+    int held = island.add_node(), a = island.add_node(), b = island.add_node(), c = island.add_node();
+    island.add(Part::resistor, source, held, 8);
+    island.add(Part::resistor, held, ground, 8);
+    island.add(Part::resistor, a, b, 3.3);
+    island.add(Part::capacitor, b, c, 4.7e-6);
+    island.add(Part::inductor, c, a, 0.68e-3);
+    for (double hz : {20.0, 1234.5, 20000.0}) {
+        EXPECT_THROW(node_voltages(island, hz), std::domain_error) << hz;
+        EXPECT_THROW(input_impedance(island, hz), std::domain_error) << hz;
+    }
+
+    Network spread;
+    int top = spread.add_node(), bottom = spread.add_node();
+    spread.add(Part::resistor, source, top, 1e-6);
+    spread.add(Part::resistor, top, bottom, 1e6);
+    spread.add(Part::resistor, bottom, ground, 1e6);
+    std::vector<complex> v = node_voltages(spread, 1000);
+    EXPECT_NEAR(std::abs(v[3] - 1e6 / (2e6 + 1e-6)), 0, 1e-12);
+    EXPECT_NEAR(std::abs(v[2] - 2e6 / (2e6 + 1e-6)), 0, 1e-12);
+}
+
+// A frequency of zero or below, or none at all, is refused before anything divides by it.
+TEST(NodalAnalysis, FrequenciesOfZeroAndBelowAreRefused)
+{
+    Network divider;
+    int middle = divider.add_node();
+    divider.add(Part::capacitor, source, middle, 1e-6);
+    divider.add(Part::resistor, middle, ground, 8);
+    std::vector<complex> at_1khz = node_voltages(divider, 1000);
+    std::vector<double> hz = response_frequencies();
+    std::vector<double> db(hz.size(), 0.0);
+    db[hz.size() / 2] = 1;
+    const double infinity = std::numeric_limits<double>::infinity();
+    for (double bad : {0.0, -0.0, -20.0, -infinity, infinity, std::numeric_limits<double>::quiet_NaN()}) {
+        EXPECT_THROW(node_voltages(divider, bad), std::invalid_argument) << bad;
+        EXPECT_THROW(input_impedance(divider, bad), std::invalid_argument) << bad;
+        EXPECT_THROW(source_current(divider, at_1khz, bad), std::invalid_argument) << bad;
+        std::vector<double> with_bad = hz;
+        with_bad.front() = bad;
+        EXPECT_THROW(level_edges(with_bad, db, -3, Pass::band), std::invalid_argument) << bad;
+    }
 }
 
 // Sections against their transfer functions written out by hand from the
