@@ -5,9 +5,9 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
-#include "console/colours.h"
 #include "console/console.h"
 #include "console/cp437.h"
+#include "console/sgr.h"
 #include "response/json.h"
 #include "response/plot.h"
 #include "response/response.h"
@@ -16,20 +16,6 @@ namespace {
 bool is_blank(const Cell& cell) { return cell.glyph == ' ' && cell.bg == 0; }
 
 bool row_is_blank(const Screen::Row& row) { return std::all_of(row.begin(), row.end(), is_blank); }
-
-int sgr_foreground(int colour) { return (colour < 8 ? 30 : 90) + pc::ansi_colour(colour); }
-int sgr_background(int colour) { return 40 + pc::ansi_colour(colour); }
-
-std::string sgr(const std::vector<int>& parameters)
-{
-    std::string text = "\x1b[";
-    for (std::size_t i = 0; i < parameters.size(); ++i) {
-        if (i > 0)
-            text += ';';
-        text += std::to_string(parameters[i]);
-    }
-    return text + "m";
-}
 
 std::string row_as_text(const Screen::Row& row, bool colours)
 {
@@ -43,16 +29,16 @@ std::string row_as_text(const Screen::Row& row, bool colours)
             bool new_bg = cell->bg != bg;
             std::vector<int> parameters;
             if (new_fg)
-                parameters.push_back(sgr_foreground(fg = cell->fg));
+                parameters.push_back(sgr::foreground(fg = cell->fg));
             if (new_bg)
-                parameters.push_back(sgr_background(bg = cell->bg));
+                parameters.push_back(sgr::background(bg = cell->bg));
             if (!parameters.empty())
-                text += sgr(parameters);
+                text += sgr::sequence(parameters);
         }
         text += utf8_glyph(cell->glyph);
     }
     if (colours && fg >= 0)
-        text += sgr({0});
+        text += sgr::sequence({sgr::reset});
     return text;
 }
 

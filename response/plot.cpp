@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 
+#include "console/colours.h"
+#include "console/sgr.h"
 #include "response/printed.h"
 
 namespace {
@@ -151,12 +153,36 @@ void draw_curve(Canvas& canvas, const std::vector<int>& rows, int curve)
     }
 }
 
-char letter(const Curve& curve)
+// How a curve shows: its letter without colour, its colour with. The one place
+// both are chosen.
+struct Style {
+    char letter;
+    int colour;  // a PC colour
+};
+
+Style style_of(const Curve& curve)
 {
-    static constexpr char letters[] = {'T', 'M', 'W', 'S', 'D', 'N', 'N'};
-    char upper = letters[static_cast<int>(curve.role)];
-    return curve.preferred ? static_cast<char>(upper - 'A' + 'a') : upper;
+    struct RoleStyle {
+        Role role;
+        Style style;
+    };
+    static constexpr RoleStyle styles[] = {
+        {Role::tweeter, {'T', pc::light_cyan}},  {Role::midrange, {'M', pc::light_green}},
+        {Role::woofer, {'W', pc::yellow}},       {Role::sum, {'S', pc::white}},
+        {Role::driver, {'D', pc::light_red}},    {Role::with_network, {'N', pc::light_green}},
+        {Role::notch, {'N', pc::light_magenta}},
+    };
+    Style style{};
+    for (const RoleStyle& entry : styles)
+        if (entry.role == curve.role)
+            style = entry.style;
+    // The preferred values: the lower-case letter and the normal shade of the bright colour.
+    if (curve.preferred)
+        return {static_cast<char>(style.letter - 'A' + 'a'), style.colour & 7};
+    return style;
 }
+
+char letter(const Curve& curve) { return style_of(curve).letter; }
 
 void place_markers(Canvas& canvas, const std::vector<int>& rows, int curve, int curves, char mark)
 {
@@ -171,20 +197,12 @@ void place_markers(Canvas& canvas, const std::vector<int>& rows, int curve, int 
     }
 }
 
-int colour_of(const Curve& curve)
-{
-    // Bright shades for the exact values; the preferred ones take the normal shade.
-    static constexpr int bright[] = {96, 92, 93, 97, 91, 92, 95};
-    int code = bright[static_cast<int>(curve.role)];
-    return curve.preferred ? code - 60 : code;
-}
+int colour_of(const Curve& curve) { return sgr::foreground(style_of(curve).colour); }
 
 std::string braille(unsigned char dots)
 {
     return {'\xE2', static_cast<char>(0xA0 | (dots >> 6)), static_cast<char>(0x80 | (dots & 0x3F))};
 }
-
-std::string sgr(int code) { return printed("\x1b[%dm", code); }
 
 // Text with its colour; the colour is left on for what follows.
 struct Painter {
@@ -195,7 +213,7 @@ struct Painter {
     void put(const std::string& glyph, int code)
     {
         if (colour && code != current) {
-            text += sgr(code);
+            text += sgr::sequence({code});
             current = code;
         }
         text += glyph;
@@ -205,8 +223,8 @@ struct Painter {
         std::size_t end = text.find_last_not_of(' ');
         text.erase(end == std::string::npos ? 0 : end + 1);
         if (colour && current != 0) {
-            text += sgr(0);
-            current = 0;
+            text += sgr::sequence({sgr::reset});
+            current = sgr::reset;
         }
         text += '\n';
     }
