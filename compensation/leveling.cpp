@@ -1,8 +1,11 @@
-#include "compensation/compensation.h"
+// The impedance leveling circuit (menu key I): R1 and C1 in series across the
+// driver, worked out from its voice coil, Le and Re, to hold its impedance
+// level where the inductance would raise it.
 #include "compensation/screen_parts.h"
 #include "schematic/rows.h"
 #include "schematic/stored.h"
 #include "types/design.h"
+#include "types/network.h"
 
 namespace {
 const std::string_view heading = R"(
@@ -31,7 +34,6 @@ const std::string_view branch = R"(
 |          │           │          │                 │
 :          D           D          D                 D
 )";
-}
 
 void compute_leveling_circuit(DesignValues& v)
 {
@@ -59,4 +61,15 @@ void draw_leveling_circuit(Screen& screen, const DesignValues& v)
 const NetworkDescription leveling_circuit_network = {
     {{"R1", "in", "r1"}, {"C1", "r1", "0"}},
     {{"driver", Pass::full, "in", "0", DriverModel::voice_coil}},
+};
+}
+
+extern const Design leveling_circuit_design = {
+    .key = 'i',
+    .name = "impedance leveling circuit",
+    .family = Family::compensation,
+    .entry_screen = leveling_entry_screen,
+    .compute = compute_leveling_circuit,
+    .draw = draw_leveling_circuit,
+    .network = &leveling_circuit_network,
 };

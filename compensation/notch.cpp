@@ -1,8 +1,12 @@
-#include "compensation/compensation.h"
+// The R-L-C notch across the driver that smooths its resonance peak (menu keys
+// R and N): C1, L1 and R1 from Re, Qes, Qms and Fs, or from Fs and the rated
+// impedance; both draw the same notch. With Q's the driver's resonance is
+// known to the response, without them the notch stands alone.
 #include "compensation/screen_parts.h"
 #include "schematic/rows.h"
 #include "schematic/stored.h"
 #include "types/design.h"
+#include "types/network.h"
 
 namespace {
 const std::string_view heading = R"(
@@ -46,8 +50,6 @@ const std::vector<NetworkPart> notch_parts = {{"R1", "in", "n1"}, {"L1", "n1", "
 
 const char* const notch_heading = "                      R-L-C RESONANCE SMOOTHING INFORMATION\r\n\r\n\r\n\r\n";
 const Entry resonance_frequency = {"Fs", "resonance frequency", "Hz", 5, " ENTER RESONANCE FREQUENCY: (FS)\r\n"};
-
-}
 
 void compute_notch_with_q(DesignValues& v)
 {
@@ -99,4 +101,25 @@ const NetworkDescription notch_without_q_network = {
     notch_parts,
     {{"driver", Pass::full, "in", "0", DriverModel::none}},
     "Without its Q's the driver has no model here: design R shows the driver's curve.",
+};
+}
+
+extern const Design notch_with_q_design = {
+    .key = 'r',
+    .name = "resonance smoothing RLC series notch filter using Q's",
+    .family = Family::compensation,
+    .entry_screen = notch_with_q_entry_screen,
+    .compute = compute_notch_with_q,
+    .draw = draw_notch_filter,
+    .network = &notch_with_q_network,
+};
+
+extern const Design notch_without_q_design = {
+    .key = 'n',
+    .name = "resonance smoothing RLC series notch filter not using Q's",
+    .family = Family::compensation,
+    .entry_screen = notch_without_q_entry_screen,
+    .compute = compute_notch_without_q,
+    .draw = draw_notch_filter,
+    .network = &notch_without_q_network,
 };

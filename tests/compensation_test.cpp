@@ -2,7 +2,6 @@
 // screens, the values they compute and the schematics that show them.
 #include <gtest/gtest.h>
 
-#include "compensation/compensation.h"
 #include "console/console.h"
 #include "shell/menu.h"
 #include "tests/screen_fixture.h"

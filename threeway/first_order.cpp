@@ -34,7 +34,6 @@ const std::string_view midrange = R"(
 |-
 :W
 )";
-}
 
 void compute_first_order_three_way(DesignValues& v)
 {
@@ -61,4 +60,15 @@ void draw_first_order_three_way(Screen& screen, const DesignValues& v)
 const NetworkDescription first_order_three_way_network = {
     {{"C1", "in", "t1"}, {"L1", "in", "m1"}, {"C2", "m1", "m2"}, {"L2", "in", "w1"}},
     {tweeter_at("t1", "0"), midrange_at("m2", "0"), woofer_at("w1", "0")},
+};
+}
+
+extern const Design first_order_three_way_design = {
+    .key = '2',
+    .name = "first order three-way",
+    .family = Family::three_way,
+    .entry_screen = three_way_entry_screen,
+    .compute = compute_first_order_three_way,
+    .draw = draw_first_order_three_way,
+    .network = &first_order_three_way_network,
 };

@@ -45,7 +45,6 @@ const std::string_view midrange = R"(
 | ** note **    This circuit gives a 2.2 dB gain in midrange SPL.
 : WW WWWW WW    WWWW WWWWWWW WWWWW W WWW WW WWWW WW WWWWWWWW WWWW
 )";
-}
 
 void compute_fourth_order_three_way(DesignValues& v)
 {
@@ -101,4 +100,15 @@ const NetworkDescription fourth_order_three_way_network = {
      {"L8", "w1", "w2"},
      {"C8", "w2", "0"}},
     {tweeter_at("t2", "0"), midrange_at("m4", "0"), woofer_at("w2", "0")},
+};
+}
+
+extern const Design fourth_order_three_way_design = {
+    .key = '8',
+    .name = "fourth order three-way",
+    .family = Family::three_way,
+    .entry_screen = three_way_entry_screen,
+    .compute = compute_fourth_order_three_way,
+    .draw = draw_fourth_order_three_way,
+    .network = &fourth_order_three_way_network,
 };

@@ -67,7 +67,6 @@ const std::string_view midrange = R"(
 |               Also note the reversed polarity.
 :               WWWW WWWW WWW WWWWWWWW WWWWWWWWW
 )";
-}
 
 void compute_second_order_three_way(DesignValues& v)
 {
@@ -105,4 +104,15 @@ const NetworkDescription second_order_three_way_network = {
      {"L4", "in", "w1"},
      {"C4", "w1", "0"}},
     {tweeter_at("t1", "0"), midrange_at("0", "m2"), woofer_at("w1", "0")},
+};
+}
+
+extern const Design second_order_three_way_design = {
+    .key = '4',
+    .name = "second order three-way",
+    .family = Family::three_way,
+    .entry_screen = three_way_entry_screen,
+    .compute = compute_second_order_three_way,
+    .draw = draw_second_order_three_way,
+    .network = &second_order_three_way_network,
 };

@@ -40,7 +40,6 @@ const std::string_view midrange = R"(
 | ** note **    This circuit gives a .85 dB gain in midrange SPL.
 : WW WWWW WW    WWWW WWWWWWW WWWWW W WWW WW WWWW WW WWWWWWWW WWWW
 )";
-}
 
 void compute_third_order_three_way(DesignValues& v)
 {
@@ -86,4 +85,15 @@ const NetworkDescription third_order_three_way_network = {
      {"C6", "w1", "0"},
      {"L6", "w1", "w2"}},
     {tweeter_at("t2", "0"), midrange_at("m4", "0"), woofer_at("w2", "0")},
+};
+}
+
+extern const Design third_order_three_way_design = {
+    .key = '6',
+    .name = "third order three-way",
+    .family = Family::three_way,
+    .entry_screen = three_way_entry_screen,
+    .compute = compute_third_order_three_way,
+    .draw = draw_third_order_three_way,
+    .network = &third_order_three_way_network,
 };

@@ -10,7 +10,6 @@ const std::string_view heading = R"(
 |                                                    CROSSOVER at {f_c:%.0f} Hz
 :                                                    YYYYYYYYY YY YYYYYYYYYY YY
 )";
-}
 
 void compute_first_order_two_way(DesignValues& v)
 {
@@ -27,4 +26,15 @@ void draw_first_order_two_way(Screen& screen, const DesignValues& v)
 const NetworkDescription first_order_two_way_network = {
     {{"C1", "in", "t1"}, {"L1", "in", "w1"}},
     {tweeter_at("t1", "0"), woofer_at("w1", "0")},
+};
+}
+
+extern const Design first_order_two_way_design = {
+    .key = '1',
+    .name = "first order Butterworth two-way",
+    .family = Family::two_way,
+    .entry_screen = two_way_entry_screen,
+    .compute = compute_first_order_two_way,
+    .draw = draw_first_order_two_way,
+    .network = &first_order_two_way_network,
 };

@@ -12,7 +12,6 @@ const std::string_view heading = R"(
 |                                                   CROSSOVER at {f_c:%.0f} Hz
 :                                                   YYYYYYYYY YY YYYYYYYYYY YY
 )";
-}
 
 void compute_fourth_order_two_way(DesignValues& v)
 {
@@ -46,4 +45,15 @@ const NetworkDescription fourth_order_two_way_network = {
      {"L4", "w1", "w2"},
      {"C4", "w2", "0"}},
     {tweeter_at("t2", "0"), woofer_at("w2", "0")},
+};
+}
+
+extern const Design fourth_order_two_way_design = {
+    .key = '7',
+    .name = "fourth order Linkwitz-Riley two-way",
+    .family = Family::two_way,
+    .entry_screen = two_way_entry_screen,
+    .compute = compute_fourth_order_two_way,
+    .draw = draw_fourth_order_two_way,
+    .network = &fourth_order_two_way_network,
 };

@@ -36,7 +36,6 @@ const std::string_view second_order_tweeter = R"(
 |-
 :W
 )";
-}
 
 void compute_second_order_two_way(DesignValues& v)
 {
@@ -55,4 +54,15 @@ void draw_second_order_two_way(Screen& screen, const DesignValues& v)
 const NetworkDescription second_order_two_way_network = {
     {{"C1", "in", "t1"}, {"L1", "t1", "0"}, {"L2", "in", "w1"}, {"C2", "w1", "0"}},
     {tweeter_at("0", "t1"), woofer_at("w1", "0")},
+};
+}
+
+extern const Design second_order_two_way_design = {
+    .key = '3',
+    .name = "second order Linkwitz-Riley two-way",
+    .family = Family::two_way,
+    .entry_screen = two_way_entry_screen,
+    .compute = compute_second_order_two_way,
+    .draw = draw_second_order_two_way,
+    .network = &second_order_two_way_network,
 };

@@ -11,7 +11,6 @@ const std::string_view heading = R"(
 |                                                      CROSSOVER at {f_c:%.0f} Hz
 :                                                      YYYYYYYYY YY YYYYYYYYYY YY
 )";
-}
 
 void compute_third_order_two_way(DesignValues& v)
 {
@@ -37,4 +36,15 @@ const NetworkDescription third_order_two_way_network = {
      {"C3", "w1", "0"},
      {"L3", "w1", "w2"}},
     {tweeter_at("t2", "0"), woofer_at("w2", "0")},
+};
+}
+
+extern const Design third_order_two_way_design = {
+    .key = '5',
+    .name = "third order Butterworth two-way",
+    .family = Family::two_way,
+    .entry_screen = two_way_entry_screen,
+    .compute = compute_third_order_two_way,
+    .draw = draw_third_order_two_way,
+    .network = &third_order_two_way_network,
 };
