@@ -30,7 +30,6 @@ end_progress() {
     printf '\r\033[K'
     progress_shown=no
   fi
-  progress_tenth=-1
 }
 
 # The file or program a line of the build is about: "Building CXX object
@@ -55,6 +54,7 @@ build_showing_progress() {
   shift 2
   local log line percent announced=no status=0
   log=$(mktemp)
+  progress_tenth=-1
   while IFS= read -r line; do
     if [[ $line =~ ^::exit-status\ ([0-9]+)$ ]]; then
       status=${BASH_REMATCH[1]}
@@ -88,8 +88,11 @@ build_showing_progress() {
 # closing lines (N% tests passed, N tests failed out of N; the failed tests).
 # Returns ctest's exit status.
 ctest_showing_progress() {
-  local line done total failed=0 in_failure=no closing=no status=0
-  local status_line='^ *([0-9]+)/([0-9]+) Test +#[0-9]+: [^ ]+ [ .]*[*]*(Passed|Skipped|Not Run \(Disabled\))?'
+  local line finished total failed=0 in_failure=no closing=no status=0
+  # A test's name may hold spaces (a parameter's description); its outcome ends the line.
+  local status_line='^ *([0-9]+)/([0-9]+) Test +#[0-9]+: '
+  local passed='[ .*](Passed|Skipped|Not Run \(Disabled\)) +[0-9.]+ sec$'
+  progress_tenth=-1
   while IFS= read -r line; do
     if [[ $line =~ ^::exit-status\ ([0-9]+)$ ]]; then
       status=${BASH_REMATCH[1]}
@@ -100,21 +103,21 @@ ctest_showing_progress() {
       closing=yes
       printf '%s\n' "$line"
     elif [[ $line =~ $status_line ]]; then
-      done=${BASH_REMATCH[1]} total=${BASH_REMATCH[2]}
-      if [ -n "${BASH_REMATCH[3]}" ]; then
+      finished=${BASH_REMATCH[1]} total=${BASH_REMATCH[2]}
+      if [[ $line =~ $passed ]]; then
         in_failure=no
+        show_progress $((100 * finished / total)) "Tests: $finished of $total done, $failed failed"
       else
         in_failure=yes
         failed=$((failed + 1))
         end_progress
         printf '%s\n' "$line"
       fi
-      show_progress $((100 * done / total)) "Tests: $done of $total done, $failed failed"
     elif [[ $line =~ ^\ *Start\ +[0-9]+: ]]; then
       continue
     elif [ "$in_failure" = yes ]; then
       printf '%s\n' "$line"
-    elif [[ ! $line =~ ^(Test\ project\ |$) ]]; then
+    elif [[ ! $line =~ ^(Test\ project\ |Internal\ ctest\ changing\ |$) ]]; then
       # Whatever ctest says beside its tests: a test not found, a discovery that failed.
       end_progress
       printf '%s\n' "$line"
