@@ -101,7 +101,7 @@ ctest_showing_progress() {
     elif [[ $line =~ ^[0-9]+%\ tests\ passed ]]; then
       end_progress
       closing=yes
-      printf '%s\n' "$line"
+      printf '\n%s\n' "$line"
     elif [[ $line =~ $status_line ]]; then
       finished=${BASH_REMATCH[1]} total=${BASH_REMATCH[2]}
       if [[ $line =~ $passed ]]; then
