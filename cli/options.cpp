@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <optional>
 
 #include "cli/outputs.h"
@@ -134,6 +135,29 @@ std::optional<std::string> negative_value_error(int argc, const char* const* arg
     return std::nullopt;
 }
 
+// CLI11 would read "--json=maybe" as the flag and take the argument after
+// "--parts=" as its value.
+std::optional<std::string> attached_value_error(CLI::App& app, int argc, const char* const* argv)
+{
+    for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
+        std::string argument = argv[i];
+        std::size_t equals = argument.find('=');
+        if (argument.rfind("--", 0) != 0 || equals == std::string::npos)
+            continue;
+        std::string name = argument.substr(0, equals);
+        CLI::Option* option = app.get_option_no_throw(name);
+        if (option == nullptr)
+            continue;
+        if (option->get_expected_max() == 0)
+            return name + " takes no value, got \"" + argument + "\"";
+        if (equals + 1 == argument.size()) {
+            std::string empty;
+            return name + ": " + (*option->get_validator())(empty);
+        }
+    }
+    return std::nullopt;
+}
+
 // CLI11's messages on one line, starting in lower case after "tarrowby: ".
 std::string one_line(std::string message)
 {
@@ -169,6 +193,8 @@ CommandLine parse_command_line(int argc, const char* const* argv)
     app.add_option("DESIGN VALUE", arguments, "a menu key (1 to 8, I, R or N, either case) and its entries")
         ->type_name("");
 
+    if (auto error = attached_value_error(app, argc, argv))
+        return UsageError{*error};
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {

@@ -505,6 +505,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadArguments{{"--list", "--response"}, "--list and --response do not go together"},
         BadArguments{{"--list", "--parts=E6"}, "--list and --parts do not go together"},
         BadArguments{{"--response"}, "a DESIGN is needed, a menu key (1 2 3 4 5 6 7 8 I R N), and its values"},
+        BadArguments{{"--json=maybe", "1", "2500", "6", "8"}, "--json takes no value, got \"--json=maybe\""},
+        BadArguments{{"--json=0", "1", "2500", "6", "8"}, "--json takes no value, got \"--json=0\""},
+        BadArguments{{"--response=yes", "1", "2500", "6", "8"}, "--response takes no value, got \"--response=yes\""},
+        BadArguments{{"--list="}, "--list takes no value, got \"--list=\""},
+        BadArguments{{"--help=me"}, "--help takes no value, got \"--help=me\""},
+        BadArguments{{"--parts=", "--json", "1", "2500", "6", "8"}, "--parts: takes E6, E12 or E24, got \"\""},
+        BadArguments{{"--color=", "1", "2500", "6", "8"}, "--color: takes auto, always or never, got \"\""},
         BadArguments{{"--response", "3", "2500", "6"},
                      "design 3 takes 3 values (f_c Z_h Z_l); the woofer impedance Z_l is missing"}),
     [](const auto& info) { return name_of_arguments(info.param.arguments); });
