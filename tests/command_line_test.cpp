@@ -641,8 +641,20 @@ TEST(CommandLine, PartsInJsonOnEachComponent)
     EXPECT_EQ(c1["preferred"].get<double>(), 10.0);
     EXPECT_NEAR(c1["deviation_percent"].get<double>(), (10 / 10.6 - 1) * 100, 0.01);
     const auto& l1 = parsed["components"][1];
-    EXPECT_EQ(l1["preferred"].get<double>(), static_cast<double>(0.47f));
+    EXPECT_EQ(l1["preferred"].get<double>(), 0.47);
     EXPECT_NEAR(l1["deviation_percent"].get<double>(), (0.47 / 0.509554 - 1) * 100, 0.01);
+}
+
+// C1 = 0.159 / (16 x 2500) = 3.975 uF, nearest in E12 3.9; the notch with
+// every entry but Qms zero (1e-6) and Fs = 0.0023 Hz has C1 = 0.1592 /
+// (1e-6 x 1e-6 x 0.0023) = 6.92e19 uF, nearest 6.8e19.
+TEST(CommandLine, PreferredValuesPrintAsTheSeriesNumbers)
+{
+    EXPECT_NE(run("--json --parts=E12 1 2500 16 8").out.find("\"preferred\":3.9,"), std::string::npos);
+    EXPECT_NE(run("--parts=E12 1 2500 16 8").out.find("   C1         3.97 uF   ->  3.9    uF     -1.9 %\n"),
+              std::string::npos);
+    EXPECT_NE(run("--json --parts=E12 r 0 0 3.1 .0023").out.find("\"preferred\":6.8e+19,"), std::string::npos);
+    EXPECT_NE(run("--parts=E12 r 0 0 3.1 .0023").out.find("->  68000000000000000000 uF"), std::string::npos);
 }
 
 TEST(CommandLine, ResponseWithPartsDrawsThePreferredCurvesBesideTheExactOnes)
