@@ -113,8 +113,8 @@ std::string preferred_parts_text(const std::vector<PreferredPart>& parts, Series
 {
     std::string text = printed(" Preferred values (%s):\n", series_name(series));
     for (const PreferredPart& part : parts)
-        text +=
-            printed("   %-4s %10.2f %-4s ->  %-6s %-4s %+6.1f %%\n", part.name.c_str(), part.exact, part.unit.c_str(),
-                    preferred_text(part.preferred).c_str(), part.unit.c_str(), part.deviation_percent);
+        text += printed("   %-4s %10.2f %-4s ->  %-6s %-4s %6s %%\n", part.name.c_str(), part.exact, part.unit.c_str(),
+                        preferred_text(part.preferred).c_str(), part.unit.c_str(),
+                        signed_number(part.deviation_percent, 1).c_str());
     return text;
 }

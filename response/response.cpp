@@ -232,14 +232,14 @@ std::string summary_text(const Response& response)
     if (!response.sections.empty())
         text += printed("%-16s %-20s %-20s %s\n", "", "-3 dB", "-6 dB", "peak");
     for (const SectionSummary& s : response.sections) {
-        std::string peak = printed("%+.2f dB at %s", s.peak_db, hz_text(s.peak_hz).c_str());
+        std::string peak = signed_number(s.peak_db, 2) + " dB at " + hz_text(s.peak_hz);
         text += printed("%-16s %-20s %-20s %s", s.name.c_str(), edge_text(s.minus_3db, s.pass).c_str(),
                         edge_text(s.minus_6db, s.pass).c_str(), s.pass == Pass::band ? peak.c_str() : "");
         text.erase(text.find_last_not_of(' ') + 1);
         text += "\n";
     }
     for (const SumSummary& s : response.sums)
-        text += printed("%s: %+.2f dB at %s\n", s.name.c_str(), s.deviation_db, hz_text(s.at_hz).c_str());
+        text += s.name + ": " + signed_number(s.deviation_db, 2) + " dB at " + hz_text(s.at_hz) + "\n";
     bool notch = response.notch_tuning_hz.has_value();
     for (const ImpedanceSummary& s : response.impedances)
         text += printed("%s: %s %.2f ohms at %s\n", s.name.c_str(), notch ? "lowest" : "peak", s.ohms,

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -655,6 +656,22 @@ TEST(CommandLine, PreferredValuesPrintAsTheSeriesNumbers)
               std::string::npos);
     EXPECT_NE(run("--json --parts=E12 r 0 0 3.1 .0023").out.find("\"preferred\":6.8e+19,"), std::string::npos);
     EXPECT_NE(run("--parts=E12 r 0 0 3.1 .0023").out.find("->  68000000000000000000 uF"), std::string::npos);
+}
+
+// Every number these print, summaries and deviations included, is either
+// signed and not zero or zero and unsigned.
+TEST(CommandLine, NoNegativeZeroAnywhere)
+{
+    const std::regex negative_zero(R"(-0(\.0+)?(?![.0-9]))");
+    std::vector<std::string> arguments{"R 0 0 3.1 .0023", "6 350 6 8 4", "2 350 6 8 4"};
+    for (const WorkedExample& example : worked_examples())
+        arguments.push_back(arguments_of(example));
+    for (const std::string& design : arguments)
+        for (const char* output : {"--parts=E12 ", "--response --parts=E12 ", "--response --json --parts=E24 "}) {
+            Outcome result = run(output + design);
+            EXPECT_EQ(result.status, 0) << output << design;
+            EXPECT_FALSE(std::regex_search(result.out, negative_zero)) << output << design << "\n" << result.out;
+        }
 }
 
 TEST(CommandLine, ResponseWithPartsDrawsThePreferredCurvesBesideTheExactOnes)

@@ -11,6 +11,7 @@
 #include "design/design.h"
 #include "response/circuit.h"
 #include "response/networks.h"
+#include "response/printed.h"
 #include "response/response.h"
 #include "tests/screen_fixture.h"
 #include "tests/worked_examples.h"
@@ -429,6 +430,27 @@ TEST(SummaryText, ReadsTheNumbersOff)
     std::string crossover = summary_text(response_of('7', {2500, 6, 8}));
     EXPECT_NE(crossover.find("\ntweeter          3.12 kHz             2.50 kHz\n"), std::string::npos) << crossover;
     EXPECT_NE(crossover.find("\nsum: "), std::string::npos);
+}
+
+TEST(SummaryText, ZeroPrintsUnsigned)
+{
+    Response response{"", Scale::decibels, {}, {}, {}, {}, {}, std::nullopt, ""};
+    response.sections.push_back({"midrange", Pass::band, {500, 5000}, {300, 8000}, -0.004, 1110});
+    response.sums.push_back({"sum", -0.0, 2500});
+    response.sums.push_back({"sum (E12)", 0.004, 2500});
+    EXPECT_EQ(summary_text(response), "                 -3 dB                -6 dB                peak\n"
+                                      "midrange         500 Hz - 5.00 kHz    300 Hz - 8.00 kHz    0.00 dB at 1.11 kHz\n"
+                                      "sum: 0.00 dB at 2.50 kHz\n"
+                                      "sum (E12): 0.00 dB at 2.50 kHz\n");
+    struct Case {
+        double value;
+        int decimals;
+        const char* text;
+    };
+    for (Case c : {Case{-0.0, 2, "0.00"}, Case{-0.0049, 2, "0.00"}, Case{0.0049, 2, "0.00"}, Case{-0.04, 1, "0.0"},
+                   Case{-0.051, 1, "-0.1"}, Case{0.68, 2, "+0.68"}, Case{-1.2, 2, "-1.20"}, Case{6, 0, "+6"},
+                   Case{0, 0, "0"}, Case{-6, 0, "-6"}})
+        EXPECT_EQ(signed_number(c.value, c.decimals), c.text) << c.value;
 }
 }
 
