@@ -55,3 +55,8 @@ void draw_leveling_circuit(const DesignValues& v)
 {
     draw_schematic(v, {{0, heading}, {17, network_top}, {0, branch}, {0, network_bottom}});
 }
+
+const NetworkDescription leveling_circuit_network = {
+    {{"R1", "in", "r1"}, {"C1", "r1", "0"}},
+    {{"driver", Pass::full, "in", "0", DriverModel::voice_coil}},
+};

@@ -43,6 +43,8 @@ const std::string_view branch = R"(
 :          D           D          D                 D
 )";
 
+const std::vector<NetworkPart> notch_parts = {{"R1", "in", "n1"}, {"L1", "n1", "n2"}, {"C1", "n2", "0"}};
+
 const char* const notch_heading = "                      R-L-C RESONANCE SMOOTHING INFORMATION\r\n";
 const char* const resonance_prompt = " ENTER RESONANCE FREQUENCY: (FS)\r\n";
 
@@ -83,3 +85,14 @@ void draw_notch_filter(const DesignValues& v)
 {
     draw_schematic(v, {{0, heading}, {12, network_top}, {0, branch}, {0, network_bottom}}, 48);
 }
+
+const NetworkDescription notch_with_q_network = {
+    notch_parts,
+    {{"driver", Pass::full, "in", "0", DriverModel::resonance}},
+};
+
+const NetworkDescription notch_without_q_network = {
+    notch_parts,
+    {{"driver", Pass::full, "in", "0", DriverModel::none}},
+    "Without its Q's the driver has no model here: design R shows the driver's curve.",
+};

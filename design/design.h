@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "design/network.h"
+
 // One value the user types, in the order the entry screen asks for it.
 struct Entry {
     const char* name;         // as the quantity tables name it: "f_c", "Z_h", "Le" ...
@@ -50,6 +52,8 @@ struct Design {
     // Draws the schematic from row 1 of a fresh 80x50 screen and leaves the
     // cursor in column 1 of the row where the design-another question goes.
     void (*draw)(const DesignValues& values);
+    // Its parts between their nodes and where its drivers sit.
+    const NetworkDescription* network;
 };
 
 // In menu order.

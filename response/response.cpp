@@ -60,7 +60,7 @@ std::size_t index_of_largest(const std::vector<double>& values, const std::funct
     return best;
 }
 
-complex sum_at(const CrossoverNetwork& network, double hz)
+complex sum_at(const DesignNetwork& network, double hz)
 {
     std::vector<complex> v = node_voltages(network.circuit, hz);
     complex sum = 0;
@@ -69,7 +69,7 @@ complex sum_at(const CrossoverNetwork& network, double hz)
     return sum;
 }
 
-SumSummary largest_deviation(const Curve& sum, const CrossoverNetwork& network, const std::vector<double>& hz)
+SumSummary largest_deviation(const Curve& sum, const DesignNetwork& network, const std::vector<double>& hz)
 {
     std::size_t worst = index_of_largest(sum.magnitude, [](double db) { return std::abs(db); });
     double at = refined_peak([&](double f) { return std::abs(decibels(sum_at(network, f))); }, hz, worst);
@@ -87,7 +87,7 @@ ImpedanceSummary impedance_extreme(const Curve& curve, const Network& network, c
 
 void add_crossover(Response& response, const Design& design, const DesignValues& values, const std::string& suffix)
 {
-    CrossoverNetwork network = crossover_network(design, values);
+    DesignNetwork network = design_network(design, values);
     std::size_t drivers = network.drivers.size();
     std::vector<std::vector<complex>> levels(drivers + 1);
     for (double hz : response.frequencies) {
@@ -132,17 +132,39 @@ void add_impedance(Response& response, std::string name, Role role, bool preferr
     response.curves.push_back(std::move(curve));
 }
 
-// The driver and the driver with its network: menu keys I and R.
+// The driver and the driver with its network across it.
 void add_compensated_driver(Response& response, const Design& design, const DesignValues& exact,
                             const DesignValues* preferred, const std::string& suffix)
 {
-    auto network = [&design](const DesignValues& values, bool with) {
-        return design.key == 'i' ? leveling_network(values, with) : notch_driver_network(values, with);
+    auto circuit = [&design](const DesignValues& values, Including including) {
+        return design_network(design, values, including).circuit;
     };
-    add_impedance(response, "driver", Role::driver, false, network(exact, false));
-    add_impedance(response, "with network", Role::with_network, false, network(exact, true));
+    add_impedance(response, "driver", Role::driver, false, circuit(exact, Including::drivers_only));
+    add_impedance(response, "with network", Role::with_network, false, circuit(exact, Including::everything));
     if (preferred)
-        add_impedance(response, "with network" + suffix, Role::with_network, true, network(*preferred, true));
+        add_impedance(response, "with network" + suffix, Role::with_network, true,
+                      circuit(*preferred, Including::everything));
+}
+
+// A network whose driver has no model: the network alone, and its tuning.
+void add_network_alone(Response& response, const Design& design, const DesignValues& exact,
+                       const DesignValues* preferred, const std::string& suffix)
+{
+    auto alone = [&design](const DesignValues& values) {
+        return design_network(design, values, Including::parts_only).circuit;
+    };
+    add_impedance(response, "notch", Role::notch, false, alone(exact), true);
+    if (preferred)
+        add_impedance(response, "notch" + suffix, Role::notch, true, alone(*preferred), true);
+    response.notch_tuning_hz = series_resonance_hz(design, exact);
+}
+
+bool has_driver_model(const Design& design)
+{
+    for (const DriverPlace& driver : design.network->drivers)
+        if (driver.model == DriverModel::none)
+            return false;
+    return true;
 }
 
 std::string hz_text(double hz)
@@ -196,7 +218,7 @@ Edges level_edges(const std::vector<double>& hz, const std::vector<double>& db, 
 Response design_response(const Design& design, const DesignValues& values, std::optional<Series> series)
 {
     Response response{design.name,
-                      design.family == Family::compensation ? Scale::ohms : Scale::decibels,
+                      analyses_impedance(design) ? Scale::ohms : Scale::decibels,
                       response_frequencies(),
                       {},
                       {},
@@ -210,19 +232,18 @@ Response design_response(const Design& design, const DesignValues& values, std::
         preferred = with_preferred_parts(values, *series);
         suffix = std::string(" (") + series_name(*series) + ")";
     }
-    if (design.family != Family::compensation) {
+    const DesignValues* preferred_values = preferred ? &*preferred : nullptr;
+    if (!analyses_impedance(design)) {
         add_crossover(response, design, values, "");
         if (preferred)
             add_crossover(response, design, *preferred, suffix);
-    } else if (design.key == 'n') {
-        add_impedance(response, "notch", Role::notch, false, notch_network(values), true);
-        if (preferred)
-            add_impedance(response, "notch" + suffix, Role::notch, true, notch_network(*preferred), true);
-        response.notch_tuning_hz = notch_tuning_hz(values);
-        response.note = "Without its Q's the driver has no model here: design R shows the driver's curve.";
+    } else if (has_driver_model(design)) {
+        add_compensated_driver(response, design, values, preferred_values, suffix);
     } else {
-        add_compensated_driver(response, design, values, preferred ? &*preferred : nullptr, suffix);
+        add_network_alone(response, design, values, preferred_values, suffix);
     }
+    if (design.network->note)
+        response.note = design.network->note;
     return response;
 }
 

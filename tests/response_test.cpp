@@ -6,6 +6,7 @@
 #include <fstream>
 #include <map>
 #include <numbers>
+#include <set>
 #include <stdexcept>
 
 #include "design/design.h"
@@ -334,7 +335,7 @@ TEST_P(NotchDriverTest, PeakIsReTimesOnePlusQmsOverQesAtFs)
     const DriverCase& c = GetParam();
     DesignValues values = values_of('r', {c.re, c.qes, c.qms, c.fs});
     double peak = c.re * (1 + static_cast<double>(c.qms) / c.qes);
-    complex at_fs = input_impedance(notch_driver_network(values, false), c.fs);
+    complex at_fs = input_impedance(design_network(*find_design('r'), values, Including::drivers_only).circuit, c.fs);
     EXPECT_NEAR(at_fs.real(), peak, 1e-9 * peak);
     EXPECT_NEAR(at_fs.imag(), 0, 1e-9 * peak);
     Response response = design_response(*find_design('r'), values);
@@ -502,7 +503,7 @@ TEST_P(DrawnPolarityTest, EachDriverIsWiredWithThePolarityItsSchematicDraws)
     for (const std::string& entry : example.entries)
         entries.push_back(entry_value(entry));
     std::map<std::string, char> signs = upper_rail_signs(example.schematic_fixture);
-    CrossoverNetwork network = crossover_network(design, compute_design(design, entries));
+    DesignNetwork network = design_network(design, compute_design(design, entries));
     ASSERT_EQ(signs.size(), network.drivers.size());
     for (const DriverLoad& driver : network.drivers) {
         bool reversed = driver.plus == ground;
@@ -512,4 +513,22 @@ TEST_P(DrawnPolarityTest, EachDriverIsWiredWithThePolarityItsSchematicDraws)
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, DrawnPolarityTest, ::testing::ValuesIn(crossover_examples()),
                          [](const auto& info) { return std::string(info.param.name); });
+}
+
+namespace {
+// Every part the schematic prints is in the network once, and the network
+// holds nothing else: a part left out or doubled would change the response
+// without changing the schematic.
+TEST(NetworkDescription, HoldsEveryPrintedPartOnce)
+{
+    for (const Design& design : designs()) {
+        DesignValues values = compute_design(design, std::vector<float>(design.entries.size(), 1.0f));
+        std::multiset<std::string> printed, in_network;
+        for (const Quantity& part : values.components)
+            printed.insert(part.name);
+        for (const NetworkPart& part : design.network->parts)
+            in_network.insert(part.name);
+        EXPECT_EQ(in_network, printed) << design.name;
+    }
+}
 }

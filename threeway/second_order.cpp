@@ -93,3 +93,15 @@ void draw_second_order_three_way(const DesignValues& v)
                        {2, midrange},
                        {3, section::second_order_woofer, {{"L2", "L4"}, {"C2", "C4"}}}});
 }
+
+const NetworkDescription second_order_three_way_network = {
+    {{"C1", "in", "t1"},
+     {"L1", "t1", "0"},
+     {"C2", "in", "m1"},
+     {"L2", "m1", "0"},
+     {"L3", "m1", "m2"},
+     {"C3", "m2", "0"},
+     {"L4", "in", "w1"},
+     {"C4", "w1", "0"}},
+    {tweeter_at("t1", "0"), midrange_at("0", "m2"), woofer_at("w1", "0")},
+};

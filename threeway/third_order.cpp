@@ -70,3 +70,19 @@ void draw_third_order_three_way(const DesignValues& v)
                        {3, midrange},
                        {5, section::third_order_woofer, {{"L2", "L5"}, {"L3", "L6"}, {"C3", "C6"}}}});
 }
+
+const NetworkDescription third_order_three_way_network = {
+    {{"C1", "in", "t1"},
+     {"L1", "t1", "0"},
+     {"C2", "t1", "t2"},
+     {"L2", "in", "m1"},
+     {"C3", "m1", "0"},
+     {"L3", "m1", "m2"},
+     {"C4", "m2", "m3"},
+     {"L4", "m3", "0"},
+     {"C5", "m3", "m4"},
+     {"L5", "in", "w1"},
+     {"C6", "w1", "0"},
+     {"L6", "w1", "w2"}},
+    {tweeter_at("t2", "0"), midrange_at("m4", "0"), woofer_at("w2", "0")},
+};

@@ -23,3 +23,8 @@ void draw_first_order_two_way(const DesignValues& v)
 {
     draw_schematic(v, {{0, heading}, {7, section::first_order_tweeter}, {9, section::first_order_woofer}});
 }
+
+const NetworkDescription first_order_two_way_network = {
+    {{"C1", "in", "t1"}, {"L1", "in", "w1"}},
+    {tweeter_at("t1", "0"), woofer_at("w1", "0")},
+};

@@ -35,3 +35,15 @@ void draw_fourth_order_two_way(const DesignValues& v)
 {
     draw_schematic(v, {{0, heading}, {5, section::fourth_order_tweeter}, {10, section::fourth_order_woofer}});
 }
+
+const NetworkDescription fourth_order_two_way_network = {
+    {{"C1", "in", "t1"},
+     {"L1", "t1", "0"},
+     {"C2", "t1", "t2"},
+     {"L2", "t2", "0"},
+     {"L3", "in", "w1"},
+     {"C3", "w1", "0"},
+     {"L4", "w1", "w2"},
+     {"C4", "w2", "0"}},
+    {tweeter_at("t2", "0"), woofer_at("w2", "0")},
+};

@@ -28,3 +28,13 @@ void draw_third_order_two_way(const DesignValues& v)
 {
     draw_schematic(v, {{0, heading}, {6, section::third_order_tweeter}, {8, section::third_order_woofer}});
 }
+
+const NetworkDescription third_order_two_way_network = {
+    {{"C1", "in", "t1"},
+     {"L1", "t1", "0"},
+     {"C2", "t1", "t2"},
+     {"L2", "in", "w1"},
+     {"C3", "w1", "0"},
+     {"L3", "w1", "w2"}},
+    {tweeter_at("t2", "0"), woofer_at("w2", "0")},
+};
