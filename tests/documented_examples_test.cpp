@@ -202,7 +202,7 @@ TEST(DocumentedExamples, EveryOtherBlockIsCommands)
             continue;
         for (const std::string& line : block.lines)
             EXPECT_TRUE(line.empty() ||
-                        starts_with_any(line, {"scripts/", "cmake ", "tarrowby ", "build/", "taskset "}))
+                        starts_with_any(line, {"scripts/", "cmake ", "tarrowby ", "build/", "taskset ", "man "}))
                 << "README.md:" << block.line_number << ": " << line;
     }
     for (const Block& block : manual_blocks()) {
