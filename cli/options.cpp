@@ -15,7 +15,7 @@ const char* const usage_text = "Usage: tarrowby                                 
                                "       tarrowby --json DESIGN VALUE...          its inputs and parts as JSON\n"
                                "       tarrowby --response DESIGN VALUE...      its response as plot and summary\n"
                                "       tarrowby --list                          the designs and their values\n"
-                               "       --parts=SERIES (E6, E12 or E24) adds the preferred parts to any of these\n";
+                               "       --parts=SERIES (E6, E12, E24) adds preferred parts to a design's output\n";
 
 // The flags that choose how to print; at most one is given.
 struct FormatFlag {
@@ -199,10 +199,11 @@ std::optional<UsageError> choose_output(Options& options, const std::vector<CLI:
     return std::nullopt;
 }
 
-// A message of more than 70 columns (80 with "tarrowby: " before it) ends in
-// a long argument: that is shortened.
+// One line of at most 70 columns (80 with "tarrowby: " before it): a message
+// longer than that ends in a long argument, which is shortened.
 std::string fitted(std::string message)
 {
+    std::replace(message.begin(), message.end(), '\n', ' ');
     const std::size_t columns = 70;
     auto starts_a_character = [](char byte) { return (static_cast<unsigned char>(byte) & 0xC0) != 0x80; };
     std::size_t count = 0, cut = message.size();

@@ -570,6 +570,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "the following argument was not expected: --unknown-option-of-many-..."},
         BadArguments{{"\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9"},
                      "DESIGN is a menu key (1 2 3 4 5 6 7 8 I R N), got \"\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9...\""},
+        BadArguments{{"3\n4"}, "DESIGN is a menu key (1 2 3 4 5 6 7 8 I R N), got \"3 4\""},
         BadArguments{{"--json=maybe", "1", "2500", "6", "8"}, "--json takes no value, got \"--json=maybe\""},
         BadArguments{{"--json=0", "1", "2500", "6", "8"}, "--json takes no value, got \"--json=0\""},
         BadArguments{{"--response=yes", "1", "2500", "6", "8"}, "--response takes no value, got \"--response=yes\""},
