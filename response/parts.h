@@ -16,7 +16,7 @@ std::optional<Series> series_named(std::string_view name);
 
 // A preferred value as its series' table gives it, a decimal number:
 // mantissa x 10^exponent, the mantissa one of the table's two-digit numbers
-// (10, 12, 15 ... 82) or 10.
+// (E12: 10, 12, 15 ... 82).
 struct PreferredNumber {
     int mantissa;
     int exponent;
