@@ -285,12 +285,13 @@ std::string hz_text(double hz)
     return printed(hz >= 99.95 ? "%.0f Hz" : "%.1f Hz", hz);
 }
 
+// An end of the range, as the axis labels it where files do not narrow it.
+std::string range_end_text(double hz) { return hz == 20 ? "20 Hz" : hz == 20000 ? "20 kHz" : hz_text(hz); }
+
 std::string edge_text(const Edges& edges, Pass pass, std::pair<double, double> range)
 {
     auto side = [](const std::optional<double>& hz, const std::string& beyond) { return hz ? hz_text(*hz) : beyond; };
-    // The range's ends as the axis labels them, where files do not narrow it.
-    auto end = [](double hz) { return hz == 20 ? "20 Hz" : hz == 20000 ? "20 kHz" : hz_text(hz); };
-    std::string below = "< " + end(range.first), above = "> " + end(range.second);
+    std::string below = "< " + range_end_text(range.first), above = "> " + range_end_text(range.second);
     if (!edges.reached)
         return pass == Pass::high ? above : pass == Pass::low ? below : "not reached";
     std::string lower = side(edges.lower_hz, below);
@@ -366,8 +367,8 @@ std::string summary_text(const Response& response)
 {
     std::string text;
     if (response.files)
-        text += printed("range: %s - %s, where every file has data\n", hz_text(response.range_hz.first).c_str(),
-                        hz_text(response.range_hz.second).c_str());
+        text += printed("range: %s - %s, where every file has data\n", range_end_text(response.range_hz.first).c_str(),
+                        range_end_text(response.range_hz.second).c_str());
     if (!response.sections.empty())
         text += printed("%-16s %-20s %-20s %s\n", "", "-3 dB", "-6 dB", "peak");
     for (const SectionSummary& s : response.sections) {
