@@ -10,6 +10,7 @@
 #include "cli/outputs.h"
 #include "console/console_device.h"
 #include "console/platform.h"
+#include "response/measurement.h"
 
 namespace {
 // The console behind the command line: the drawing goes into the screen
@@ -57,6 +58,9 @@ int run_command_line(int argc, const char* const* argv)
     std::string output;
     try {
         output = writer_for(options.subject, options.format)(options, use_colours(options.colouring));
+    } catch (const MeasurementError& refused) {
+        std::fprintf(stderr, "tarrowby: %s\n", refused.what());
+        return 2;
     } catch (const std::domain_error& error) {
         std::fprintf(stderr, "tarrowby: these values give no response: %s\n", error.what());
         return 1;

@@ -288,7 +288,7 @@ void draw_legend(Painter& out, const Response& response)
 
 std::string render_plot(const Response& response, bool colour)
 {
-    Axis axis = response.scale == Scale::decibels ? decibel_axis(response) : ohms_axis(response);
+    Axis axis = response.scale == Scale::ohms ? ohms_axis(response) : decibel_axis(response);
     Canvas canvas{};
     int curves = static_cast<int>(response.curves.size());
     // The preferred values first, so that the exact ones keep the cells they share.
