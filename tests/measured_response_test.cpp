@@ -170,3 +170,36 @@ TEST(ResponseFiles, FrequenciesStayWhereEveryFileHasData)
     EXPECT_THROW(design_response(design, values, std::nullopt, files), MeasurementError);
 }
 }
+
+namespace {
+// The first-order two-way at 2500 Hz, 6 and 8 ohms: the amplifier sees its two
+// branches in parallel, 6 ohms + 1 / (j w C1) and 8 ohms + j w L1.
+TEST(AmplifierLoad, OfAFirstOrderTwoWayIsItsTwoBranchesInParallel)
+{
+    const Design& design = *find_design('1');
+    DesignValues values = compute_design(design, std::vector<float>{2500, 6, 8});
+    auto load = [&values](double f) {
+        double w = 2 * pi * f;
+        complex tweeter = 6.0 + 1.0 / complex(0, w * values["C1"] * 1e-6);
+        complex woofer = 8.0 + complex(0, w * values["L1"] * 1e-3);
+        return tweeter * woofer / (tweeter + woofer);
+    };
+    Response response = design_response(design, values);
+    ASSERT_EQ(response.loads.size(), 1u);
+    const Curve& curve = response.loads[0];
+    EXPECT_EQ(curve.name, "amplifier load");
+    for (std::size_t i = 0; i < response.frequencies.size(); ++i) {
+        complex z = load(response.frequencies[i]);
+        EXPECT_NEAR(curve.magnitude[i], std::abs(z), 1e-9 * std::abs(z));
+        EXPECT_NEAR(curve.phase_deg[i], std::arg(z) * 180 / pi, 1e-7);
+    }
+    double lowest = INFINITY, at = 0;
+    for (double f = 20; f <= 20000; f *= 1.0001)
+        if (std::abs(load(f)) < lowest)
+            lowest = std::abs(load(f)), at = f;
+    EXPECT_NEAR(response.lowest_loads[0].ohms, lowest, 1e-6);
+    EXPECT_NEAR(response.lowest_loads[0].at_hz, at, at * 1e-3);
+    EXPECT_NE(summary_text(response).find(printed("\namplifier load: lowest %.2f ohms at ", lowest)),
+              std::string::npos);
+}
+}
