@@ -48,9 +48,10 @@ std::string footer()
            "\nA VALUE is digits with at most one point, at most LENGTH characters; 0, 00 or . mean zero,\n"
            "which is computed as 0.000001.\n"
            "\n--color=auto colours when standard output is a terminal and NO_COLOR is unset or empty.\n"
-           "\n--zma and --frd go with --response. ROLE is tweeter, midrange or woofer for a crossover,\n"
-           "driver for I, R and N. A .zma file has lines of frequency_hz ohms [phase_deg], a .frd file\n"
-           "lines of frequency_hz level_db [phase_deg]; without phase, the minimum phase is used.\n"
+           "\n--zma and --frd go with --response. ROLE is tweeter, midrange or woofer for a\n"
+           "crossover, driver for I, R and N. A .zma file has lines of frequency_hz ohms\n"
+           "[phase_deg], a .frd file lines of frequency_hz level_db [phase_deg]; without\n"
+           "phase, the minimum phase is used.\n"
            "\nExit status: 0 on success, 1 when the output cannot be written or the values give no response,\n"
            "2 on a usage error or a file that is refused.\n"
            "See also: man tarrowby";
@@ -203,10 +204,10 @@ CommandLine parse_command_line(int argc, const char* const* argv)
         formats.push_back(app.add_flag(flag.name, flag.help));
     CLI::Option* list = app.add_flag("--list")->description("list the designs and the values each takes");
     std::vector<std::string> zma, frd;
-    app.add_option("--zma", zma, "with --response: the driver of ROLE is the impedance in FILE")
+    app.add_option("--zma", zma, "with --response: ROLE's driver is the impedance in FILE")
         ->type_name("ROLE=FILE")
         ->allow_extra_args(false);
-    app.add_option("--frd", frd, "with --response: the driver of ROLE sounds as FILE says")
+    app.add_option("--frd", frd, "with --response: ROLE's driver sounds as FILE says")
         ->type_name("ROLE=FILE")
         ->allow_extra_args(false);
     std::vector<std::string> arguments;

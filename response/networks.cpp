@@ -111,7 +111,7 @@ DesignNetwork design_network(const Design& design, const DesignValues& values, I
             network.circuit.add_measured(plus, minus, measured);
         else
             add_driver_model(network.circuit, driver, values, plus, minus);
-        network.drivers.push_back({driver.role, driver.pass, plus, minus, &driver, file_of(files.sound, driver.role)});
+        network.drivers.push_back({driver.role, driver.pass, plus, minus, file_of(files.sound, driver.role)});
     }
     return network;
 }

@@ -21,7 +21,6 @@ struct DriverLoad {
     Pass pass;
     int plus;
     int minus;
-    const DriverPlace* place;
     std::shared_ptr<const MeasuredCurve> sound;  // its .frd file, or none for an ideal driver
 };
 

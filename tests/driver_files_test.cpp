@@ -1,6 +1,7 @@
 // --zma and --frd through the real binary: what they print, and every usage
 // error and refused file as one line on standard error with status 2.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -21,7 +22,8 @@ struct Outcome {
 
 std::filesystem::path folder()
 {
-    std::filesystem::path path = std::filesystem::temp_directory_path() / "tarrowby-driver-files-test";
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("tarrowby-driver-files-test-" + std::to_string(getpid()));
     std::filesystem::create_directories(path);
     return path;
 }
@@ -61,6 +63,7 @@ protected:
         std::ofstream(folder() / "bad.frd") << "* level\n20 90\n1000 nan\n";
         std::ofstream(folder() / "low.frd") << "10 90\n30 90\n";
     }
+    static void TearDownTestSuite() { std::filesystem::remove_all(folder()); }
 };
 
 TEST_F(DriverFiles, ImpedanceFileNarrowsTheRangeAndSaysWhatItChanged)

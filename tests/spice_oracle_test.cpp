@@ -3,6 +3,7 @@
 // a .zma file of the same model's impedance. The driver voltages, their sum
 // and the amplifier's load agree within 0.01 dB and 0.1 %.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -43,7 +44,8 @@ const std::map<std::string, DriverModel> models = {
 
 std::filesystem::path scratch(const std::string& name)
 {
-    std::filesystem::path folder = std::filesystem::temp_directory_path() / "tarrowby-spice-test";
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("tarrowby-spice-test-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     return folder / name;
 }
@@ -224,6 +226,7 @@ TEST_P(SpiceOracle, MeasuredImpedanceGivesTheVoltagesSumAndLoadOfTheModel)
     EXPECT_LT(voltages.degrees, 0.1);
     EXPECT_LT(load.percent, 0.1);
     EXPECT_LT(load.degrees, 0.1);
+    std::filesystem::remove_all(scratch("").parent_path());
 }
 
 INSTANTIATE_TEST_SUITE_P(Crossovers, SpiceOracle,
