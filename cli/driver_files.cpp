@@ -34,8 +34,8 @@ std::optional<std::string> add_driver_files(std::vector<DriverFile>& files, cons
             return option + " takes ROLE=FILE, got \"" + value + "\"";
         std::string role = value.substr(0, equals);
         if (!has_role(design, role))
-            return option + " takes a role of design " + static_cast<char>(std::toupper(design.key)) + " (" +
-                   role_list(design) + "), got \"" + role + "\"";
+            return option + " ROLE for design " + static_cast<char>(std::toupper(design.key)) + " is " +
+                   role_list(design) + ", got \"" + role + "\"";
         for (const DriverFile& file : files)
             if (file.kind == kind && file.role == role)
                 return option + " gives the " + role + " twice";

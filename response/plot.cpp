@@ -34,7 +34,7 @@ Axis decibel_axis(const Response& response)
         top = std::clamp(top, 6.0, 60.0);
     Axis axis{false, top, top - 30, {}};
     for (double db = top; db >= axis.bottom; db -= 6)
-        axis.labels.push_back({db, printed(db > 0 && !spl ? "%+.0f" : "%.0f", db)});
+        axis.labels.push_back({db, spl ? printed("%.0f", db) : signed_number(db, 0)});
     return axis;
 }
 
