@@ -9,6 +9,7 @@
 #include "cli/options.h"
 #include "cli/outputs.h"
 #include "console/platform.h"
+#include "response/measurement.h"
 
 namespace {
 bool use_colours(Colouring colouring)
@@ -42,6 +43,9 @@ int run_command_line(int argc, const char* const* argv)
     std::string output;
     try {
         output = writer_for(options.subject, options.format)(options, use_colours(options.colouring));
+    } catch (const MeasurementError& refused) {
+        std::fprintf(stderr, "tarrowby: %s\n", refused.what());
+        return 2;
     } catch (const std::domain_error& error) {
         std::fprintf(stderr, "tarrowby: these values give no response: %s\n", error.what());
         return 1;

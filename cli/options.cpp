@@ -15,7 +15,9 @@ const char* const usage_text = "Usage: tarrowby                                 
                                "       tarrowby --json DESIGN VALUE...          its inputs and parts as JSON\n"
                                "       tarrowby --response DESIGN VALUE...      its response as plot and summary\n"
                                "       tarrowby --list                          the designs and their values\n"
-                               "       --parts=SERIES (E6, E12, E24) adds preferred parts to a design's output\n";
+                               "       --parts=SERIES (E6, E12, E24) adds preferred parts to a design's output\n"
+                               "       --zma ROLE=FILE, --frd ROLE=FILE give the response a driver's measured\n"
+                               "         impedance or frequency response\n";
 
 // The flags that choose how to print; at most one is given.
 struct FormatFlag {
@@ -48,8 +50,12 @@ std::string footer()
            "mean zero, which is computed as 0.000001.\n"
            "\n--color=auto colours when standard output is a terminal and NO_COLOR is unset\n"
            "or empty.\n"
+           "\n--zma and --frd go with --response. ROLE is tweeter, midrange or woofer for a\n"
+           "crossover, driver for I, R and N. A .zma file has lines of frequency_hz ohms\n"
+           "[phase_deg], a .frd file lines of frequency_hz level_db [phase_deg]; without\n"
+           "phase, the minimum phase is used.\n"
            "\nExit status: 0 on success, 1 when the output cannot be written or the values\n"
-           "give no response, 2 on a usage error.\n"
+           "give no response, 2 on a usage error or a file that is refused.\n"
            "See also: man tarrowby";
 }
 
@@ -238,6 +244,13 @@ CommandLine read_command_line(int argc, const char* const* argv)
     for (const FormatFlag& flag : format_flags)
         formats.push_back(app.add_flag(flag.name, flag.help));
     CLI::Option* list = app.add_flag("--list")->description("list the designs and the values each takes");
+    std::vector<std::string> zma, frd;
+    app.add_option("--zma", zma, "with --response: ROLE's driver is the impedance in FILE")
+        ->type_name("ROLE=FILE")
+        ->allow_extra_args(false);
+    app.add_option("--frd", frd, "with --response: ROLE's driver sounds as FILE says")
+        ->type_name("ROLE=FILE")
+        ->allow_extra_args(false);
     std::vector<std::string> arguments;
     app.add_option("DESIGN VALUE", arguments, "a menu key (1 to 8, I, R, N, either case), its values")->type_name("");
 
@@ -264,6 +277,8 @@ CommandLine read_command_line(int argc, const char* const* argv)
         return *error;
     if (!parts.empty())
         options.parts = series_of(parts);
+    if (options.subject != Subject::response && (!zma.empty() || !frd.empty()))
+        return UsageError{std::string(zma.empty() ? "--frd" : "--zma") + " goes with --response"};
     if (options.subject == Subject::list) {
         if (options.parts)
             return UsageError{"--list and --parts do not go together"};
@@ -271,7 +286,12 @@ CommandLine read_command_line(int argc, const char* const* argv)
             return UsageError{"--list takes no design or values, got \"" + arguments[0] + "\""};
         return options;
     }
-    return design_and_values(options, arguments);
+    CommandLine command_line = design_and_values(options, arguments);
+    if (Options* chosen = std::get_if<Options>(&command_line))
+        for (auto [kind, values] : {std::pair{MeasurementKind::impedance, &zma}, {MeasurementKind::response, &frd}})
+            if (auto error = add_driver_files(chosen->driver_files, *chosen->design, kind, *values))
+                return UsageError{*error};
+    return command_line;
 }
 }
 

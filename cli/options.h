@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "cli/driver_files.h"
 #include "design/design.h"
 #include "response/parts.h"
 
@@ -20,9 +21,10 @@ struct Options {
     Subject subject = Subject::schematic;
     Format format = Format::text;
     Colouring colouring = Colouring::automatic;
-    const Design* design = nullptr;  // for every subject but the list
-    std::vector<float> entries;      // one per entry of the design, as its entry field reads them
-    std::optional<Series> parts;     // the preferred values of this series beside the exact ones
+    const Design* design = nullptr;        // for every subject but the list
+    std::vector<float> entries;            // one per entry of the design, as its entry field reads them
+    std::optional<Series> parts;           // the preferred values of this series beside the exact ones
+    std::vector<DriverFile> driver_files;  // measured drivers for the response
 };
 
 // Help or version: printed to standard output, exit status 0.

@@ -105,16 +105,18 @@ std::string parts_text(const DesignValues& values, Series parts)
     return preferred_parts_text(preferred_parts(values, parts), parts);
 }
 
-std::string response_text(const Design& design, const DesignValues& values, std::optional<Series> parts, bool colours)
+std::string response_text(const Design& design, const DesignValues& values, std::optional<Series> parts, bool colours,
+                          const DriverFiles& files)
 {
-    Response response = design_response(design, values, parts);
+    Response response = design_response(design, values, parts, files);
     std::string text = render_plot(response, colours) + "\n" + summary_text(response);
     return parts ? text + "\n" + parts_text(values, *parts) : text;
 }
 
-std::string response_json_text(const Design& design, const DesignValues& values, std::optional<Series> parts)
+std::string response_json_text(const Design& design, const DesignValues& values, std::optional<Series> parts,
+                               const DriverFiles& files)
 {
-    return response_json(design_response(design, values, parts)).dump() + "\n";
+    return response_json(design_response(design, values, parts, files)).dump() + "\n";
 }
 
 namespace {
@@ -134,12 +136,14 @@ std::string schematic_as_json(const Options& options, bool)
 
 std::string response_as_text(const Options& options, bool colours)
 {
-    return response_text(*options.design, computed(options), options.parts, colours);
+    return response_text(*options.design, computed(options), options.parts, colours,
+                         read_driver_files(options.driver_files));
 }
 
 std::string response_as_json(const Options& options, bool)
 {
-    return response_json_text(*options.design, computed(options), options.parts);
+    return response_json_text(*options.design, computed(options), options.parts,
+                              read_driver_files(options.driver_files));
 }
 
 std::string list_as_text(const Options&, bool) { return design_list(); }

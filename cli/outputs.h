@@ -26,10 +26,13 @@ std::string design_json(const Design& design, const DesignValues& values, std::o
 std::string parts_text(const DesignValues& values, Series parts);
 
 // What the network does: the plot, a blank line and the summary (and the
-// preferred parts, with a series), or the same as one JSON object. Throws
-// std::domain_error when the values give no finite response.
-std::string response_text(const Design& design, const DesignValues& values, std::optional<Series> parts, bool colours);
-std::string response_json_text(const Design& design, const DesignValues& values, std::optional<Series> parts);
+// preferred parts, with a series), or the same as one JSON object; with
+// files, of the drivers measured. Throws std::domain_error when the values
+// give no finite response.
+std::string response_text(const Design& design, const DesignValues& values, std::optional<Series> parts, bool colours,
+                          const DriverFiles& files = {});
+std::string response_json_text(const Design& design, const DesignValues& values, std::optional<Series> parts,
+                               const DriverFiles& files = {});
 
 // One line per design: key, name and its entries as NAME:LENGTH.
 std::string design_list();

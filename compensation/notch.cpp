@@ -100,6 +100,7 @@ const NetworkDescription notch_with_q_network = {
 const NetworkDescription notch_without_q_network = {
     notch_parts,
     {{"driver", Pass::full, "in", "0", DriverModel::none}},
+    {},
     "Without its Q's the driver has no model here: design R shows the driver's curve.",
 };
 }

@@ -16,6 +16,8 @@ void check_frequency(double hz)
 
 complex admittance(const Element& element, double hz)
 {
+    if (element.part == Part::measured)
+        return 1.0 / element.impedance->at(hz);
     if (!(element.value > 0 && std::isfinite(element.value)))
         throw std::domain_error("a part of the network has no positive finite value");
     double omega = 2 * std::numbers::pi * hz;
@@ -23,6 +25,7 @@ complex admittance(const Element& element, double hz)
     case Part::resistor: return 1.0 / element.value;
     case Part::inductor: return 1.0 / complex(0, omega * element.value);
     case Part::capacitor: return complex(0, omega * element.value);
+    case Part::measured: break;
     }
     return 0;
 }

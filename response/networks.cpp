@@ -24,7 +24,8 @@ double si_value(const DesignValues& values, const char* name)
     switch (part_named(name)) {
     case Part::capacitor: return value * 1e-6;
     case Part::inductor: return value * 1e-3;
-    case Part::resistor: return value;
+    case Part::resistor:
+    case Part::measured: return value;
     }
     return value;
 }
@@ -74,6 +75,13 @@ void add_driver_model(Network& circuit, const DriverPlace& driver, const DesignV
     case DriverModel::none: return;
     }
 }
+
+std::shared_ptr<const MeasuredCurve> file_of(const std::map<std::string, std::shared_ptr<const MeasuredCurve>>& files,
+                                             const char* role)
+{
+    auto found = files.find(role);
+    return found == files.end() ? nullptr : found->second;
+}
 }
 
 const char* pass_name(Pass pass)
@@ -87,7 +95,8 @@ const char* pass_name(Pass pass)
     return "";
 }
 
-DesignNetwork design_network(const Design& design, const DesignValues& values, Including including)
+DesignNetwork design_network(const Design& design, const DesignValues& values, Including including,
+                             const DriverFiles& files)
 {
     DesignNetwork network;
     Nodes nodes(network.circuit);
@@ -98,8 +107,11 @@ DesignNetwork design_network(const Design& design, const DesignValues& values, I
         return network;
     for (const DriverPlace& driver : design.network->drivers) {
         int plus = nodes[driver.plus], minus = nodes[driver.minus];
-        add_driver_model(network.circuit, driver, values, plus, minus);
-        network.drivers.push_back({driver.role, driver.pass, plus, minus});
+        if (auto measured = file_of(files.impedance, driver.role))
+            network.circuit.add_measured(plus, minus, measured);
+        else
+            add_driver_model(network.circuit, driver, values, plus, minus);
+        network.drivers.push_back({driver.role, driver.pass, plus, minus, file_of(files.sound, driver.role)});
     }
     return network;
 }

@@ -3,6 +3,8 @@
 // stored, taken to farads and henries; every driver as its model.
 #pragma once
 
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,13 @@ struct DriverLoad {
     Pass pass;
     int plus;
     int minus;
+    std::shared_ptr<const MeasuredCurve> sound;  // its .frd file, or none for an ideal driver
+};
+
+// The measurements given for a design's drivers, by role.
+struct DriverFiles {
+    std::map<std::string, std::shared_ptr<const MeasuredCurve>> impedance;  // .zma
+    std::map<std::string, std::shared_ptr<const MeasuredCurve>> sound;      // .frd
 };
 
 struct DesignNetwork {
@@ -33,7 +42,8 @@ enum class Including {
     parts_only,    // the network alone across the amplifier
 };
 
-// The circuit of the design's network with these values. The driver models:
+// The circuit of the design's network with these values. A driver with an
+// impedance file is that measured impedance; any other is its model:
 //   nominal:    a resistor of the entry that is its impedance;
 //   voice_coil: Re in series with Le_H;
 //   resonance:  Re in series with the motional impedance as a parallel circuit of
@@ -45,7 +55,7 @@ enum class Including {
 //               circuit equal to Qms (the voice-coil inductance neglected);
 //   none:       nothing; such a driver is left out of the circuit.
 DesignNetwork design_network(const Design& design, const DesignValues& values,
-                             Including including = Including::everything);
+                             Including including = Including::everything, const DriverFiles& files = {});
 
 // Whether the design's analysis is of impedance: a network placed across a
 // driver over its whole range rather than a crossover dividing the range.

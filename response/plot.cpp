@@ -26,14 +26,17 @@ struct Axis {
 
 Axis decibel_axis(const Response& response)
 {
-    double highest = 0;
+    double highest = response.scale == Scale::sound_pressure ? -INFINITY : 0;
     for (const Curve& curve : response.curves)
         highest = std::max(highest, *std::max_element(curve.magnitude.begin(), curve.magnitude.end()));
-    // A resonance of absurd values may rise far above 0 dB; the axis stops at +60.
-    double top = std::clamp(6 * std::ceil(highest / 6), 6.0, 60.0);
+    double top = 6 * std::ceil(highest / 6);
+    bool spl = response.scale == Scale::sound_pressure;
+    // A resonance of absurd values may rise far above 0 dB; the axis stops at +60. Sound follows its own level.
+    if (!spl)
+        top = std::clamp(top, 6.0, 60.0);
     Axis axis{false, top, top - 30, {}};
     for (double db = top; db >= axis.bottom; db -= 6)
-        axis.labels.push_back({db, signed_number(db, 0)});
+        axis.labels.push_back({db, spl ? printed("%.0f", db) : signed_number(db, 0)});
     return axis;
 }
 
@@ -131,12 +134,20 @@ void set_dot(Canvas& canvas, int x, int y, int curve)
     cell.curve = curve;
 }
 
+// A row for a dot column outside the frequencies analysed: nothing is drawn there.
+constexpr int no_row = -1000;
+
 std::vector<int> curve_rows(const Response& response, const Curve& curve, const Axis& axis)
 {
     std::vector<int> rows;
-    for (int x = 0; x < dots_x; ++x)
-        rows.push_back(static_cast<int>(
-            std::lround(dot_row(axis, value_at(response.frequencies, curve.magnitude, frequency_at_dot(x))))));
+    const std::vector<double>& hz = response.frequencies;
+    for (int x = 0; x < dots_x; ++x) {
+        double f = frequency_at_dot(x);
+        // The dot's column is 1/48 octave wide: the range's end points keep their columns.
+        bool analysed = f >= hz.front() / std::exp2(1 / 96.0) && f <= hz.back() * std::exp2(1 / 96.0);
+        rows.push_back(analysed ? static_cast<int>(std::lround(dot_row(axis, value_at(hz, curve.magnitude, f))))
+                                : no_row);
+    }
     return rows;
 }
 
@@ -146,6 +157,10 @@ void draw_curve(Canvas& canvas, const std::vector<int>& rows, int curve)
     for (int x = 0; x < dots_x; ++x) {
         int y = rows[static_cast<std::size_t>(x)];
         int from = x == 0 ? y : rows[static_cast<std::size_t>(x - 1)];
+        if (y == no_row)
+            continue;
+        if (from == no_row)
+            from = y;
         if (from != y)
             from += from < y ? 1 : -1;
         for (int r = std::min(from, y); r <= std::max(from, y); ++r)
@@ -291,7 +306,7 @@ void draw_legend(Painter& out, const Response& response)
 
 std::string render_plot(const Response& response, bool colour)
 {
-    Axis axis = response.scale == Scale::decibels ? decibel_axis(response) : ohms_axis(response);
+    Axis axis = response.scale == Scale::ohms ? ohms_axis(response) : decibel_axis(response);
     Canvas canvas{};
     int curves = static_cast<int>(response.curves.size());
     // The preferred values first, so that the exact ones keep the cells they share.
@@ -306,7 +321,10 @@ std::string render_plot(const Response& response, bool colour)
                 place_markers(canvas, rows, k, curves, letter(curve));
         }
     Painter out{colour, 0, {}};
-    out.put(printed("%5s  %s", response.scale == Scale::decibels ? "dB" : "ohms", response.title.c_str()), 0);
+    const char* unit = response.scale == Scale::decibels         ? "dB"
+                       : response.scale == Scale::sound_pressure ? "dB SPL"
+                                                                 : "ohms";
+    out.put(printed("%5s  %s", unit, response.title.c_str()), 0);
     out.end_line();
     std::vector<std::string> labels = label_rows(axis);
     for (int row = 0; row < plot_rows; ++row) {

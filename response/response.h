@@ -12,7 +12,11 @@
 #include "response/parts.h"
 #include "types/design.h"
 
-enum class Scale { decibels, ohms };
+enum class Scale {
+    decibels,        // the voltage across each driver, dB re the amplifier's 1 V
+    sound_pressure,  // with response files: each driver's sound, dB SPL
+    ohms,
+};
 
 enum class Role { tweeter, midrange, woofer, sum, driver, with_network, notch };
 
@@ -20,7 +24,7 @@ struct Curve {
     std::string name;  // "tweeter", "sum", "driver", "with network", "notch"; "tweeter (E12)" ...
     Role role;
     bool preferred;                 // drawn from the preferred values
-    std::vector<double> magnitude;  // dB re 1 V (-400 at the least), or ohms
+    std::vector<double> magnitude;  // dB re 1 V (-400 at the least), dB SPL, or ohms
     std::vector<double> phase_deg;  // of the voltage, or of the impedance
 };
 
@@ -37,13 +41,18 @@ struct Edges {
     bool reached = true;  // false when the section stays below the level throughout
 };
 
+// With response files the edges, the peak and the sum's deviation are taken
+// from each curve's own level: its median over its pass band (the range of
+// the sum), in dB SPL; without, from the amplifier's 0 dB.
 struct SectionSummary {
     std::string name;
     Pass pass;
     Edges minus_3db;
     Edges minus_6db;
-    double peak_db;  // its highest level, searched for between the grid points on the network
+    double peak_db;  // its highest level, searched for between the grid points on the network, from its level
     double peak_hz;
+    double level_db = 0;
+    bool measured_sound = false;  // the driver has a response file: its level is in dB SPL
 };
 
 // The sum's largest deviation from 0 dB, with its sign. This and the
@@ -53,6 +62,7 @@ struct SumSummary {
     std::string name;
     double deviation_db;
     double at_hz;
+    double level_db = 0;
 };
 
 // The largest impedance of a curve and where; the notch alone reports its
@@ -61,6 +71,21 @@ struct ImpedanceSummary {
     std::string name;
     double ohms;
     double at_hz;
+};
+
+// What an impedance file changed: the driver's typed impedance against its
+// measured one at each crossover frequency it sits at (none where the file
+// does not reach that frequency).
+struct MeasuredImpedance {
+    std::string role;
+    double typed_ohms;
+    std::vector<std::pair<double, std::optional<double>>> at_crossovers;  // hz, ohms
+};
+
+// A file without a phase column, whose minimum phase is used.
+struct DerivedPhase {
+    std::string role;
+    MeasurementKind kind;
 };
 
 struct Response {
@@ -73,13 +98,27 @@ struct Response {
     std::vector<ImpedanceSummary> impedances;
     std::optional<double> notch_tuning_hz;  // menu key N
     std::string note;                       // a line for the reader, or ""
+    // 20 Hz to 20 kHz, narrowed to where every file has data; the frequencies lie within it.
+    std::pair<double, double> range_hz = {20, 20000};
+    bool files = false;  // measurements were given
+    // The impedance the amplifier sees, for a crossover: "amplifier load" (and
+    // the preferred values'), in ohms, with its lowest point.
+    std::vector<Curve> loads = {};
+    std::vector<ImpedanceSummary> lowest_loads = {};
+    std::vector<MeasuredImpedance> measured_impedances = {};
+    std::vector<DerivedPhase> derived_phases = {};
+    bool sound_across_compensation = false;  // a response file for a driver with a network across it
 };
 
 // The response of the design with these values; with a series, the curves
 // and the numbers for its preferred values follow those for the exact ones,
-// their names followed by " (E12)" or the series chosen. Throws
-// std::domain_error when the values give no finite response.
-Response design_response(const Design& design, const DesignValues& values, std::optional<Series> series = std::nullopt);
+// their names followed by " (E12)" or the series chosen. With files, the
+// drivers given an impedance file are that impedance and those given a
+// response file sound as it says. Throws std::domain_error when the values
+// give no finite response, MeasurementError when the files have no range in
+// common within 20 Hz to 20 kHz.
+Response design_response(const Design& design, const DesignValues& values, std::optional<Series> series = std::nullopt,
+                         const DriverFiles& files = {});
 
 // The edges of a level curve at `level` dB (-3, -6): searched outward from
 // its highest point on the grid, each then found between the two grid points

@@ -102,12 +102,14 @@ struct Run {
     std::string out;
 };
 
-// The arguments after "tarrowby", up to a pipe or a redirection, through the shell.
+// The arguments after "tarrowby", up to a pipe or a redirection, through the
+// shell in the project's folder, where the documents' example files are.
 Run run(const std::string& command)
 {
     std::string arguments = command.substr(std::string("tarrowby").size());
     arguments = arguments.substr(0, arguments.find_first_of("|>"));
-    FILE* pipe = popen((TARROWBY_BINARY + arguments + " </dev/null 2>/dev/null").c_str(), "r");
+    std::string line = std::string("cd '") + TARROWBY_SOURCE_DIR + "' && " + TARROWBY_BINARY + arguments;
+    FILE* pipe = popen((line + " </dev/null 2>/dev/null").c_str(), "r");
     Run result;
     if (pipe == nullptr)
         return result;
@@ -201,8 +203,8 @@ TEST(DocumentedExamples, EveryOtherBlockIsCommands)
         if (!block.command.empty())
             continue;
         for (const std::string& line : block.lines)
-            EXPECT_TRUE(line.empty() ||
-                        starts_with_any(line, {"scripts/", "cmake ", "tarrowby ", "build/", "taskset ", "man "}))
+            EXPECT_TRUE(line.empty() || starts_with_any(line, {"scripts/", "cmake ", "tarrowby ", "build/", "bench/",
+                                                               "taskset ", "man "}))
                 << "README.md:" << block.line_number << ": " << line;
     }
     for (const Block& block : manual_blocks()) {

@@ -60,6 +60,7 @@ void draw_first_order_three_way(Screen& screen, const DesignValues& v)
 const NetworkDescription first_order_three_way_network = {
     {{"C1", "in", "t1"}, {"L1", "in", "m1"}, {"C2", "m1", "m2"}, {"L2", "in", "w1"}},
     {tweeter_at("t1", "0"), midrange_at("m2", "0"), woofer_at("w1", "0")},
+    {"f_lo", "f_hi"},
 };
 }
 

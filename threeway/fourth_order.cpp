@@ -100,6 +100,7 @@ const NetworkDescription fourth_order_three_way_network = {
      {"L8", "w1", "w2"},
      {"C8", "w2", "0"}},
     {tweeter_at("t2", "0"), midrange_at("m4", "0"), woofer_at("w2", "0")},
+    {"f_lo", "f_hi"},
 };
 }
 

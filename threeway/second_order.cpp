@@ -104,6 +104,7 @@ const NetworkDescription second_order_three_way_network = {
      {"L4", "in", "w1"},
      {"C4", "w1", "0"}},
     {tweeter_at("t1", "0"), midrange_at("0", "m2"), woofer_at("w1", "0")},
+    {"f_lo", "f_hi"},
 };
 }
 

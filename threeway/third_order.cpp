@@ -85,6 +85,7 @@ const NetworkDescription third_order_three_way_network = {
      {"C6", "w1", "0"},
      {"L6", "w1", "w2"}},
     {tweeter_at("t2", "0"), midrange_at("m4", "0"), woofer_at("w2", "0")},
+    {"f_lo", "f_hi"},
 };
 }
 

@@ -26,6 +26,7 @@ void draw_first_order_two_way(Screen& screen, const DesignValues& v)
 const NetworkDescription first_order_two_way_network = {
     {{"C1", "in", "t1"}, {"L1", "in", "w1"}},
     {tweeter_at("t1", "0"), woofer_at("w1", "0")},
+    {"f_c"},
 };
 }
 

@@ -45,6 +45,7 @@ const NetworkDescription fourth_order_two_way_network = {
      {"L4", "w1", "w2"},
      {"C4", "w2", "0"}},
     {tweeter_at("t2", "0"), woofer_at("w2", "0")},
+    {"f_c"},
 };
 }
 

@@ -54,6 +54,7 @@ void draw_second_order_two_way(Screen& screen, const DesignValues& v)
 const NetworkDescription second_order_two_way_network = {
     {{"C1", "in", "t1"}, {"L1", "t1", "0"}, {"L2", "in", "w1"}, {"C2", "w1", "0"}},
     {tweeter_at("0", "t1"), woofer_at("w1", "0")},
+    {"f_c"},
 };
 }
 

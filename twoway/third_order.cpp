@@ -36,6 +36,7 @@ const NetworkDescription third_order_two_way_network = {
      {"C3", "w1", "0"},
      {"L3", "w1", "w2"}},
     {tweeter_at("t2", "0"), woofer_at("w2", "0")},
+    {"f_c"},
 };
 }
 

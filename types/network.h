@@ -43,7 +43,11 @@ struct DriverPlace {
 struct NetworkDescription {
     std::vector<NetworkPart> parts;
     std::vector<DriverPlace> drivers;
-    // A line for the reader of the response, or nullptr.
+    // The quantities that are its crossover frequencies, lowest first: a
+    // high-pass driver sits at the highest, a low-pass one at the lowest.
+    std::vector<const char*> crossovers = {};
+    // A line for the reader of a response that has a driver without a load
+    // (no model and no measurement), or nullptr.
     const char* note = nullptr;
 };
 
