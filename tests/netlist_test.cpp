@@ -152,9 +152,12 @@ Solution solve_in_ngspice(const std::string& netlist, const std::vector<std::str
 // The largest disagreement seen over every netlist, for the record.
 struct Disagreement {
     double db = 0, degrees = 0, percent = 0;
+    int netlists = 0;
     ~Disagreement()
     {
-        std::printf("largest disagreement with ngspice: %.3g dB, %.3g degrees, %.3g %%\n", db, degrees, percent);
+        if (netlists > 0)
+            std::printf("largest disagreement with ngspice over %d netlists: %.3g dB, %.3g degrees, %.3g %%\n",
+                        netlists, db, degrees, percent);
     }
 };
 Disagreement largest;
@@ -232,6 +235,7 @@ TEST_P(NetlistInNgspice, AgreesWithTheResponseAtEveryFrequency)
     int inside_re = modelled ? vector_of(second_node(netlist, "Re")) : -1;
 
     Solution spice = solve_in_ngspice(netlist, vectors);
+    ++largest.netlists;
     ASSERT_EQ(spice.hz.size(), response.frequencies.size());
     for (std::size_t i = 0; i < spice.hz.size(); ++i) {
         ASSERT_NEAR(spice.hz[i], response.frequencies[i], 1e-9 * spice.hz[i]);
