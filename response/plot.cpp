@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "console/colours.h"
 #include "response/printed.h"
 
 namespace {
@@ -15,12 +16,7 @@ constexpr int dots_x = plot_columns * 2;
 constexpr int dots_y = plot_rows * 4;
 constexpr int marker_spacing = 12;
 
-struct Axis {
-    bool logarithmic;
-    double top;
-    double bottom;
-    std::vector<std::pair<double, std::string>> labels;
-};
+using Axis = PlotAxis;
 
 Axis decibel_axis(const Response& response)
 {
@@ -173,10 +169,8 @@ void place_markers(Canvas& canvas, const std::vector<int>& rows, int curve, int 
 
 int colour_of(const Curve& curve)
 {
-    // Bright shades for the exact values; the preferred ones take the normal shade.
-    static constexpr int bright[] = {96, 92, 93, 97, 91, 92, 95};
-    int code = bright[static_cast<int>(curve.role)];
-    return curve.preferred ? code - 60 : code;
+    int colour = curve_colour(curve);
+    return (colour < 8 ? 30 : 90) + pc::ansi_colour(colour);
 }
 
 std::string braille(unsigned char dots)
@@ -271,9 +265,23 @@ void draw_legend(Painter& out, const Response& response)
 }
 }
 
+PlotAxis plot_axis(const Response& response)
+{
+    return response.scale == Scale::decibels ? decibel_axis(response) : ohms_axis(response);
+}
+
+int curve_colour(const Curve& curve)
+{
+    // Bright shades for the exact values; the preferred ones take the normal shade.
+    static constexpr int bright[] = {pc::light_cyan, pc::light_green, pc::yellow,       pc::white,
+                                     pc::light_red,  pc::light_green, pc::light_magenta};
+    int colour = bright[static_cast<int>(curve.role)];
+    return curve.preferred ? colour - 8 : colour;
+}
+
 std::string render_plot(const Response& response, bool colour)
 {
-    Axis axis = response.scale == Scale::decibels ? decibel_axis(response) : ohms_axis(response);
+    Axis axis = plot_axis(response);
     Canvas canvas{};
     int curves = static_cast<int>(response.curves.size());
     // The preferred values first, so that the exact ones keep the cells they share.
