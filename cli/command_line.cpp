@@ -32,31 +32,6 @@ bool use_colours(Colouring colouring)
     return standard_output_is_console() && (no_color == nullptr || *no_color == '\0');
 }
 
-DesignValues computed(const Options& options) { return compute_design(*options.design, options.entries); }
-
-std::string schematic_text(const Options& options)
-{
-    DesignValues values = computed(options);
-    std::string text = rows_as_text(schematic_rows(*options.design, values), use_colours(options.colouring));
-    return options.parts ? text + "\n" + parts_text(values, *options.parts) : text;
-}
-
-std::string output_of(const Options& options)
-{
-    switch (options.output) {
-    case Output::schematic:
-        if (options.response)
-            return response_text(*options.design, computed(options), options.parts, use_colours(options.colouring));
-        return schematic_text(options);
-    case Output::json:
-        if (options.response)
-            return response_json_text(*options.design, computed(options), options.parts);
-        return design_json(*options.design, computed(options), options.parts);
-    case Output::list: return design_list();
-    }
-    return {};
-}
-
 int print(const std::string& text)
 {
     if (!write_standard_output(text)) {
@@ -78,11 +53,15 @@ int run_command_line(int argc, const char* const* argv)
         return print(information->text);
     static DrawingOnly device;
     console_attach(device);
+    const Options& options = std::get<Options>(command_line);
     std::string output;
     try {
-        output = output_of(std::get<Options>(command_line));
+        output = writer_for(options.subject, options.format)(options, use_colours(options.colouring));
     } catch (const std::domain_error& error) {
         std::fprintf(stderr, "tarrowby: these values give no response: %s\n", error.what());
+        return 1;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "tarrowby: %s\n", error.what());
         return 1;
     }
     return print(output);

@@ -17,17 +17,21 @@ const char* const usage_text =
     "       tarrowby --list                           the designs and the values each takes\n"
     "       --parts=SERIES (E6, E12, E24) adds the preferred parts to a design's output\n";
 
-// The options that print something other than the schematic; at most one is given.
-struct OutputFlag {
+// The flags that choose how to print; at most one is given.
+struct FormatFlag {
     const char* name;
-    Output output;
-    bool takes_design;  // reads DESIGN VALUE...
+    Format format;
     const char* help;
 };
 
-const OutputFlag output_flags[] = {
-    {"--json", Output::json, true, "print the inputs and components as JSON instead"},
-    {"--list", Output::list, false, "list the designs and the values each takes"},
+const FormatFlag format_flags[] = {
+    {"--json", Format::json, "print the inputs and components as JSON instead"},
+};
+
+// The flags that choose what to print in place of the schematic; at most one is given.
+struct SubjectFlag {
+    const char* name;
+    Subject subject;
 };
 
 class Help : public CLI::Formatter {
@@ -142,6 +146,33 @@ std::string one_line(std::string message)
         message[0] = static_cast<char>(message[0] - 'A' + 'a');
     return message;
 }
+// Sets what the options print and how from the flags given; a usage error
+// where two flags ask for different things.
+std::optional<UsageError> choose_output(Options& options, const std::vector<CLI::Option*>& formats,
+                                        const std::vector<std::pair<SubjectFlag, CLI::Option*>>& subjects)
+{
+    const FormatFlag* format = nullptr;
+    for (std::size_t i = 0; i < formats.size(); ++i) {
+        if (formats[i]->count() == 0)
+            continue;
+        if (format)
+            return UsageError{std::string(format->name) + " and " + format_flags[i].name + " do not go together"};
+        format = &format_flags[i];
+        options.format = format->format;
+    }
+    const SubjectFlag* subject = nullptr;
+    for (const auto& [flag, option] : subjects) {
+        if (option->count() == 0)
+            continue;
+        if (subject)
+            return UsageError{std::string(subject->name) + " and " + flag.name + " do not go together"};
+        subject = &flag;
+        options.subject = flag.subject;
+    }
+    if (format && subject && writer_for(options.subject, options.format) == nullptr)
+        return UsageError{std::string(format->name) + " and " + subject->name + " do not go together"};
+    return std::nullopt;
+}
 }
 
 CommandLine parse_command_line(int argc, const char* const* argv)
@@ -156,15 +187,16 @@ CommandLine parse_command_line(int argc, const char* const* argv)
     app.add_option("--color", colouring, "colour the schematic or plot: auto (the default), always or never")
         ->check(CLI::Validator(colouring_error, "", "WHEN"))
         ->type_name("WHEN");
-    bool response = false;
-    app.add_flag("--response", response, "print the response or impedance instead (with --json, as data)");
+    CLI::Option* response =
+        app.add_flag("--response")->description("print the response or impedance instead (with --json, as data)");
     std::string parts;
     app.add_option("--parts", parts, "add the preferred parts of the series E6, E12 or E24")
         ->check(CLI::Validator(series_error, "", "SERIES"))
         ->type_name("SERIES");
-    std::vector<CLI::Option*> flags;
-    for (const OutputFlag& flag : output_flags)
-        flags.push_back(app.add_flag(flag.name, flag.help));
+    std::vector<CLI::Option*> formats;
+    for (const FormatFlag& flag : format_flags)
+        formats.push_back(app.add_flag(flag.name, flag.help));
+    CLI::Option* list = app.add_flag("--list")->description("list the designs and the values each takes");
     std::vector<std::string> arguments;
     app.add_option("DESIGN VALUE", arguments, "a menu key (1 to 8, I, R or N, either case) and its entries")
         ->type_name("");
@@ -185,24 +217,16 @@ CommandLine parse_command_line(int argc, const char* const* argv)
     options.colouring = colouring == "always"  ? Colouring::always
                         : colouring == "never" ? Colouring::never
                                                : Colouring::automatic;
-    const OutputFlag* chosen = nullptr;
-    for (std::size_t i = 0; i < flags.size(); ++i) {
-        if (flags[i]->count() == 0)
-            continue;
-        if (chosen)
-            return UsageError{std::string(chosen->name) + " and " + output_flags[i].name + " do not go together"};
-        chosen = &output_flags[i];
-        options.output = chosen->output;
-    }
-    options.response = response;
+    if (auto error = choose_output(options, formats,
+                                   {{{"--list", Subject::list}, list}, {{"--response", Subject::response}, response}}))
+        return *error;
     if (!parts.empty())
         options.parts = series_of(parts);
-    if (chosen && !chosen->takes_design) {
-        if (response || options.parts)
-            return UsageError{std::string(chosen->name) + " and " + (response ? "--response" : "--parts") +
-                              " do not go together"};
+    if (options.subject == Subject::list) {
+        if (options.parts)
+            return UsageError{"--list and --parts do not go together"};
         if (!arguments.empty())
-            return UsageError{std::string(chosen->name) + " takes no design or values, got \"" + arguments[0] + "\""};
+            return UsageError{"--list takes no design or values, got \"" + arguments[0] + "\""};
         return options;
     }
     return design_and_values(options, arguments);

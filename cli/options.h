@@ -1,6 +1,7 @@
-// What a command line asks for, read and checked before anything is printed.
-// A new option is a field here, its flag in options.cpp and, when it selects
-// what is printed, an Output and a case in run_command_line.
+// What a command line asks for, read and checked before anything is printed:
+// what to print (the subject) apart from how to print it (the format). A new
+// format is a Format here, its flag in options.cpp and its writers in
+// outputs.cpp.
 #pragma once
 
 #include <optional>
@@ -11,15 +12,16 @@
 #include "design/design.h"
 #include "response/parts.h"
 
-enum class Output { schematic, json, list };
+enum class Subject { schematic, response, list };
+enum class Format { text, json };
 enum class Colouring { automatic, always, never };
 
 struct Options {
-    Output output = Output::schematic;
+    Subject subject = Subject::schematic;
+    Format format = Format::text;
     Colouring colouring = Colouring::automatic;
-    const Design* design = nullptr;  // for the schematic and the JSON
+    const Design* design = nullptr;  // for every subject but the list
     std::vector<float> entries;      // one per entry of the design, as its entry field reads them
-    bool response = false;           // what the network does, in place of the schematic
     std::optional<Series> parts;     // the preferred values of this series beside the exact ones
 };
 

@@ -123,6 +123,54 @@ std::string response_json_text(const Design& design, const DesignValues& values,
     return response_json(design_response(design, values, parts)).dump() + "\n";
 }
 
+namespace {
+DesignValues computed(const Options& options) { return compute_design(*options.design, options.entries); }
+
+std::string schematic_as_text(const Options& options, bool colours)
+{
+    DesignValues values = computed(options);
+    std::string text = rows_as_text(schematic_rows(*options.design, values), colours);
+    return options.parts ? text + "\n" + parts_text(values, *options.parts) : text;
+}
+
+std::string schematic_as_json(const Options& options, bool)
+{
+    return design_json(*options.design, computed(options), options.parts);
+}
+
+std::string response_as_text(const Options& options, bool colours)
+{
+    return response_text(*options.design, computed(options), options.parts, colours);
+}
+
+std::string response_as_json(const Options& options, bool)
+{
+    return response_json_text(*options.design, computed(options), options.parts);
+}
+
+std::string list_as_text(const Options&, bool) { return design_list(); }
+
+struct Output {
+    Subject subject;
+    Format format;
+    Writer write;
+};
+
+const Output outputs[] = {
+    {Subject::schematic, Format::text, schematic_as_text}, {Subject::schematic, Format::json, schematic_as_json},
+    {Subject::response, Format::text, response_as_text},   {Subject::response, Format::json, response_as_json},
+    {Subject::list, Format::text, list_as_text},
+};
+}
+
+Writer writer_for(Subject subject, Format format)
+{
+    for (const Output& output : outputs)
+        if (output.subject == subject && output.format == format)
+            return output.write;
+    return nullptr;
+}
+
 std::string design_list()
 {
     std::size_t name_width = 0;

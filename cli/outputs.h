@@ -1,10 +1,12 @@
-// What the command line prints, each as the whole text of standard output.
+// What the command line prints, each as the whole text of standard output:
+// one writer for each subject in each format it can be printed in.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "cli/options.h"
 #include "console/screen.h"
 #include "design/design.h"
 #include "response/parts.h"
@@ -36,3 +38,9 @@ std::string entry_glossary();
 
 // The menu key as the menu shows it: '1' to '8', 'I', 'R', 'N'.
 char shown_key(const Design& design);
+
+// Prints the subject of the options in their format; `colours` for a format
+// that can show them.
+using Writer = std::string (*)(const Options& options, bool colours);
+// The writer of a subject in a format, or nullptr where the two do not go together.
+Writer writer_for(Subject subject, Format format);
