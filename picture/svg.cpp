@@ -289,9 +289,9 @@ std::string legend(const Response& response, double& y)
     return text;
 }
 
-std::string summary(const Response& response, double& y)
+std::string text_lines(const std::string& lines, double& y)
 {
-    std::string text, lines = summary_text(response);
+    std::string text;
     for (std::size_t at = 0; at < lines.size();) {
         std::size_t end = lines.find('\n', at);
         std::string line = lines.substr(at, end - at);
@@ -305,7 +305,7 @@ std::string summary(const Response& response, double& y)
 }
 }
 
-std::string response_svg(const Response& response)
+std::string response_svg(const Response& response, const std::string& notes)
 {
     PlotAxis axis = plot_axis(response);
     std::string body = printed("<text x=\"%g\" y=\"24\" fill=\"%s\">", plot_left, colour(pc::white).c_str()) +
@@ -323,7 +323,11 @@ std::string response_svg(const Response& response)
     double y = plot_top + plot_height + 52;
     body += legend(response, y);
     y += cell_height;
-    body += summary(response, y);
+    body += text_lines(summary_text(response), y);
+    if (!notes.empty()) {
+        y += cell_height;
+        body += text_lines(notes, y);
+    }
     int height = static_cast<int>(std::ceil(y));
     return svg_start(response_width, height, response.title) + "<g " + font + ">\n" + body + "</g>\n</svg>\n";
 }

@@ -20,5 +20,5 @@ std::string screen_svg(const std::vector<Screen::Row>& rows, const std::string& 
 // The response's plot: a logarithmic frequency axis from 20 Hz to 20 kHz, the
 // level axis the text plot has (dB, or ohms on a logarithmic scale), each
 // curve in its colour (preferred values dashed), a legend, and the summary
-// under it.
-std::string response_svg(const Response& response);
+// under it, followed by the lines of `notes`.
+std::string response_svg(const Response& response, const std::string& notes = "");

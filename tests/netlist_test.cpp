@@ -2,8 +2,6 @@
 // their sum and the input impedance against the program's response.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <complex>
@@ -17,6 +15,7 @@
 #include "netlist/spice.h"
 #include "response/printed.h"
 #include "response/response.h"
+#include "tests/run_binary.h"
 #include "tests/screen_fixture.h"
 #include "tests/worked_examples.h"
 
@@ -47,12 +46,16 @@ DesignValues values_of(const NetlistCase& c)
     return compute_design(*find_design(c.key), entries);
 }
 
-std::string typed(double value, int decimals) { return printed("%.*f", decimals, value); }
-
-// Entries a builder might type, each within its field.
+// Entries a builder might type, each within its field: as many decimals as fit.
 std::string random_entry(const Entry& entry, std::mt19937& random)
 {
     auto uniform = [&random](double low, double high) { return std::uniform_real_distribution(low, high)(random); };
+    auto typed = [&entry](double value, int decimals) {
+        std::string text = printed("%.*f", decimals, value);
+        while (text.size() > static_cast<std::size_t>(entry.field_length) && decimals > 0)
+            text = printed("%.*f", --decimals, value);
+        return text;
+    };
     std::string name = entry.name;
     if (name == "f_c")
         return typed(std::exp(uniform(std::log(40.0), std::log(16000.0))), 0);
@@ -267,6 +270,18 @@ TEST_P(NetlistInNgspice, IsAsciiWithItsTitleSourceSweepAndEnd)
     EXPECT_NE(netlist.substr(0, netlist.find('\n')).find(find_design(c.key)->name), std::string::npos);
     EXPECT_NE(netlist.find("\nVin in 0 AC 1\n"), std::string::npos);
     EXPECT_TRUE(netlist.ends_with("\n.ac dec 100 20 20k\n.end\n")) << netlist;
+}
+
+TEST_P(NetlistInNgspice, IsWhatTheCommandLinePrints)
+{
+    const NetlistCase& c = GetParam();
+    std::string arguments =
+        "--spice " + std::string(c.series ? "--parts=" + std::string(series_name(*c.series)) + " " : "");
+    arguments += case_label({c.key, c.entries, std::nullopt});
+    BinaryRun run = run_tarrowby(arguments);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, spice_netlist(*find_design(c.key), values_of(c), c.series));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryDesign, NetlistInNgspice, ::testing::ValuesIn(netlist_cases()), [](const auto& info) {

@@ -2,11 +2,10 @@
 // word of the screen kept as text in its cell and colour.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
 
@@ -14,6 +13,7 @@
 #include "design/design.h"
 #include "picture/svg.h"
 #include "response/response.h"
+#include "tests/run_binary.h"
 #include "tests/screen_fixture.h"
 #include "tests/worked_examples.h"
 
@@ -41,17 +41,6 @@ std::vector<Screen::Row> schematic_rows(const ScreenFixture& fixture)
     return rows;
 }
 
-std::string run(const std::string& command)
-{
-    std::string output;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    char buffer[4096];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        output.append(buffer, n);
-    int status = pclose(pipe);
-    return status == 0 ? output : "exit status " + std::to_string(status) + ": " + output;
-}
-
 // Checks what a browser and librsvg need: well-formed XML with a viewBox, and a PNG that librsvg makes of it.
 void expect_valid_and_rendered(const std::string& svg, int width)
 {
@@ -59,9 +48,11 @@ void expect_valid_and_rendered(const std::string& svg, int width)
     std::string stem =
         testing::TempDir() + "tarrowby_svg_" + std::to_string(getpid()) + "_" + std::to_string(++pictures);
     std::ofstream(stem + ".svg") << svg;
-    EXPECT_EQ(run("xmllint --noout " + stem + ".svg"), "");
-    EXPECT_EQ(run("xmllint --xpath 'string(/*[local-name()=\"svg\"]/@viewBox)' " + stem + ".svg").rfind("0 0 ", 0), 0u);
-    EXPECT_EQ(run("rsvg-convert -o " + stem + ".png " + stem + ".svg"), "");
+    EXPECT_EQ(run_command("xmllint --noout " + stem + ".svg"), "");
+    EXPECT_EQ(
+        run_command("xmllint --xpath 'string(/*[local-name()=\"svg\"]/@viewBox)' " + stem + ".svg").rfind("0 0 ", 0),
+        0u);
+    EXPECT_EQ(run_command("rsvg-convert -o " + stem + ".png " + stem + ".svg"), "");
     std::ifstream png(stem + ".png", std::ios::binary);
     std::string header(24, '\0');
     png.read(header.data(), 24);
@@ -159,24 +150,82 @@ TEST_P(SchematicSvg, PutsEveryTextCellOfTheScreenInItsPlaceAndColour)
         }
 }
 
+// Every run of words with single blanks between them in a row of code page
+// 437 text (line glyphs taken as blanks) is found whole in one text element.
+void expect_phrases_in_one_element(const std::string& svg, const std::vector<std::string>& rows)
+{
+    std::vector<TextElement> elements = text_elements(svg);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        std::string row;
+        for (char glyph : rows[r])
+            row += is_line_or_block(static_cast<unsigned char>(glyph)) ? ' ' : glyph;
+        std::regex phrase(R"([^ ]+( [^ ]+)*)");
+        for (auto m = std::sregex_iterator(row.begin(), row.end(), phrase); m != std::sregex_iterator(); ++m) {
+            std::string text;
+            for (char glyph : m->str())
+                text += utf8_glyph(static_cast<unsigned char>(glyph));
+            bool found = std::any_of(elements.begin(), elements.end(),
+                                     [&](const TextElement& e) { return e.text.find(text) != std::string::npos; });
+            EXPECT_TRUE(found) << "row " << r + 1 << ": " << text;
+        }
+    }
+}
+
 TEST_P(SchematicSvg, KeepsEveryPhraseOfTheScreenInOneTextElement)
 {
     ScreenFixture fixture = load_fixture(GetParam().schematic_fixture);
-    std::string svg = screen_svg(schematic_rows(fixture), "");
-    std::vector<TextElement> elements = text_elements(svg);
-    for (std::size_t r = 0; r < fixture.glyphs.size() && fixture.glyphs[r].rfind(question, 0) != 0; ++r) {
-        std::string row;
-        for (char glyph : fixture.glyphs[r])
-            row += is_line_or_block(static_cast<unsigned char>(glyph)) ? ' ' : glyph;
-        // Words with single blanks between them.
-        std::regex phrase(R"([^ ]+( [^ ]+)*)");
-        for (auto m = std::sregex_iterator(row.begin(), row.end(), phrase); m != std::sregex_iterator(); ++m) {
-            std::string text = m->str();
-            bool found = std::any_of(elements.begin(), elements.end(),
-                                     [&](const TextElement& e) { return e.text.find(text) != std::string::npos; });
-            EXPECT_TRUE(found) << GetParam().schematic_fixture << " row " << r + 1 << ": " << text;
-        }
+    std::vector<std::string> rows;
+    for (std::size_t r = 0; r < fixture.glyphs.size() && fixture.glyphs[r].rfind(question, 0) != 0; ++r)
+        rows.push_back(fixture.glyphs[r]);
+    expect_phrases_in_one_element(screen_svg(schematic_rows(fixture), ""), rows);
+}
+
+std::string arguments_of(const WorkedExample& example)
+{
+    std::string arguments(1, example.menu_key);
+    for (const std::string& entry : example.entries)
+        arguments += " " + entry;
+    return arguments;
+}
+
+// The text lines of the command line's output as code page 437 rows.
+std::vector<std::string> cp437_lines(const std::string& text)
+{
+    std::vector<std::string> rows(1);
+    for (std::size_t at = 0; at < text.size();) {
+        char32_t c = next_utf8(text, at);
+        if (c == '\n')
+            rows.emplace_back();
+        else
+            rows.back() += static_cast<char>(unicode_to_cp437(c));
     }
+    return rows;
+}
+
+TEST_P(SchematicSvg, OnTheCommandLineCarriesWhatTheTextSchematicShows)
+{
+    std::string arguments = arguments_of(GetParam());
+    for (std::string parts : {"", "--parts=E12 "}) {
+        BinaryRun svg = run_tarrowby("--svg " + parts + arguments);
+        EXPECT_EQ(svg.status, 0);
+        EXPECT_EQ(svg.err, "");
+        expect_valid_and_rendered(svg.out, 800);
+        expect_phrases_in_one_element(svg.out, cp437_lines(run_tarrowby(parts + arguments).out));
+    }
+}
+
+TEST_P(SchematicSvg, OfTheResponseOnTheCommandLineCarriesEveryCurvesName)
+{
+    std::string arguments = "--response --parts=E24 " + arguments_of(GetParam());
+    BinaryRun svg = run_tarrowby("--svg " + arguments);
+    EXPECT_EQ(svg.status, 0);
+    EXPECT_EQ(svg.err, "");
+    expect_valid_and_rendered(svg.out, 820);
+    nlohmann::json json = nlohmann::json::parse(run_tarrowby("--json " + arguments).out);
+    ASSERT_GE(json["curves"].size(), 2u);
+    for (const auto& curve : json["curves"])
+        EXPECT_NE(svg.out.find(">" + curve["name"].get<std::string>() + "</text>"), std::string::npos) << curve["name"];
+    EXPECT_NE(svg.out.find(" Preferred values (E24):</text>"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWorkedExample, SchematicSvg, ::testing::ValuesIn(worked_examples()),
