@@ -2,6 +2,8 @@
 // JSON, and the JSON of a response saying what it is of.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -111,5 +113,24 @@ TEST(Formats, ResponseJsonSaysWhichDesignAndInputsItIsOf)
         EXPECT_EQ(response["inputs"], plain["inputs"]) << arguments;
         EXPECT_TRUE(response.contains("curves") && response.contains("summary") && response.contains("frequencies"));
     }
+}
+
+std::string source_file(const std::string& name)
+{
+    std::ifstream in(std::string(TARROWBY_SOURCE) + "/" + name, std::ios::binary);
+    EXPECT_TRUE(in) << name;
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST(Formats, TheReadmesPicturesAndNetlistAreWhatTheProgramPrints)
+{
+    EXPECT_EQ(source_file("doc/schematic.svg"), run_tarrowby("--svg 3 2500 6 8").out);
+    EXPECT_EQ(source_file("doc/response.svg"), run_tarrowby("--response --svg 4 350 6 8 4").out);
+    std::string readme = source_file("README.md");
+    for (const char* picture : {"](doc/schematic.svg)", "](doc/response.svg)"})
+        EXPECT_NE(readme.find(picture), std::string::npos) << picture;
+    std::string netlist = run_tarrowby("--spice 3 2500 6 8").out;
+    EXPECT_NE(readme.find("(`tarrowby --spice 3 2500 6 8`):\n\n```\n" + netlist + "```\n"), std::string::npos)
+        << netlist;
 }
 }
