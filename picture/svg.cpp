@@ -39,7 +39,7 @@ std::string svg_start(int width, int height, const std::string& title)
 {
     return printed("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                    "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"%d\" height=\"%d\" "
-                   "viewBox=\"0 0 %d %d\" xml:space=\"preserve\">\n",
+                   "viewBox=\"0 0 %d %d\">\n",
                    width, height, width, height) +
            "<title>" + escaped(title) + "</title>\n" +
            printed("<rect width=\"%d\" height=\"%d\" fill=\"#000000\"/>\n", width, height);
@@ -138,7 +138,8 @@ std::size_t text_run_end(const Screen::Row& row, std::size_t start)
 
 std::string text_element(const Screen::Row& row, std::size_t start, std::size_t end, int top)
 {
-    std::string text = printed("<text x=\"%zu\" y=\"%d\">", start * cell_width, top + baseline);
+    // Browsers keep blanks only where the text element itself asks for it.
+    std::string text = printed("<text x=\"%zu\" y=\"%d\" xml:space=\"preserve\">", start * cell_width, top + baseline);
     int current = -1;
     for (std::size_t at = start; at < end; ++at) {
         const Cell& cell = row[at];
@@ -296,7 +297,7 @@ std::string text_lines(const std::string& lines, double& y)
         std::size_t end = lines.find('\n', at);
         std::string line = lines.substr(at, end - at);
         if (!line.empty())
-            text += printed("<text x=\"%g\" y=\"%g\" fill=\"%s\">%s</text>\n", margin, y,
+            text += printed("<text x=\"%g\" y=\"%g\" fill=\"%s\" xml:space=\"preserve\">%s</text>\n", margin, y,
                             colour(pc::light_grey).c_str(), escaped(line).c_str());
         y += cell_height;
         at = end == std::string::npos ? lines.size() : end + 1;

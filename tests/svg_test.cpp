@@ -61,6 +61,12 @@ void expect_valid_and_rendered(const std::string& svg, int width)
     EXPECT_EQ(png_width, width);
     std::remove((stem + ".svg").c_str());
     std::remove((stem + ".png").c_str());
+    // A browser keeps a run of blanks only in a text element that asks for it.
+    std::regex text_element(R"re(<text([^>]*)>(.*?)</text>)re");
+    for (auto m = std::sregex_iterator(svg.begin(), svg.end(), text_element); m != std::sregex_iterator(); ++m)
+        if (std::regex_replace((*m)[2].str(), std::regex("<[^>]*>"), "").find("  ") != std::string::npos) {
+            EXPECT_NE((*m)[1].str().find("xml:space=\"preserve\""), std::string::npos) << m->str();
+        }
     for (const char* forbidden : {"<script", "href", "<image", "<foreignObject", "@import", "font-face"})
         EXPECT_EQ(svg.find(forbidden), std::string::npos) << forbidden;
 }
@@ -84,7 +90,7 @@ struct TextElement {
 std::vector<TextElement> text_elements(const std::string& svg)
 {
     std::vector<TextElement> elements;
-    std::regex text_element(R"re(<text x="(\d+)" y="(\d+)">(.*?)</text>)re");
+    std::regex text_element(R"re(<text x="(\d+)" y="(\d+)" xml:space="preserve">(.*?)</text>)re");
     std::regex tspan(R"re(<tspan fill="(#[0-9a-f]{6})">(.*?)</tspan>)re");
     for (auto m = std::sregex_iterator(svg.begin(), svg.end(), text_element); m != std::sregex_iterator(); ++m) {
         TextElement element{std::stoi((*m)[1]), std::stoi((*m)[2]), "", {}};
