@@ -1,5 +1,6 @@
 #include "netlist/spice.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <stdexcept>
@@ -73,6 +74,17 @@ std::string part_line(const NetworkPart& part, const DesignValues& values, std::
     return line + preferred + suffix + " ; exact " + exact_text + "\n";
 }
 
+// A value in SPICE's notation to 9 significant digits: the number, then the
+// scale factor of its engineering exponent ("699.999975u", "43.4000011").
+std::string spice_number(double value)
+{
+    static const char* const suffixes[] = {"f", "p", "n", "u", "m", "", "k", "meg", "g", "t"};
+    int exponent = value == 0 ? 0 : static_cast<int>(std::floor(std::log10(std::abs(value)) / 3)) * 3;
+    exponent = std::max(-15, std::min(12, exponent));
+    std::string number = printed("%.9g", value / std::pow(10.0, exponent));
+    return number + suffixes[(exponent + 15) / 3];
+}
+
 // V(a,b) as a SPICE expression, ground left out.
 std::string voltage_between(const std::string& plus, const std::string& minus)
 {
@@ -108,15 +120,6 @@ std::string drivers(const Design& design, const DesignValues& values)
                 sum + "\n";
     return text;
 }
-}
-
-std::string spice_number(double value)
-{
-    static const char* const suffixes[] = {"f", "p", "n", "u", "m", "", "k", "meg", "g", "t"};
-    int exponent = value == 0 ? 0 : static_cast<int>(std::floor(std::log10(std::abs(value)) / 3)) * 3;
-    exponent = std::max(-15, std::min(12, exponent));
-    std::string number = printed("%.9g", value / std::pow(10.0, exponent));
-    return number + suffixes[(exponent + 15) / 3];
 }
 
 std::string spice_netlist(const Design& design, const DesignValues& values, std::optional<Series> series)

@@ -19,7 +19,3 @@
 // that is not a positive finite number.
 std::string spice_netlist(const Design& design, const DesignValues& values,
                           std::optional<Series> series = std::nullopt);
-
-// A value in SPICE's notation to 9 significant digits: the number, then the
-// scale factor of its engineering exponent ("5.30666685u", "8", "2.2k").
-std::string spice_number(double value);
