@@ -70,7 +70,7 @@ std::string part_line(const NetworkPart& part, const DesignValues& values, std::
     if (!series)
         return line + exact_text + "\n";
     // The preferred value as the series lists it, not as the float it is stored in.
-    std::string preferred = preferred_text(preferred_value(exact.value, *series));
+    std::string preferred = preferred_text(nearest_preferred(exact.value, *series));
     return line + preferred + suffix + " ; exact " + exact_text + "\n";
 }
 

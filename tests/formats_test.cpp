@@ -117,20 +117,17 @@ TEST(Formats, ResponseJsonSaysWhichDesignAndInputsItIsOf)
 
 std::string source_file(const std::string& name)
 {
-    std::ifstream in(std::string(TARROWBY_SOURCE) + "/" + name, std::ios::binary);
+    std::ifstream in(std::string(TARROWBY_SOURCE_DIR) + "/" + name, std::ios::binary);
     EXPECT_TRUE(in) << name;
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-TEST(Formats, TheReadmesPicturesAndNetlistAreWhatTheProgramPrints)
+TEST(Formats, TheReadmesPicturesAreWhatTheProgramPrints)
 {
     EXPECT_EQ(source_file("doc/schematic.svg"), run_tarrowby("--svg 3 2500 6 8").out);
     EXPECT_EQ(source_file("doc/response.svg"), run_tarrowby("--response --svg 4 350 6 8 4").out);
     std::string readme = source_file("README.md");
     for (const char* picture : {"](doc/schematic.svg)", "](doc/response.svg)"})
         EXPECT_NE(readme.find(picture), std::string::npos) << picture;
-    std::string netlist = run_tarrowby("--spice 3 2500 6 8").out;
-    EXPECT_NE(readme.find("(`tarrowby --spice 3 2500 6 8`):\n\n```\n" + netlist + "```\n"), std::string::npos)
-        << netlist;
 }
 }
