@@ -13,7 +13,11 @@ namespace {
 const char* const usage_text = "Usage: tarrowby                                 the interactive menu\n"
                                "       tarrowby [--color=WHEN] DESIGN VALUE...  the schematic as text\n"
                                "       tarrowby --json DESIGN VALUE...          its inputs and parts as JSON\n"
+                               "       tarrowby --svg DESIGN VALUE...           the schematic as an SVG picture\n"
+                               "       tarrowby --spice DESIGN VALUE...         its network as a SPICE netlist\n"
                                "       tarrowby --response DESIGN VALUE...      its response as plot and summary\n"
+                               "       tarrowby --response --json|--svg|--csv DESIGN VALUE...\n"
+                               "                                                the response as JSON, SVG or CSV\n"
                                "       tarrowby --list                          the designs and their values\n"
                                "       --parts=SERIES (E6, E12, E24) adds preferred parts to a design's output\n"
                                "       --zma ROLE=FILE, --frd ROLE=FILE give the response a driver's measured\n"
@@ -28,6 +32,9 @@ struct FormatFlag {
 
 const FormatFlag format_flags[] = {
     {"--json", Format::json, "print the inputs and components as JSON instead"},
+    {"--svg", Format::svg, "print an SVG picture instead"},
+    {"--csv", Format::csv, "print the response's curves as CSV (with --response)"},
+    {"--spice", Format::spice, "print the network as a SPICE netlist"},
 };
 
 // The flags that choose what to print in place of the schematic; at most one is given.
@@ -41,11 +48,21 @@ public:
     std::string make_usage(const CLI::App*, std::string) const override { return usage_text; }
 };
 
+const char* const formats_text = "\nFormats:\n"
+                                 "  --svg     SVG 1.1 with a viewBox, every word as text, the generic monospace\n"
+                                 "            font only: the schematic's cells in their colours, or the plot\n"
+                                 "  --csv     RFC 4180: frequency_hz, then each curve's _db (or _ohms) and\n"
+                                 "            _phase_deg, named as in the JSON with spaces as underscores\n"
+                                 "  --spice   a netlist for ngspice and other SPICE programs: the parts by their\n"
+                                 "            schematic names, the drivers as the response's models (a\n"
+                                 "            crossover's as Rtweeter, Rmidrange, Rwoofer, their sum as node\n"
+                                 "            sum), .ac dec 100 20 20k; with --parts the exact values as comments\n";
+
 std::string footer()
 {
     return "Designs: KEY  NAME  each VALUE as NAME:LENGTH, in the order the entry screen\n"
            "asks for them:\n" +
-           design_list() + "\nValues:\n" + entry_glossary() +
+           design_list() + "\nValues:\n" + entry_glossary() + formats_text +
            "\nA VALUE is digits with at most one point, at most LENGTH characters; 0, 00 or .\n"
            "mean zero, which is computed as 0.000001.\n"
            "\n--color=auto colours when standard output is a terminal and NO_COLOR is unset\n"
@@ -202,6 +219,8 @@ std::optional<UsageError> choose_output(Options& options, const std::vector<CLI:
     }
     if (format && subject && writer_for(options.subject, options.format) == nullptr)
         return UsageError{std::string(format->name) + " and " + subject->name + " do not go together"};
+    if (format && !subject && writer_for(options.subject, options.format) == nullptr)
+        return UsageError{std::string(format->name) + " goes with --response"};
     return std::nullopt;
 }
 
@@ -277,6 +296,9 @@ CommandLine read_command_line(int argc, const char* const* argv)
         return *error;
     if (!parts.empty())
         options.parts = series_of(parts);
+    if (options.format == Format::spice && (!zma.empty() || !frd.empty()))
+        return UsageError{"a netlist holds resistive drivers only: " + std::string(zma.empty() ? "--frd" : "--zma") +
+                          " goes with --response"};
     if (options.subject != Subject::response && (!zma.empty() || !frd.empty()))
         return UsageError{std::string(zma.empty() ? "--frd" : "--zma") + " goes with --response"};
     if (options.subject == Subject::list) {

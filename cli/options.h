@@ -14,7 +14,7 @@
 #include "response/parts.h"
 
 enum class Subject { schematic, response, list };
-enum class Format { text, json };
+enum class Format { text, json, svg, csv, spice };
 enum class Colouring { automatic, always, never };
 
 struct Options {

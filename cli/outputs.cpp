@@ -8,6 +8,9 @@
 #include "console/console.h"
 #include "console/cp437.h"
 #include "console/sgr.h"
+#include "netlist/spice.h"
+#include "picture/svg.h"
+#include "response/csv.h"
 #include "response/json.h"
 #include "response/plot.h"
 #include "response/response.h"
@@ -40,6 +43,20 @@ std::string row_as_text(const Screen::Row& row, bool colours)
     if (colours && fg >= 0)
         text += sgr::sequence({sgr::reset});
     return text;
+}
+
+// Lines of ASCII text as screen rows in the console's start-up colours.
+std::vector<Screen::Row> text_rows(const std::string& text)
+{
+    std::vector<Screen::Row> rows;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = std::min(text.find('\n', at), text.size());
+        Screen::Row& row = rows.emplace_back();
+        for (std::size_t i = at; i < end && i - at < row.size(); ++i)
+            row[i - at].glyph = static_cast<std::uint8_t>(text[i]);
+        at = end + 1;
+    }
+    return rows;
 }
 
 nlohmann::ordered_json quantity_list(const std::vector<Quantity>& quantities)
@@ -116,7 +133,11 @@ std::string response_text(const Design& design, const DesignValues& values, std:
 std::string response_json_text(const Design& design, const DesignValues& values, std::optional<Series> parts,
                                const DriverFiles& files)
 {
-    return response_json(design_response(design, values, parts, files)).dump() + "\n";
+    nlohmann::ordered_json json;
+    json["design"] = {{"key", std::string(1, shown_key(design))}, {"name", design.name}};
+    json["inputs"] = quantity_list(values.inputs);
+    json.update(response_json(design_response(design, values, parts, files)));
+    return json.dump() + "\n";
 }
 
 namespace {
@@ -146,6 +167,36 @@ std::string response_as_json(const Options& options, bool)
                               read_driver_files(options.driver_files));
 }
 
+std::string schematic_as_svg(const Options& options, bool)
+{
+    DesignValues values = computed(options);
+    std::vector<Screen::Row> rows = schematic_rows(*options.design, values);
+    if (options.parts) {
+        rows.emplace_back();
+        for (const Screen::Row& row : text_rows(parts_text(values, *options.parts)))
+            rows.push_back(row);
+    }
+    return screen_svg(rows, options.design->name);
+}
+
+std::string response_as_svg(const Options& options, bool)
+{
+    DesignValues values = computed(options);
+    return response_svg(design_response(*options.design, values, options.parts, read_driver_files(options.driver_files)),
+                        options.parts ? parts_text(values, *options.parts) : "");
+}
+
+std::string response_as_csv(const Options& options, bool)
+{
+    return response_csv(
+        design_response(*options.design, computed(options), options.parts, read_driver_files(options.driver_files)));
+}
+
+std::string network_as_spice(const Options& options, bool)
+{
+    return spice_netlist(*options.design, computed(options), options.parts);
+}
+
 std::string list_as_text(const Options&, bool) { return design_list(); }
 
 struct Output {
@@ -157,6 +208,8 @@ struct Output {
 const Output outputs[] = {
     {Subject::schematic, Format::text, schematic_as_text}, {Subject::schematic, Format::json, schematic_as_json},
     {Subject::response, Format::text, response_as_text},   {Subject::response, Format::json, response_as_json},
+    {Subject::schematic, Format::svg, schematic_as_svg},   {Subject::response, Format::svg, response_as_svg},
+    {Subject::response, Format::csv, response_as_csv},     {Subject::schematic, Format::spice, network_as_spice},
     {Subject::list, Format::text, list_as_text},
 };
 }

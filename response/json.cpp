@@ -66,9 +66,7 @@ json curves_json(const std::vector<Curve>& list, const char* magnitude)
 
 json response_json(const Response& response)
 {
-    const char* magnitude = response.scale == Scale::decibels         ? "db"
-                            : response.scale == Scale::sound_pressure ? "db_spl"
-                                                                      : "ohms";
+    const char* magnitude = scale_key(response.scale);
     json out = {{"frequencies", response.frequencies},
                 {"range_hz", {response.range_hz.first, response.range_hz.second}},
                 {"curves", curves_json(response.curves, magnitude)}};

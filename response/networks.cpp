@@ -51,29 +51,31 @@ private:
     std::map<std::string, int> numbers_;
 };
 
-void add_driver_model(Network& circuit, const DriverPlace& driver, const DesignValues& v, int plus, int minus)
+}
+
+std::vector<ModelElement> driver_model(const DriverPlace& driver, const DesignValues& v)
 {
+    std::string plus = driver.plus, minus = driver.minus;
     switch (driver.model) {
-    case DriverModel::nominal: circuit.add(Part::resistor, plus, minus, v[driver.impedance]); return;
+    case DriverModel::nominal:
+        return {{std::string("R") + driver.role, Part::resistor, plus, minus, v[driver.impedance]}};
     case DriverModel::voice_coil: {
-        int coil = circuit.add_node();
-        circuit.add(Part::resistor, plus, coil, v["Re"]);
-        circuit.add(Part::inductor, coil, minus, v["Le_H"]);
-        return;
+        std::string coil = std::string(driver.role) + "_coil";
+        return {{"Re", Part::resistor, plus, coil, v["Re"]}, {"Le", Part::inductor, coil, minus, v["Le_H"]}};
     }
     case DriverModel::resonance: {
         double re = v["Re"], qes = v["Qes"], qms = v["Qms"], fs = v["Fs"];
         double cmes = qes / (2 * std::numbers::pi * fs * re);
         double lces = re / (2 * std::numbers::pi * fs * qes);
-        int motional = circuit.add_node();
-        circuit.add(Part::resistor, plus, motional, re);
-        circuit.add(Part::resistor, motional, minus, re * qms / qes);
-        circuit.add(Part::inductor, motional, minus, lces);
-        circuit.add(Part::capacitor, motional, minus, cmes);
-        return;
+        std::string motional = std::string(driver.role) + "_motional";
+        return {{"Re", Part::resistor, plus, motional, re},
+                {"Res", Part::resistor, motional, minus, re * qms / qes},
+                {"Lces", Part::inductor, motional, minus, lces},
+                {"Cmes", Part::capacitor, motional, minus, cmes}};
     }
-    case DriverModel::none: return;
+    case DriverModel::none: return {};
     }
+    return {};
 }
 
 std::shared_ptr<const MeasuredCurve> file_of(const std::map<std::string, std::shared_ptr<const MeasuredCurve>>& files,
@@ -81,7 +83,6 @@ std::shared_ptr<const MeasuredCurve> file_of(const std::map<std::string, std::sh
 {
     auto found = files.find(role);
     return found == files.end() ? nullptr : found->second;
-}
 }
 
 const char* pass_name(Pass pass)
@@ -110,7 +111,8 @@ DesignNetwork design_network(const Design& design, const DesignValues& values, I
         if (auto measured = file_of(files.impedance, driver.role))
             network.circuit.add_measured(plus, minus, measured);
         else
-            add_driver_model(network.circuit, driver, values, plus, minus);
+            for (const ModelElement& element : driver_model(driver, values))
+                network.circuit.add(element.part, nodes[element.a], nodes[element.b], element.value);
         network.drivers.push_back({driver.role, driver.pass, plus, minus, file_of(files.sound, driver.role)});
     }
     return network;

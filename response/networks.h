@@ -35,15 +35,19 @@ struct DesignNetwork {
     std::vector<DriverLoad> drivers;
 };
 
-// What of the design's network goes into the circuit.
-enum class Including {
-    everything,    // the parts and every driver's model
-    drivers_only,  // the drivers' models alone, as the amplifier would drive them
-    parts_only,    // the network alone across the amplifier
+// One element of a driver's model, between nodes named as in the network's
+// description; a model's inner node is named after the driver ("driver_coil").
+// Its name says what it is by its first letter, as a part's does: "Rtweeter",
+// "Re", "Le", "Res", "Lces", "Cmes".
+struct ModelElement {
+    std::string name;
+    Part part;
+    std::string a;
+    std::string b;
+    double value;  // ohms, henries or farads
 };
 
-// The circuit of the design's network with these values. A driver with an
-// impedance file is that measured impedance; any other is its model:
+// The elements that stand for the driver (none for DriverModel::none). The models:
 //   nominal:    a resistor of the entry that is its impedance;
 //   voice_coil: Re in series with Le_H;
 //   resonance:  Re in series with the motional impedance as a parallel circuit of
@@ -52,8 +56,19 @@ enum class Including {
 //                 Lces = Re / (2 pi Fs Qes) = 1 / ((2 pi Fs)^2 Cmes),
 //               which resonates at Fs, where the impedance peaks at
 //               Re + Res = Re (1 + Qms / Qes), with the Q of the parallel
-//               circuit equal to Qms (the voice-coil inductance neglected);
-//   none:       nothing; such a driver is left out of the circuit.
+//               circuit equal to Qms (the voice-coil inductance neglected).
+std::vector<ModelElement> driver_model(const DriverPlace& driver, const DesignValues& values);
+
+// What of the design's network goes into the circuit.
+enum class Including {
+    everything,    // the parts and every driver's model
+    drivers_only,  // the drivers' models alone, as the amplifier would drive them
+    parts_only,    // the network alone across the amplifier
+};
+
+// The circuit of the design's network with these values: a driver with an
+// impedance file is that measured impedance, any other its model, and a
+// driver without a model is left out of the circuit.
 DesignNetwork design_network(const Design& design, const DesignValues& values,
                              Including including = Including::everything, const DriverFiles& files = {});
 

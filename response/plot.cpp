@@ -17,12 +17,7 @@ constexpr int dots_x = plot_columns * 2;
 constexpr int dots_y = plot_rows * 4;
 constexpr int marker_spacing = 12;
 
-struct Axis {
-    bool logarithmic;
-    double top;
-    double bottom;
-    std::vector<std::pair<double, std::string>> labels;
-};
+using Axis = PlotAxis;
 
 Axis decibel_axis(const Response& response)
 {
@@ -212,7 +207,7 @@ void place_markers(Canvas& canvas, const std::vector<int>& rows, int curve, int 
     }
 }
 
-int colour_of(const Curve& curve) { return sgr::foreground(style_of(curve).colour); }
+int colour_of(const Curve& curve) { return sgr::foreground(curve_colour(curve)); }
 
 std::string braille(unsigned char dots)
 {
@@ -304,9 +299,16 @@ void draw_legend(Painter& out, const Response& response)
 }
 }
 
+PlotAxis plot_axis(const Response& response)
+{
+    return response.scale == Scale::ohms ? ohms_axis(response) : decibel_axis(response);
+}
+
+int curve_colour(const Curve& curve) { return style_of(curve).colour; }
+
 std::string render_plot(const Response& response, bool colour)
 {
-    Axis axis = response.scale == Scale::ohms ? ohms_axis(response) : decibel_axis(response);
+    Axis axis = plot_axis(response);
     Canvas canvas{};
     int curves = static_cast<int>(response.curves.size());
     // The preferred values first, so that the exact ones keep the cells they share.
@@ -321,10 +323,7 @@ std::string render_plot(const Response& response, bool colour)
                 place_markers(canvas, rows, k, curves, letter(curve));
         }
     Painter out{colour, 0, {}};
-    const char* unit = response.scale == Scale::decibels         ? "dB"
-                       : response.scale == Scale::sound_pressure ? "dB SPL"
-                                                                 : "ohms";
-    out.put(printed("%5s  %s", unit, response.title.c_str()), 0);
+    out.put(printed("%5s  %s", scale_unit(response.scale), response.title.c_str()), 0);
     out.end_line();
     std::vector<std::string> labels = label_rows(axis);
     for (int row = 0; row < plot_rows; ++row) {

@@ -377,6 +377,26 @@ Response design_response(const Design& design, const DesignValues& values, std::
     return response;
 }
 
+const char* scale_unit(Scale scale)
+{
+    switch (scale) {
+    case Scale::decibels: return "dB";
+    case Scale::sound_pressure: return "dB SPL";
+    case Scale::ohms: return "ohms";
+    }
+    return "";
+}
+
+const char* scale_key(Scale scale)
+{
+    switch (scale) {
+    case Scale::decibels: return "db";
+    case Scale::sound_pressure: return "db_spl";
+    case Scale::ohms: return "ohms";
+    }
+    return "";
+}
+
 std::string summary_text(const Response& response)
 {
     std::string text;

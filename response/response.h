@@ -18,6 +18,11 @@ enum class Scale {
     ohms,
 };
 
+// How a scale's magnitudes are named: "dB", "dB SPL" or "ohms" on a plot's
+// axis; "db", "db_spl" or "ohms" as a key in the JSON and a column in CSV.
+const char* scale_unit(Scale scale);
+const char* scale_key(Scale scale);
+
 enum class Role { tweeter, midrange, woofer, sum, driver, with_network, notch };
 
 struct Curve {

@@ -95,6 +95,11 @@ TEST_F(DriverFiles, ResponseFilesGiveCurvesInDecibelsSpl)
         nlohmann::json::parse(run("--response --json --frd tweeter=flat.frd --frd woofer=flat.frd 3 2500 8 8").out);
     EXPECT_TRUE(json["curves"][0].contains("db_spl"));
     EXPECT_EQ(json["range_hz"], nlohmann::json::array({20.0, 20000.0}));
+
+    std::string csv = run("--response --csv --frd tweeter=flat.frd 3 2500 8 8").out;
+    EXPECT_EQ(csv.substr(0, csv.find('\r')), "frequency_hz,tweeter_db_spl,tweeter_phase_deg,woofer_db_spl,"
+                                              "woofer_phase_deg,sum_db_spl,sum_phase_deg");
+    EXPECT_NE(run("--response --svg --frd tweeter=flat.frd 3 2500 8 8").out.find(">dB SPL</text>"), std::string::npos);
 }
 
 struct Refused {
@@ -119,6 +124,8 @@ INSTANTIATE_TEST_SUITE_P(CommandLine, RefusedArguments, ::testing::Values(
     Refused{"--zma tweeter=tweeter.zma 3 2500 6 8", "--zma goes with --response"},
     Refused{"--json --frd woofer=flat.frd 3 2500 6 8", "--frd goes with --response"},
     Refused{"--list --frd woofer=flat.frd", "--frd goes with --response"},
+    Refused{"--spice --zma tweeter=tweeter.zma 3 2500 6 8",
+            "a netlist holds resistive drivers only: --zma goes with --response"},
     Refused{"--response --zma tweeter.zma 3 2500 6 8", "--zma takes ROLE=FILE, got \"tweeter.zma\""},
     Refused{"--response --frd =flat.frd 3 2500 6 8", "--frd takes ROLE=FILE, got \"=flat.frd\""},
     Refused{"--response --frd woofer= 3 2500 6 8", "--frd takes ROLE=FILE, got \"woofer=\""},
