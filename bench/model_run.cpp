@@ -52,8 +52,9 @@ private:
 std::optional<ModelScreen> model_screen_after(const std::string& keys)
 {
     ModelConsole console(keys);
+    Screen screen;
     try {
-        run_menu();
+        run_menu(screen);
     } catch (const KeysUsedUp&) {
         return console.shown();
     } catch (const ProgramEnded&) {

@@ -8,53 +8,16 @@
 
 #include "cli/options.h"
 #include "cli/outputs.h"
-#include "console/console_device.h"
 #include "console/platform.h"
+#include "response/measurement.h"
 
 namespace {
-// The console behind the command line: the drawing goes into the screen
-// model and nothing waits, since nothing is shown and no key is read.
-class DrawingOnly final : public ConsoleDevice {
-public:
-    PcKey wait_key(const Screen&) override { throw std::logic_error("the command line reads no keys"); }
-    void pause(int, const Screen&) override {}
-    [[noreturn]] void end_program(int, const Screen&) override
-    {
-        throw std::logic_error("the command line ends by returning");
-    }
-};
-
 bool use_colours(Colouring colouring)
 {
     if (colouring != Colouring::automatic)
         return colouring == Colouring::always;
     const char* no_color = std::getenv("NO_COLOR");
     return standard_output_is_console() && (no_color == nullptr || *no_color == '\0');
-}
-
-DesignValues computed(const Options& options) { return compute_design(*options.design, options.entries); }
-
-std::string schematic_text(const Options& options)
-{
-    DesignValues values = computed(options);
-    std::string text = rows_as_text(schematic_rows(*options.design, values), use_colours(options.colouring));
-    return options.parts ? text + "\n" + parts_text(values, *options.parts) : text;
-}
-
-std::string output_of(const Options& options)
-{
-    switch (options.output) {
-    case Output::schematic:
-        if (options.response)
-            return response_text(*options.design, computed(options), options.parts, use_colours(options.colouring));
-        return schematic_text(options);
-    case Output::json:
-        if (options.response)
-            return response_json_text(*options.design, computed(options), options.parts);
-        return design_json(*options.design, computed(options), options.parts);
-    case Output::list: return design_list();
-    }
-    return {};
 }
 
 int print(const std::string& text)
@@ -76,13 +39,18 @@ int run_command_line(int argc, const char* const* argv)
     }
     if (const Information* information = std::get_if<Information>(&command_line))
         return print(information->text);
-    static DrawingOnly device;
-    console_attach(device);
+    const Options& options = std::get<Options>(command_line);
     std::string output;
     try {
-        output = output_of(std::get<Options>(command_line));
+        output = writer_for(options.subject, options.format)(options, use_colours(options.colouring));
+    } catch (const MeasurementError& refused) {
+        std::fprintf(stderr, "tarrowby: %s\n", refused.what());
+        return 2;
     } catch (const std::domain_error& error) {
         std::fprintf(stderr, "tarrowby: these values give no response: %s\n", error.what());
+        return 1;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "tarrowby: %s\n", error.what());
         return 1;
     }
     return print(output);

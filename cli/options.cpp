@@ -3,31 +3,44 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <optional>
 
 #include "cli/outputs.h"
-#include "shell/version.h"
+#include "version/version.h"
 
 namespace {
-const char* const usage_text =
-    "Usage: tarrowby                                  the interactive menu\n"
-    "       tarrowby [--color=WHEN] DESIGN VALUE...   the schematic as text\n"
-    "       tarrowby --json DESIGN VALUE...           its inputs and components as JSON\n"
-    "       tarrowby --response DESIGN VALUE...       its response as a plot and a summary\n"
-    "       tarrowby --list                           the designs and the values each takes\n"
-    "       --parts=SERIES (E6, E12, E24) adds the preferred parts to a design's output\n";
+const char* const usage_text = "Usage: tarrowby                                 the interactive menu\n"
+                               "       tarrowby [--color=WHEN] DESIGN VALUE...  the schematic as text\n"
+                               "       tarrowby --json DESIGN VALUE...          its inputs and parts as JSON\n"
+                               "       tarrowby --svg DESIGN VALUE...           the schematic as an SVG picture\n"
+                               "       tarrowby --spice DESIGN VALUE...         its network as a SPICE netlist\n"
+                               "       tarrowby --response DESIGN VALUE...      its response as plot and summary\n"
+                               "       tarrowby --response --json|--svg|--csv DESIGN VALUE...\n"
+                               "                                                the response as JSON, SVG or CSV\n"
+                               "       tarrowby --list                          the designs and their values\n"
+                               "       --parts=SERIES (E6, E12, E24) adds preferred parts to a design's output\n"
+                               "       --zma ROLE=FILE, --frd ROLE=FILE give the response a driver's measured\n"
+                               "         impedance or frequency response\n";
 
-// The options that print something other than the schematic; at most one is given.
-struct OutputFlag {
+// The flags that choose how to print; at most one is given.
+struct FormatFlag {
     const char* name;
-    Output output;
-    bool takes_design;  // reads DESIGN VALUE...
+    Format format;
     const char* help;
 };
 
-const OutputFlag output_flags[] = {
-    {"--json", Output::json, true, "print the inputs and components as JSON instead"},
-    {"--list", Output::list, false, "list the designs and the values each takes"},
+const FormatFlag format_flags[] = {
+    {"--json", Format::json, "print the inputs and components as JSON instead"},
+    {"--svg", Format::svg, "print an SVG picture instead"},
+    {"--csv", Format::csv, "print the response's curves as CSV (with --response)"},
+    {"--spice", Format::spice, "print the network as a SPICE netlist"},
+};
+
+// The flags that choose what to print in place of the schematic; at most one is given.
+struct SubjectFlag {
+    const char* name;
+    Subject subject;
 };
 
 class Help : public CLI::Formatter {
@@ -35,15 +48,31 @@ public:
     std::string make_usage(const CLI::App*, std::string) const override { return usage_text; }
 };
 
+const char* const formats_text = "\nFormats:\n"
+                                 "  --svg     SVG 1.1 with a viewBox, every word as text, the generic monospace\n"
+                                 "            font only: the schematic's cells in their colours, or the plot\n"
+                                 "  --csv     RFC 4180: frequency_hz, then each curve's _db (or _ohms) and\n"
+                                 "            _phase_deg, named as in the JSON with spaces as underscores\n"
+                                 "  --spice   a netlist for ngspice and other SPICE programs: the parts by their\n"
+                                 "            schematic names, the drivers as the response's models (a\n"
+                                 "            crossover's as Rtweeter, Rmidrange, Rwoofer, their sum as node\n"
+                                 "            sum), .ac dec 100 20 20k; with --parts the exact values as comments\n";
+
 std::string footer()
 {
-    return "Designs (KEY  NAME  each VALUE as NAME:LENGTH, in the order the entry screen asks for them):\n" +
-           design_list() + "\nValues:\n" + entry_glossary() +
-           "\nA VALUE is digits with at most one point, at most LENGTH characters; 0, 00 or . mean zero,\n"
-           "which is computed as 0.000001.\n"
-           "\n--color=auto colours when standard output is a terminal and NO_COLOR is unset or empty.\n"
-           "\nExit status: 0 on success, 1 when the output cannot be written or the values give no response,\n"
-           "2 on a usage error.\n"
+    return "Designs: KEY  NAME  each VALUE as NAME:LENGTH, in the order the entry screen\n"
+           "asks for them:\n" +
+           design_list() + "\nValues:\n" + entry_glossary() + formats_text +
+           "\nA VALUE is digits with at most one point, at most LENGTH characters; 0, 00 or .\n"
+           "mean zero, which is computed as 0.000001.\n"
+           "\n--color=auto colours when standard output is a terminal and NO_COLOR is unset\n"
+           "or empty.\n"
+           "\n--zma and --frd go with --response. ROLE is tweeter, midrange or woofer for a\n"
+           "crossover, driver for I, R and N. A .zma file has lines of frequency_hz ohms\n"
+           "[phase_deg], a .frd file lines of frequency_hz level_db [phase_deg]; without\n"
+           "phase, the minimum phase is used.\n"
+           "\nExit status: 0 on success, 1 when the output cannot be written or the values\n"
+           "give no response, 2 on a usage error or a file that is refused.\n"
            "See also: man tarrowby";
 }
 
@@ -82,13 +111,13 @@ std::optional<std::string> value_error(const Entry& entry, const std::string& te
 {
     std::string got = ", got \"" + text + "\"";
     if (text.empty())
-        return std::string("the ") + entry.description + " needs a value (digits and at most one point)" + got;
+        return std::string("the ") + entry.description + " needs a value" + got;
     auto digit_or_point = [](char c) { return c == '.' || (c >= '0' && c <= '9'); };
     if (!std::all_of(text.begin(), text.end(), digit_or_point) || std::count(text.begin(), text.end(), '.') > 1)
         return std::string("the ") + entry.description + " takes digits and at most one point" + got;
     if (text.size() > static_cast<std::size_t>(entry.field_length))
         return std::string("the ") + entry.description + " takes at most " + std::to_string(entry.field_length) +
-               " characters (digits and one point)" + got;
+               " characters" + got;
     return std::nullopt;
 }
 
@@ -105,7 +134,7 @@ CommandLine design_and_values(Options options, const std::vector<std::string>& a
                         entry_names(*design) + ")";
     if (arguments.size() - 1 < wanted) {
         const Entry& missing = design->entries[arguments.size() - 1];
-        return UsageError{takes + "; the " + missing.description + " " + missing.name + " is missing"};
+        return UsageError{takes + "; " + missing.name + " is missing"};
     }
     if (arguments.size() - 1 > wanted)
         return UsageError{takes + ", got an extra \"" + arguments[wanted + 1] + "\""};
@@ -134,6 +163,29 @@ std::optional<std::string> negative_value_error(int argc, const char* const* arg
     return std::nullopt;
 }
 
+// CLI11 would read "--json=maybe" as the flag and take the argument after
+// "--parts=" as its value.
+std::optional<std::string> attached_value_error(CLI::App& app, int argc, const char* const* argv)
+{
+    for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
+        std::string argument = argv[i];
+        std::size_t equals = argument.find('=');
+        if (argument.rfind("--", 0) != 0 || equals == std::string::npos)
+            continue;
+        std::string name = argument.substr(0, equals);
+        CLI::Option* option = app.get_option_no_throw(name);
+        if (option == nullptr)
+            continue;
+        if (option->get_expected_max() == 0)
+            return name + " takes no value, got \"" + argument + "\"";
+        if (equals + 1 == argument.size()) {
+            std::string empty;
+            return name + ": " + (*option->get_validator())(empty);
+        }
+    }
+    return std::nullopt;
+}
+
 // CLI11's messages on one line, starting in lower case after "tarrowby: ".
 std::string one_line(std::string message)
 {
@@ -142,9 +194,54 @@ std::string one_line(std::string message)
         message[0] = static_cast<char>(message[0] - 'A' + 'a');
     return message;
 }
+// Sets what the options print and how from the flags given; a usage error
+// where two flags ask for different things.
+std::optional<UsageError> choose_output(Options& options, const std::vector<CLI::Option*>& formats,
+                                        const std::vector<std::pair<SubjectFlag, CLI::Option*>>& subjects)
+{
+    const FormatFlag* format = nullptr;
+    for (std::size_t i = 0; i < formats.size(); ++i) {
+        if (formats[i]->count() == 0)
+            continue;
+        if (format)
+            return UsageError{std::string(format->name) + " and " + format_flags[i].name + " do not go together"};
+        format = &format_flags[i];
+        options.format = format->format;
+    }
+    const SubjectFlag* subject = nullptr;
+    for (const auto& [flag, option] : subjects) {
+        if (option->count() == 0)
+            continue;
+        if (subject)
+            return UsageError{std::string(subject->name) + " and " + flag.name + " do not go together"};
+        subject = &flag;
+        options.subject = flag.subject;
+    }
+    if (format && subject && writer_for(options.subject, options.format) == nullptr)
+        return UsageError{std::string(format->name) + " and " + subject->name + " do not go together"};
+    if (format && !subject && writer_for(options.subject, options.format) == nullptr)
+        return UsageError{std::string(format->name) + " goes with --response"};
+    return std::nullopt;
 }
 
-CommandLine parse_command_line(int argc, const char* const* argv)
+// One line of at most 70 columns (80 with "tarrowby: " before it): a message
+// longer than that ends in a long argument, which is shortened.
+std::string fitted(std::string message)
+{
+    std::replace(message.begin(), message.end(), '\n', ' ');
+    const std::size_t columns = 70;
+    auto starts_a_character = [](char byte) { return (static_cast<unsigned char>(byte) & 0xC0) != 0x80; };
+    std::size_t count = 0, cut = message.size();
+    for (std::size_t i = 0; i < message.size(); ++i)
+        if (starts_a_character(message[i]) && count++ == columns - 4)
+            cut = i;
+    if (count <= columns)
+        return message;
+    bool quoted = message.back() == '"';
+    return message.substr(0, cut) + (quoted ? "...\"" : "...");
+}
+
+CommandLine read_command_line(int argc, const char* const* argv)
 {
     CLI::App app{"tarrowby: loudspeaker crossover calculator for the text terminal", "tarrowby"};
     app.formatter(std::make_shared<Help>());
@@ -153,22 +250,31 @@ CommandLine parse_command_line(int argc, const char* const* argv)
     app.set_help_flag("-h,--help", "print this help and exit");
     app.set_version_flag("-V,--version", "tarrowby " TARROWBY_VERSION, "print the version and exit");
     std::string colouring = "auto";
-    app.add_option("--color", colouring, "colour the schematic or plot: auto (the default), always or never")
+    app.add_option("--color", colouring, "colour the output: auto (the default), always or never")
         ->check(CLI::Validator(colouring_error, "", "WHEN"))
         ->type_name("WHEN");
-    bool response = false;
-    app.add_flag("--response", response, "print the response or impedance instead (with --json, as data)");
+    CLI::Option* response =
+        app.add_flag("--response")->description("print the response instead (with --json, as data)");
     std::string parts;
-    app.add_option("--parts", parts, "add the preferred parts of the series E6, E12 or E24")
+    app.add_option("--parts", parts, "add the preferred parts of E6, E12 or E24")
         ->check(CLI::Validator(series_error, "", "SERIES"))
         ->type_name("SERIES");
-    std::vector<CLI::Option*> flags;
-    for (const OutputFlag& flag : output_flags)
-        flags.push_back(app.add_flag(flag.name, flag.help));
+    std::vector<CLI::Option*> formats;
+    for (const FormatFlag& flag : format_flags)
+        formats.push_back(app.add_flag(flag.name, flag.help));
+    CLI::Option* list = app.add_flag("--list")->description("list the designs and the values each takes");
+    std::vector<std::string> zma, frd;
+    app.add_option("--zma", zma, "with --response: ROLE's driver is the impedance in FILE")
+        ->type_name("ROLE=FILE")
+        ->allow_extra_args(false);
+    app.add_option("--frd", frd, "with --response: ROLE's driver sounds as FILE says")
+        ->type_name("ROLE=FILE")
+        ->allow_extra_args(false);
     std::vector<std::string> arguments;
-    app.add_option("DESIGN VALUE", arguments, "a menu key (1 to 8, I, R or N, either case) and its entries")
-        ->type_name("");
+    app.add_option("DESIGN VALUE", arguments, "a menu key (1 to 8, I, R, N, either case), its values")->type_name("");
 
+    if (auto error = attached_value_error(app, argc, argv))
+        return UsageError{*error};
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -185,25 +291,36 @@ CommandLine parse_command_line(int argc, const char* const* argv)
     options.colouring = colouring == "always"  ? Colouring::always
                         : colouring == "never" ? Colouring::never
                                                : Colouring::automatic;
-    const OutputFlag* chosen = nullptr;
-    for (std::size_t i = 0; i < flags.size(); ++i) {
-        if (flags[i]->count() == 0)
-            continue;
-        if (chosen)
-            return UsageError{std::string(chosen->name) + " and " + output_flags[i].name + " do not go together"};
-        chosen = &output_flags[i];
-        options.output = chosen->output;
-    }
-    options.response = response;
+    if (auto error = choose_output(options, formats,
+                                   {{{"--list", Subject::list}, list}, {{"--response", Subject::response}, response}}))
+        return *error;
     if (!parts.empty())
         options.parts = series_of(parts);
-    if (chosen && !chosen->takes_design) {
-        if (response || options.parts)
-            return UsageError{std::string(chosen->name) + " and " + (response ? "--response" : "--parts") +
-                              " do not go together"};
+    if (options.format == Format::spice && (!zma.empty() || !frd.empty()))
+        return UsageError{"a netlist holds resistive drivers only: " + std::string(zma.empty() ? "--frd" : "--zma") +
+                          " goes with --response"};
+    if (options.subject != Subject::response && (!zma.empty() || !frd.empty()))
+        return UsageError{std::string(zma.empty() ? "--frd" : "--zma") + " goes with --response"};
+    if (options.subject == Subject::list) {
+        if (options.parts)
+            return UsageError{"--list and --parts do not go together"};
         if (!arguments.empty())
-            return UsageError{std::string(chosen->name) + " takes no design or values, got \"" + arguments[0] + "\""};
+            return UsageError{"--list takes no design or values, got \"" + arguments[0] + "\""};
         return options;
     }
-    return design_and_values(options, arguments);
+    CommandLine command_line = design_and_values(options, arguments);
+    if (Options* chosen = std::get_if<Options>(&command_line))
+        for (auto [kind, values] : {std::pair{MeasurementKind::impedance, &zma}, {MeasurementKind::response, &frd}})
+            if (auto error = add_driver_files(chosen->driver_files, *chosen->design, kind, *values))
+                return UsageError{*error};
+    return command_line;
+}
+}
+
+CommandLine parse_command_line(int argc, const char* const* argv)
+{
+    CommandLine command_line = read_command_line(argc, argv);
+    if (UsageError* error = std::get_if<UsageError>(&command_line))
+        error->message = fitted(error->message);
+    return command_line;
 }

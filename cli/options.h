@@ -1,6 +1,7 @@
-// What a command line asks for, read and checked before anything is printed.
-// A new option is a field here, its flag in options.cpp and, when it selects
-// what is printed, an Output and a case in run_command_line.
+// What a command line asks for, read and checked before anything is printed:
+// what to print (the subject) apart from how to print it (the format). A new
+// format is a Format here, its flag in options.cpp and its writers in
+// outputs.cpp.
 #pragma once
 
 #include <optional>
@@ -8,19 +9,22 @@
 #include <variant>
 #include <vector>
 
+#include "cli/driver_files.h"
 #include "design/design.h"
 #include "response/parts.h"
 
-enum class Output { schematic, json, list };
+enum class Subject { schematic, response, list };
+enum class Format { text, json, svg, csv, spice };
 enum class Colouring { automatic, always, never };
 
 struct Options {
-    Output output = Output::schematic;
+    Subject subject = Subject::schematic;
+    Format format = Format::text;
     Colouring colouring = Colouring::automatic;
-    const Design* design = nullptr;  // for the schematic and the JSON
-    std::vector<float> entries;      // one per entry of the design, as its entry field reads them
-    bool response = false;           // what the network does, in place of the schematic
-    std::optional<Series> parts;     // the preferred values of this series beside the exact ones
+    const Design* design = nullptr;        // for every subject but the list
+    std::vector<float> entries;            // one per entry of the design, as its entry field reads them
+    std::optional<Series> parts;           // the preferred values of this series beside the exact ones
+    std::vector<DriverFile> driver_files;  // measured drivers for the response
 };
 
 // Help or version: printed to standard output, exit status 0.
@@ -28,7 +32,8 @@ struct Information {
     std::string text;
 };
 
-// A usage error: one line for standard error (without the program's name), exit status 2.
+// A usage error: one line for standard error (without the program's name),
+// at most 70 columns, exit status 2.
 struct UsageError {
     std::string message;
 };

@@ -5,10 +5,12 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
-#include "console/colours.h"
 #include "console/console.h"
-#include "console/console_device.h"
 #include "console/cp437.h"
+#include "console/sgr.h"
+#include "netlist/spice.h"
+#include "picture/svg.h"
+#include "response/csv.h"
 #include "response/json.h"
 #include "response/plot.h"
 #include "response/response.h"
@@ -17,20 +19,6 @@ namespace {
 bool is_blank(const Cell& cell) { return cell.glyph == ' ' && cell.bg == 0; }
 
 bool row_is_blank(const Screen::Row& row) { return std::all_of(row.begin(), row.end(), is_blank); }
-
-int sgr_foreground(int colour) { return (colour < 8 ? 30 : 90) + pc::ansi_colour(colour); }
-int sgr_background(int colour) { return 40 + pc::ansi_colour(colour); }
-
-std::string sgr(const std::vector<int>& parameters)
-{
-    std::string text = "\x1b[";
-    for (std::size_t i = 0; i < parameters.size(); ++i) {
-        if (i > 0)
-            text += ';';
-        text += std::to_string(parameters[i]);
-    }
-    return text + "m";
-}
 
 std::string row_as_text(const Screen::Row& row, bool colours)
 {
@@ -44,17 +32,31 @@ std::string row_as_text(const Screen::Row& row, bool colours)
             bool new_bg = cell->bg != bg;
             std::vector<int> parameters;
             if (new_fg)
-                parameters.push_back(sgr_foreground(fg = cell->fg));
+                parameters.push_back(sgr::foreground(fg = cell->fg));
             if (new_bg)
-                parameters.push_back(sgr_background(bg = cell->bg));
+                parameters.push_back(sgr::background(bg = cell->bg));
             if (!parameters.empty())
-                text += sgr(parameters);
+                text += sgr::sequence(parameters);
         }
         text += utf8_glyph(cell->glyph);
     }
     if (colours && fg >= 0)
-        text += sgr({0});
+        text += sgr::sequence({sgr::reset});
     return text;
+}
+
+// Lines of ASCII text as screen rows in the console's start-up colours.
+std::vector<Screen::Row> text_rows(const std::string& text)
+{
+    std::vector<Screen::Row> rows;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = std::min(text.find('\n', at), text.size());
+        Screen::Row& row = rows.emplace_back();
+        for (std::size_t i = at; i < end && i - at < row.size(); ++i)
+            row[i - at].glyph = static_cast<std::uint8_t>(text[i]);
+        at = end + 1;
+    }
+    return rows;
 }
 
 nlohmann::ordered_json quantity_list(const std::vector<Quantity>& quantities)
@@ -67,15 +69,24 @@ nlohmann::ordered_json quantity_list(const std::vector<Quantity>& quantities)
             {{"name", quantity.name}, {"value", static_cast<double>(quantity.value)}, {"unit", quantity.unit}});
     return list;
 }
+
+// "f_c:6 Z_h:3 Z_l:3": each entry's name and field length.
+std::string entry_list(const Design& design)
+{
+    std::string list;
+    for (const Entry& entry : design.entries)
+        list += (list.empty() ? "" : " ") + std::string(entry.name) + ":" + std::to_string(entry.field_length);
+    return list;
+}
 }
 
 char shown_key(const Design& design) { return static_cast<char>(std::toupper(static_cast<unsigned char>(design.key))); }
 
 std::vector<Screen::Row> schematic_rows(const Design& design, const DesignValues& values)
 {
-    con_text_mode(64);
-    design.draw(values);
-    const Screen& screen = console_screen();
+    Screen screen;
+    con_text_mode(screen, text_mode_80x50);
+    design.draw(screen, values);
     std::vector<Screen::Row> rows = screen.scrolled_off();
     for (int row = 1; row <= screen.rows(); ++row) {
         Screen::Row& copy = rows.emplace_back();
@@ -111,30 +122,122 @@ std::string parts_text(const DesignValues& values, Series parts)
     return preferred_parts_text(preferred_parts(values, parts), parts);
 }
 
-std::string response_text(const Design& design, const DesignValues& values, std::optional<Series> parts, bool colours)
+std::string response_text(const Design& design, const DesignValues& values, std::optional<Series> parts, bool colours,
+                          const DriverFiles& files)
 {
-    Response response = design_response(design, values, parts);
+    Response response = design_response(design, values, parts, files);
     std::string text = render_plot(response, colours) + "\n" + summary_text(response);
     return parts ? text + "\n" + parts_text(values, *parts) : text;
 }
 
-std::string response_json_text(const Design& design, const DesignValues& values, std::optional<Series> parts)
+std::string response_json_text(const Design& design, const DesignValues& values, std::optional<Series> parts,
+                               const DriverFiles& files)
 {
-    return response_json(design_response(design, values, parts)).dump() + "\n";
+    nlohmann::ordered_json json;
+    json["design"] = {{"key", std::string(1, shown_key(design))}, {"name", design.name}};
+    json["inputs"] = quantity_list(values.inputs);
+    json.update(response_json(design_response(design, values, parts, files)));
+    return json.dump() + "\n";
+}
+
+namespace {
+DesignValues computed(const Options& options) { return compute_design(*options.design, options.entries); }
+
+std::string schematic_as_text(const Options& options, bool colours)
+{
+    DesignValues values = computed(options);
+    std::string text = rows_as_text(schematic_rows(*options.design, values), colours);
+    return options.parts ? text + "\n" + parts_text(values, *options.parts) : text;
+}
+
+std::string schematic_as_json(const Options& options, bool)
+{
+    return design_json(*options.design, computed(options), options.parts);
+}
+
+std::string response_as_text(const Options& options, bool colours)
+{
+    return response_text(*options.design, computed(options), options.parts, colours,
+                         read_driver_files(options.driver_files));
+}
+
+std::string response_as_json(const Options& options, bool)
+{
+    return response_json_text(*options.design, computed(options), options.parts,
+                              read_driver_files(options.driver_files));
+}
+
+std::string schematic_as_svg(const Options& options, bool)
+{
+    DesignValues values = computed(options);
+    std::vector<Screen::Row> rows = schematic_rows(*options.design, values);
+    if (options.parts) {
+        rows.emplace_back();
+        for (const Screen::Row& row : text_rows(parts_text(values, *options.parts)))
+            rows.push_back(row);
+    }
+    return screen_svg(rows, options.design->name);
+}
+
+std::string response_as_svg(const Options& options, bool)
+{
+    DesignValues values = computed(options);
+    return response_svg(design_response(*options.design, values, options.parts, read_driver_files(options.driver_files)),
+                        options.parts ? parts_text(values, *options.parts) : "");
+}
+
+std::string response_as_csv(const Options& options, bool)
+{
+    return response_csv(
+        design_response(*options.design, computed(options), options.parts, read_driver_files(options.driver_files)));
+}
+
+std::string network_as_spice(const Options& options, bool)
+{
+    return spice_netlist(*options.design, computed(options), options.parts);
+}
+
+std::string list_as_text(const Options&, bool) { return design_list(); }
+
+struct Output {
+    Subject subject;
+    Format format;
+    Writer write;
+};
+
+const Output outputs[] = {
+    {Subject::schematic, Format::text, schematic_as_text}, {Subject::schematic, Format::json, schematic_as_json},
+    {Subject::response, Format::text, response_as_text},   {Subject::response, Format::json, response_as_json},
+    {Subject::schematic, Format::svg, schematic_as_svg},   {Subject::response, Format::svg, response_as_svg},
+    {Subject::response, Format::csv, response_as_csv},     {Subject::schematic, Format::spice, network_as_spice},
+    {Subject::list, Format::text, list_as_text},
+};
+}
+
+Writer writer_for(Subject subject, Format format)
+{
+    for (const Output& output : outputs)
+        if (output.subject == subject && output.format == format)
+            return output.write;
+    return nullptr;
 }
 
 std::string design_list()
 {
+    // The names line up where the longest list of values still fits 80
+    // columns; a longer name is followed by its values after two blanks.
+    std::size_t values_width = 0;
+    for (const Design& design : designs())
+        values_width = std::max(values_width, entry_list(design).size());
     std::size_t name_width = 0;
     for (const Design& design : designs())
-        name_width = std::max(name_width, std::strlen(design.name));
+        if (3 + std::strlen(design.name) + 2 + values_width <= 80)
+            name_width = std::max(name_width, std::strlen(design.name));
     std::string text;
     for (const Design& design : designs()) {
         std::string line = std::string(1, shown_key(design)) + "  " + design.name;
-        line.resize(3 + name_width, ' ');
-        for (const Entry& entry : design.entries)
-            line += "  " + std::string(entry.name) + ":" + std::to_string(entry.field_length);
-        text += line + "\n";
+        line.resize(std::max(line.size(), 3 + name_width), ' ');
+        text += line + "  " + entry_list(design) + "\n";
     }
     return text;
 }

@@ -1,17 +1,19 @@
-// What the command line prints, each as the whole text of standard output.
+// What the command line prints, each as the whole text of standard output:
+// one writer for each subject in each format it can be printed in.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "cli/options.h"
 #include "console/screen.h"
 #include "design/design.h"
 #include "response/parts.h"
 
 // The schematic's rows as the interactive program draws them, without the
 // question that follows: the rows scrolled off the top first, then the screen
-// down to its last row that shows anything. Needs an attached console device.
+// down to its last row that shows anything.
 std::vector<Screen::Row> schematic_rows(const Design& design, const DesignValues& values);
 // The rows as UTF-8 lines, trailing blanks trimmed; with colours as SGR
 // sequences, reset at the end of each row.
@@ -24,10 +26,13 @@ std::string design_json(const Design& design, const DesignValues& values, std::o
 std::string parts_text(const DesignValues& values, Series parts);
 
 // What the network does: the plot, a blank line and the summary (and the
-// preferred parts, with a series), or the same as one JSON object. Throws
-// std::domain_error when the values give no finite response.
-std::string response_text(const Design& design, const DesignValues& values, std::optional<Series> parts, bool colours);
-std::string response_json_text(const Design& design, const DesignValues& values, std::optional<Series> parts);
+// preferred parts, with a series), or the same as one JSON object; with
+// files, of the drivers measured. Throws std::domain_error when the values
+// give no finite response.
+std::string response_text(const Design& design, const DesignValues& values, std::optional<Series> parts, bool colours,
+                          const DriverFiles& files = {});
+std::string response_json_text(const Design& design, const DesignValues& values, std::optional<Series> parts,
+                               const DriverFiles& files = {});
 
 // One line per design: key, name and its entries as NAME:LENGTH.
 std::string design_list();
@@ -36,3 +41,9 @@ std::string entry_glossary();
 
 // The menu key as the menu shows it: '1' to '8', 'I', 'R', 'N'.
 char shown_key(const Design& design);
+
+// Prints the subject of the options in their format; `colours` for a format
+// that can show them.
+using Writer = std::string (*)(const Options& options, bool colours);
+// The writer of a subject in a format, or nullptr where the two do not go together.
+Writer writer_for(Subject subject, Format format);

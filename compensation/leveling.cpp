@@ -1,9 +1,11 @@
-#include "compensation/compensation.h"
+// The impedance leveling circuit (menu key I): R1 and C1 in series across the
+// driver, worked out from its voice coil, Le and Re, to hold its impedance
+// level where the inductance would raise it.
 #include "compensation/screen_parts.h"
-#include "design/design.h"
 #include "schematic/rows.h"
 #include "schematic/stored.h"
-#include "shell/entry.h"
+#include "types/design.h"
+#include "types/network.h"
 
 namespace {
 const std::string_view heading = R"(
@@ -32,7 +34,6 @@ const std::string_view branch = R"(
 |          │           │          │                 │
 :          D           D          D                 D
 )";
-}
 
 void compute_leveling_circuit(DesignValues& v)
 {
@@ -43,15 +44,32 @@ void compute_leveling_circuit(DesignValues& v)
     v.part("R1", r1, "ohms");
 }
 
-void enter_leveling_values(float& le, float& re)
+const EntryScreen leveling_entry_screen = {
+    "                         IMPEADNCE LEVELING INFORMATION\r\n\r\n\r\n\r\n",
+    {
+        {"Le", "voice-coil inductance", "mH", 5, " ENTER VOICE COIL INDUCTANCE, Le: (mH)\r\n"},
+        {"Re", "voice-coil resistance", "ohms", 4, " ENTER VOICE COIL DC RESISTANCE, Re: (OHMS)\r\n"},
+    },
+    2,
+};
+
+void draw_leveling_circuit(Screen& screen, const DesignValues& v)
 {
-    ask_questions("                         IMPEADNCE LEVELING INFORMATION\r\n",
-                  {{" ENTER VOICE COIL INDUCTANCE, Le: (mH)\r\n", 5, le},
-                   {" ENTER VOICE COIL DC RESISTANCE, Re: (OHMS)\r\n", 4, re}});
-    blank_lines(2);
+    draw_schematic(screen, v, {{0, heading}, {17, network_top}, {0, branch}, {0, network_bottom}});
 }
 
-void draw_leveling_circuit(const DesignValues& v)
-{
-    draw_schematic(v, {{0, heading}, {17, network_top}, {0, branch}, {0, network_bottom}});
+const NetworkDescription leveling_circuit_network = {
+    {{"R1", "in", "r1"}, {"C1", "r1", "0"}},
+    {{"driver", Pass::full, "in", "0", DriverModel::voice_coil}},
+};
 }
+
+extern const Design leveling_circuit_design = {
+    .key = 'i',
+    .name = "impedance leveling circuit",
+    .family = Family::compensation,
+    .entry_screen = leveling_entry_screen,
+    .compute = compute_leveling_circuit,
+    .draw = draw_leveling_circuit,
+    .network = &leveling_circuit_network,
+};

@@ -1,9 +1,12 @@
-#include "compensation/compensation.h"
+// The R-L-C notch across the driver that smooths its resonance peak (menu keys
+// R and N): C1, L1 and R1 from Re, Qes, Qms and Fs, or from Fs and the rated
+// impedance; both draw the same notch. With Q's the driver's resonance is
+// known to the response, without them the notch stands alone.
 #include "compensation/screen_parts.h"
-#include "design/design.h"
 #include "schematic/rows.h"
 #include "schematic/stored.h"
-#include "shell/entry.h"
+#include "types/design.h"
+#include "types/network.h"
 
 namespace {
 const std::string_view heading = R"(
@@ -43,10 +46,10 @@ const std::string_view branch = R"(
 :          D           D          D                 D
 )";
 
-const char* const notch_heading = "                      R-L-C RESONANCE SMOOTHING INFORMATION\r\n";
-const char* const resonance_prompt = " ENTER RESONANCE FREQUENCY: (FS)\r\n";
+const std::vector<NetworkPart> notch_parts = {{"R1", "in", "n1"}, {"L1", "n1", "n2"}, {"C1", "n2", "0"}};
 
-}
+const char* const notch_heading = "                      R-L-C RESONANCE SMOOTHING INFORMATION\r\n\r\n\r\n\r\n";
+const Entry resonance_frequency = {"Fs", "resonance frequency", "Hz", 5, " ENTER RESONANCE FREQUENCY: (FS)\r\n"};
 
 void compute_notch_with_q(DesignValues& v)
 {
@@ -56,13 +59,15 @@ void compute_notch_with_q(DesignValues& v)
     v.part("R1", stored(wide{qes} * re / qms + re), "ohms");
 }
 
-void enter_notch_with_q(float& re, float& qes, float& qms, float& fs)
-{
-    ask_questions(notch_heading, {{" ENTER VOICE COIL DC RESISTANCE: (RE)\r\n", 4, re},
-                                  {" ENTER ELECTRICAL Q: (QES)\r\n", 5, qes},
-                                  {" ENTER MECHANICAL Q: (QMS)\r\n", 5, qms},
-                                  {resonance_prompt, 5, fs}});
-}
+const EntryScreen notch_with_q_entry_screen = {
+    notch_heading,
+    {
+        {"Re", "voice-coil resistance", "ohms", 4, " ENTER VOICE COIL DC RESISTANCE: (RE)\r\n"},
+        {"Qes", "electrical Q", "", 5, " ENTER ELECTRICAL Q: (QES)\r\n"},
+        {"Qms", "mechanical Q", "", 5, " ENTER MECHANICAL Q: (QMS)\r\n"},
+        resonance_frequency,
+    },
+};
 
 // The rated impedance itself is the resistor; it enters neither C1 nor L1.
 void compute_notch_without_q(DesignValues& v)
@@ -74,12 +79,48 @@ void compute_notch_without_q(DesignValues& v)
     v.part("R1", v["Z_rated"], "ohms");
 }
 
-void enter_notch_without_q(float& fs, float& z_rated)
+const EntryScreen notch_without_q_entry_screen = {
+    notch_heading,
+    {
+        resonance_frequency,
+        {"Z_rated", "rated impedance", "ohms", 3, " ENTER RATED IMPEDANCE OF DRIVER:\r\n"},
+    },
+};
+
+void draw_notch_filter(Screen& screen, const DesignValues& v)
 {
-    ask_questions(notch_heading, {{resonance_prompt, 5, fs}, {" ENTER RATED IMPEDANCE OF DRIVER:\r\n", 3, z_rated}});
+    draw_schematic(screen, v, {{0, heading}, {12, network_top}, {0, branch}, {0, network_bottom}}, 48);
 }
 
-void draw_notch_filter(const DesignValues& v)
-{
-    draw_schematic(v, {{0, heading}, {12, network_top}, {0, branch}, {0, network_bottom}}, 48);
+const NetworkDescription notch_with_q_network = {
+    notch_parts,
+    {{"driver", Pass::full, "in", "0", DriverModel::resonance}},
+};
+
+const NetworkDescription notch_without_q_network = {
+    notch_parts,
+    {{"driver", Pass::full, "in", "0", DriverModel::none}},
+    {},
+    "Without its Q's the driver has no model here: design R shows the driver's curve.",
+};
 }
+
+extern const Design notch_with_q_design = {
+    .key = 'r',
+    .name = "resonance smoothing RLC series notch filter using Q's",
+    .family = Family::compensation,
+    .entry_screen = notch_with_q_entry_screen,
+    .compute = compute_notch_with_q,
+    .draw = draw_notch_filter,
+    .network = &notch_with_q_network,
+};
+
+extern const Design notch_without_q_design = {
+    .key = 'n',
+    .name = "resonance smoothing RLC series notch filter not using Q's",
+    .family = Family::compensation,
+    .entry_screen = notch_without_q_entry_screen,
+    .compute = compute_notch_without_q,
+    .draw = draw_notch_filter,
+    .network = &notch_without_q_network,
+};

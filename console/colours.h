@@ -26,4 +26,13 @@ constexpr int ansi_colour(int pc_colour)
     constexpr int ansi_of[8] = {0, 4, 2, 6, 1, 5, 3, 7};
     return ansi_of[pc_colour & 7];
 }
+
+// The colour as 0xRRGGBB, as a PC's display shows it: 0xAA for a colour's
+// own component, 0x55 added for a bright one, and brown's green halved.
+constexpr unsigned rgb(int pc_colour)
+{
+    constexpr unsigned rgb_of[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+                                     0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+    return rgb_of[pc_colour & 15];
+}
 }

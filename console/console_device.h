@@ -1,5 +1,6 @@
 // What sits behind the console: the device that shows the screen model and
-// supplies keys and time. The program attaches one device before run_menu.
+// supplies keys and time. The interactive program attaches one device before
+// run_menu; the command line and drawing alone need none.
 #pragma once
 
 #include "console/keys.h"
@@ -17,7 +18,6 @@ public:
 };
 
 void console_attach(ConsoleDevice& device);
-const Screen& console_screen();
 
 // The colours of a freshly selected mode. A terminal cannot report the
 // colours under its cursor, so these are those of a PC console at boot.

@@ -3,7 +3,9 @@
 // platform library defines this one function.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/console_device.h"
 
@@ -16,3 +18,7 @@ ConsoleDevice* start_console_device();
 // that it shows as written there too. False when the text could not be written.
 bool standard_output_is_console();
 bool write_standard_output(std::string_view text);
+
+// The program's arguments after its name as UTF-8, whatever characters they
+// hold (Windows hands main() only their ANSI code page form).
+std::vector<std::string> command_line_arguments(int argc, char** argv);

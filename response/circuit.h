@@ -5,17 +5,26 @@
 #pragma once
 
 #include <complex>
+#include <memory>
 #include <vector>
+
+#include "response/measured.h"
 
 using complex = std::complex<double>;
 
-enum class Part { resistor, inductor, capacitor };
+enum class Part {
+    resistor,
+    inductor,
+    capacitor,
+    measured,  // an impedance from a measurement, interpolated at each frequency
+};
 
 struct Element {
     Part part;
     int a;
     int b;
-    double value;  // ohms, henries or farads
+    double value;                                         // ohms, henries or farads
+    std::shared_ptr<const MeasuredCurve> impedance = {};  // of a measured part
 };
 
 // Node 0 is ground (amplifier -), node 1 the source (amplifier +, 1 V).
@@ -28,11 +37,19 @@ struct Network {
 
     int add_node() { return nodes++; }
     void add(Part part, int a, int b, double value) { elements.push_back({part, a, b, value}); }
+    void add_measured(int a, int b, std::shared_ptr<const MeasuredCurve> impedance)
+    {
+        elements.push_back({Part::measured, a, b, 0, std::move(impedance)});
+    }
 };
 
 // The voltage of every node at the frequency, 1 V at the source and 0 at
-// ground. Throws std::domain_error when the network cannot be solved there
-// (a node connected to nothing, a value that is not a positive finite number).
+// ground. Throws std::domain_error when the network cannot be solved there: a
+// node connected to nothing, a pivot of the elimination that is only rounding
+// (within its row's largest entry times the number of nodes times epsilon, as
+// an island of parts joined to neither terminal leaves), or a value that is
+// not a positive finite number. Each function here throws std::invalid_argument for a
+// frequency that is not above 0 Hz.
 std::vector<complex> node_voltages(const Network& network, double hz);
 // The current the source delivers, from the node voltages.
 complex source_current(const Network& network, const std::vector<complex>& voltages, double hz);

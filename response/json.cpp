@@ -19,14 +19,32 @@ json edges_json(const Edges& edges, Pass pass)
 json summary_json(const Response& response)
 {
     json summary = json::object();
-    for (const SectionSummary& s : response.sections)
+    bool spl = response.scale == Scale::sound_pressure;
+    for (const SectionSummary& s : response.sections) {
         summary[s.name] = {{"pass", pass_name(s.pass)},
                            {"minus_3db_hz", edges_json(s.minus_3db, s.pass)},
                            {"minus_6db_hz", edges_json(s.minus_6db, s.pass)},
                            {"peak_db", s.peak_db},
                            {"peak_hz", s.peak_hz}};
-    for (const SumSummary& s : response.sums)
+        if (spl)
+            summary[s.name][s.measured_sound ? "level_db_spl" : "level_db"] = s.level_db;
+    }
+    for (const SumSummary& s : response.sums) {
         summary[s.name] = {{"max_deviation_db", s.deviation_db}, {"at_hz", s.at_hz}};
+        if (spl)
+            summary[s.name]["level_db_spl"] = s.level_db;
+    }
+    for (const ImpedanceSummary& s : response.lowest_loads)
+        summary[s.name] = {{"min_ohms", s.ohms}, {"at_hz", s.at_hz}};
+    for (const MeasuredImpedance& m : response.measured_impedances) {
+        json at = json::array();
+        for (const auto& [hz, ohms] : m.at_crossovers)
+            at.push_back({{"hz", hz}, {"ohms", ohms ? json(*ohms) : json(nullptr)}});
+        summary[m.role]["typed_ohms"] = m.typed_ohms;
+        summary[m.role]["measured_ohms"] = at;
+    }
+    for (const DerivedPhase& d : response.derived_phases)
+        summary[d.role][d.kind == MeasurementKind::response ? "frd_phase" : "zma_phase"] = "minimum phase";
     const char* extreme = response.notch_tuning_hz ? "min_ohms" : "peak_ohms";
     for (const ImpedanceSummary& s : response.impedances)
         summary[s.name] = {{extreme, s.ohms}, {"at_hz", s.at_hz}};
@@ -36,15 +54,26 @@ json summary_json(const Response& response)
         summary["note"] = response.note;
     return summary;
 }
+
+json curves_json(const std::vector<Curve>& list, const char* magnitude)
+{
+    json curves = json::array();
+    for (const Curve& curve : list)
+        curves.push_back({{"name", curve.name}, {magnitude, curve.magnitude}, {"phase_deg", curve.phase_deg}});
+    return curves;
+}
 }
 
 json response_json(const Response& response)
 {
-    json curves = json::array();
-    const char* magnitude = response.scale == Scale::decibels ? "db" : "ohms";
-    for (const Curve& curve : response.curves)
-        curves.push_back({{"name", curve.name}, {magnitude, curve.magnitude}, {"phase_deg", curve.phase_deg}});
-    return {{"frequencies", response.frequencies}, {"curves", curves}, {"summary", summary_json(response)}};
+    const char* magnitude = scale_key(response.scale);
+    json out = {{"frequencies", response.frequencies},
+                {"range_hz", {response.range_hz.first, response.range_hz.second}},
+                {"curves", curves_json(response.curves, magnitude)}};
+    if (!response.loads.empty())
+        out["amplifier_load"] = curves_json(response.loads, "ohms");
+    out["summary"] = summary_json(response);
+    return out;
 }
 
 void add_preferred_parts(json& components, const std::vector<PreferredPart>& parts)
@@ -52,8 +81,8 @@ void add_preferred_parts(json& components, const std::vector<PreferredPart>& par
     for (json& component : components)
         for (const PreferredPart& part : parts)
             if (component["name"] == part.name) {
-                // The double of the stored float, as the exact value is given.
-                component["preferred"] = static_cast<double>(part.preferred);
+                // The double nearest to the series' decimal number, which prints as that number.
+                component["preferred"] = part.preferred.value();
                 component["deviation_percent"] = part.deviation_percent;
             }
 }

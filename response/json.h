@@ -8,11 +8,13 @@
 #include "response/parts.h"
 #include "response/response.h"
 
-// {"frequencies": [...], "curves": [{"name": "tweeter", "db": [...],
-// "phase_deg": [...]}, ...], "summary": {...}}: an impedance curve carries
-// "ohms" in place of "db"; the summary holds one object per curve name. An
-// edge outside 20 Hz to 20 kHz is null; "reached" is false when the section
-// stays below that level throughout.
+// {"frequencies": [...], "range_hz": [low, high], "curves": [{"name":
+// "tweeter", "db": [...], "phase_deg": [...]}, ...], "amplifier_load": [...],
+// "summary": {...}}: an impedance curve carries "ohms" in place of "db", a
+// curve of sound (with response files) "db_spl"; the amplifier's load is
+// there for a crossover. The summary holds one object per curve name. An edge
+// outside the range is null; "reached" is false when the section stays below
+// that level throughout.
 nlohmann::ordered_json response_json(const Response& response);
 
 // Adds "preferred" and "deviation_percent" to each object of a list of

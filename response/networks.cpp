@@ -1,115 +1,88 @@
 #include "response/networks.h"
 
 #include <cmath>
+#include <map>
 #include <numbers>
 #include <stdexcept>
 
 namespace {
-double farads(const DesignValues& v, const char* name) { return static_cast<double>(v[name]) * 1e-6; }
-double henries(const DesignValues& v, const char* name) { return static_cast<double>(v[name]) * 1e-3; }
-
-enum class Place { series, shunt };
-
-// One part of a ladder section, counted from the input terminals.
-struct Step {
-    Place place;
-    Part part;
-    const char* name;
-};
-
-Step series_c(const char* name) { return {Place::series, Part::capacitor, name}; }
-Step series_l(const char* name) { return {Place::series, Part::inductor, name}; }
-Step shunt_c(const char* name) { return {Place::shunt, Part::capacitor, name}; }
-Step shunt_l(const char* name) { return {Place::shunt, Part::inductor, name}; }
-
-struct Section {
-    const char* driver;
-    Pass pass;
-    const char* impedance;  // the input that is its driver's nominal impedance
-    bool reversed;          // drawn with - on the upper rail
-    std::vector<Step> steps;
-};
-
-struct Crossover {
-    char key;
-    std::vector<Section> sections;
-};
-
-const std::vector<Crossover>& crossovers()
+// The part a component is, by the first letter of its name.
+Part part_named(const char* name)
 {
-    static const std::vector<Crossover> table = {
-        {'1',
-         {{"tweeter", Pass::high, "Z_h", false, {series_c("C1")}},
-          {"woofer", Pass::low, "Z_l", false, {series_l("L1")}}}},
-        {'3',
-         {{"tweeter", Pass::high, "Z_h", true, {series_c("C1"), shunt_l("L1")}},
-          {"woofer", Pass::low, "Z_l", false, {series_l("L2"), shunt_c("C2")}}}},
-        {'5',
-         {{"tweeter", Pass::high, "Z_h", false, {series_c("C1"), shunt_l("L1"), series_c("C2")}},
-          {"woofer", Pass::low, "Z_l", false, {series_l("L2"), shunt_c("C3"), series_l("L3")}}}},
-        {'7',
-         {{"tweeter", Pass::high, "Z_h", false, {series_c("C1"), shunt_l("L1"), series_c("C2"), shunt_l("L2")}},
-          {"woofer", Pass::low, "Z_l", false, {series_l("L3"), shunt_c("C3"), series_l("L4"), shunt_c("C4")}}}},
-        {'2',
-         {{"tweeter", Pass::high, "Z_h", false, {series_c("C1")}},
-          {"midrange", Pass::band, "Z_m", false, {series_l("L1"), series_c("C2")}},
-          {"woofer", Pass::low, "Z_l", false, {series_l("L2")}}}},
-        {'4',
-         {{"tweeter", Pass::high, "Z_h", false, {series_c("C1"), shunt_l("L1")}},
-          {"midrange", Pass::band, "Z_m", true, {series_c("C2"), shunt_l("L2"), series_l("L3"), shunt_c("C3")}},
-          {"woofer", Pass::low, "Z_l", false, {series_l("L4"), shunt_c("C4")}}}},
-        {'6',
-         {{"tweeter", Pass::high, "Z_h", false, {series_c("C1"), shunt_l("L1"), series_c("C2")}},
-          {"midrange",
-           Pass::band,
-           "Z_m",
-           false,
-           {series_l("L2"), shunt_c("C3"), series_l("L3"), series_c("C4"), shunt_l("L4"), series_c("C5")}},
-          {"woofer", Pass::low, "Z_l", false, {series_l("L5"), shunt_c("C6"), series_l("L6")}}}},
-        {'8',
-         {{"tweeter", Pass::high, "Z_h", false, {series_c("C1"), shunt_l("L1"), series_c("C2"), shunt_l("L2")}},
-          {"midrange",
-           Pass::band,
-           "Z_m",
-           false,
-           {series_c("C3"), shunt_l("L3"), series_c("C4"), shunt_l("L4"), series_l("L5"), shunt_c("C5"), series_l("L6"),
-            shunt_c("C6")}},
-          {"woofer", Pass::low, "Z_l", false, {series_l("L7"), shunt_c("C7"), series_l("L8"), shunt_c("C8")}}}},
-    };
-    return table;
-}
-
-double step_value(const Step& step, const DesignValues& v)
-{
-    return step.part == Part::capacitor ? farads(v, step.name) : henries(v, step.name);
-}
-
-DriverLoad add_section(Network& circuit, const Section& section, const DesignValues& v)
-{
-    int node = source;
-    for (const Step& step : section.steps) {
-        if (step.place == Place::series) {
-            int next = circuit.add_node();
-            circuit.add(step.part, node, next, step_value(step, v));
-            node = next;
-        } else {
-            circuit.add(step.part, node, ground, step_value(step, v));
-        }
+    switch (name[0]) {
+    case 'C': return Part::capacitor;
+    case 'L': return Part::inductor;
+    case 'R': return Part::resistor;
     }
-    circuit.add(Part::resistor, node, ground, v[section.impedance]);
-    if (section.reversed)
-        return {section.driver, section.pass, ground, node};
-    return {section.driver, section.pass, node, ground};
+    throw std::logic_error(std::string("a network part is not C, L or R: ") + name);
 }
 
-void add_notch(Network& circuit, const DesignValues& v)
+// The stored value in farads, henries or ohms.
+double si_value(const DesignValues& values, const char* name)
 {
-    int between_r_and_l = circuit.add_node();
-    int between_l_and_c = circuit.add_node();
-    circuit.add(Part::resistor, source, between_r_and_l, v["R1"]);
-    circuit.add(Part::inductor, between_r_and_l, between_l_and_c, henries(v, "L1"));
-    circuit.add(Part::capacitor, between_l_and_c, ground, farads(v, "C1"));
+    double value = values[name];
+    switch (part_named(name)) {
+    case Part::capacitor: return value * 1e-6;
+    case Part::inductor: return value * 1e-3;
+    case Part::resistor:
+    case Part::measured: return value;
+    }
+    return value;
 }
+
+// Node numbers for the description's node names, in order of first use.
+class Nodes {
+public:
+    explicit Nodes(Network& circuit) : circuit_(circuit) {}
+    int operator[](const std::string& name)
+    {
+        if (name == amplifier_minus)
+            return ground;
+        if (name == amplifier_plus)
+            return source;
+        auto [at, added] = numbers_.try_emplace(name, 0);
+        if (added)
+            at->second = circuit_.add_node();
+        return at->second;
+    }
+
+private:
+    Network& circuit_;
+    std::map<std::string, int> numbers_;
+};
+
+}
+
+std::vector<ModelElement> driver_model(const DriverPlace& driver, const DesignValues& v)
+{
+    std::string plus = driver.plus, minus = driver.minus;
+    switch (driver.model) {
+    case DriverModel::nominal:
+        return {{std::string("R") + driver.role, Part::resistor, plus, minus, v[driver.impedance]}};
+    case DriverModel::voice_coil: {
+        std::string coil = std::string(driver.role) + "_coil";
+        return {{"Re", Part::resistor, plus, coil, v["Re"]}, {"Le", Part::inductor, coil, minus, v["Le_H"]}};
+    }
+    case DriverModel::resonance: {
+        double re = v["Re"], qes = v["Qes"], qms = v["Qms"], fs = v["Fs"];
+        double cmes = qes / (2 * std::numbers::pi * fs * re);
+        double lces = re / (2 * std::numbers::pi * fs * qes);
+        std::string motional = std::string(driver.role) + "_motional";
+        return {{"Re", Part::resistor, plus, motional, re},
+                {"Res", Part::resistor, motional, minus, re * qms / qes},
+                {"Lces", Part::inductor, motional, minus, lces},
+                {"Cmes", Part::capacitor, motional, minus, cmes}};
+    }
+    case DriverModel::none: return {};
+    }
+    return {};
+}
+
+std::shared_ptr<const MeasuredCurve> file_of(const std::map<std::string, std::shared_ptr<const MeasuredCurve>>& files,
+                                             const char* role)
+{
+    auto found = files.find(role);
+    return found == files.end() ? nullptr : found->second;
 }
 
 const char* pass_name(Pass pass)
@@ -118,61 +91,51 @@ const char* pass_name(Pass pass)
     case Pass::high: return "high-pass";
     case Pass::band: return "band-pass";
     case Pass::low: return "low-pass";
+    case Pass::full: return "full range";
     }
     return "";
 }
 
-CrossoverNetwork crossover_network(const Design& design, const DesignValues& values)
+DesignNetwork design_network(const Design& design, const DesignValues& values, Including including,
+                             const DriverFiles& files)
 {
-    for (const Crossover& crossover : crossovers()) {
-        if (crossover.key != design.key)
-            continue;
-        CrossoverNetwork network;
-        for (const Section& section : crossover.sections)
-            network.drivers.push_back(add_section(network.circuit, section, values));
+    DesignNetwork network;
+    Nodes nodes(network.circuit);
+    if (including != Including::drivers_only)
+        for (const NetworkPart& part : design.network->parts)
+            network.circuit.add(part_named(part.name), nodes[part.a], nodes[part.b], si_value(values, part.name));
+    if (including == Including::parts_only)
         return network;
+    for (const DriverPlace& driver : design.network->drivers) {
+        int plus = nodes[driver.plus], minus = nodes[driver.minus];
+        if (auto measured = file_of(files.impedance, driver.role))
+            network.circuit.add_measured(plus, minus, measured);
+        else
+            for (const ModelElement& element : driver_model(driver, values))
+                network.circuit.add(element.part, nodes[element.a], nodes[element.b], element.value);
+        network.drivers.push_back({driver.role, driver.pass, plus, minus, file_of(files.sound, driver.role)});
     }
-    throw std::invalid_argument(std::string("design ") + design.key + " is not a crossover");
+    return network;
 }
 
-Network leveling_network(const DesignValues& values, bool with_branch)
+bool analyses_impedance(const Design& design)
 {
-    Network circuit;
-    int coil = circuit.add_node();
-    circuit.add(Part::resistor, source, coil, values["Re"]);
-    circuit.add(Part::inductor, coil, ground, values["Le_H"]);
-    if (with_branch) {
-        int between = circuit.add_node();
-        circuit.add(Part::resistor, source, between, values["R1"]);
-        circuit.add(Part::capacitor, between, ground, farads(values, "C1"));
+    for (const DriverPlace& driver : design.network->drivers)
+        if (driver.pass == Pass::full)
+            return true;
+    return false;
+}
+
+double series_resonance_hz(const Design& design, const DesignValues& values)
+{
+    double henries = 0, farads = 0;
+    for (const NetworkPart& part : design.network->parts) {
+        if (part_named(part.name) == Part::inductor)
+            henries = si_value(values, part.name);
+        else if (part_named(part.name) == Part::capacitor)
+            farads = si_value(values, part.name);
     }
-    return circuit;
-}
-
-Network notch_driver_network(const DesignValues& values, bool with_notch)
-{
-    double re = values["Re"], qes = values["Qes"], qms = values["Qms"], fs = values["Fs"];
-    double cmes = qes / (2 * std::numbers::pi * fs * re);
-    double lces = re / (2 * std::numbers::pi * fs * qes);
-    Network circuit;
-    int motional = circuit.add_node();
-    circuit.add(Part::resistor, source, motional, re);
-    circuit.add(Part::resistor, motional, ground, re * qms / qes);
-    circuit.add(Part::inductor, motional, ground, lces);
-    circuit.add(Part::capacitor, motional, ground, cmes);
-    if (with_notch)
-        add_notch(circuit, values);
-    return circuit;
-}
-
-Network notch_network(const DesignValues& values)
-{
-    Network circuit;
-    add_notch(circuit, values);
-    return circuit;
-}
-
-double notch_tuning_hz(const DesignValues& values)
-{
-    return 1 / (2 * std::numbers::pi * std::sqrt(henries(values, "L1") * farads(values, "C1")));
+    if (henries == 0 || farads == 0)
+        throw std::logic_error("a series resonance needs a coil and a capacitor");
+    return 1 / (2 * std::numbers::pi * std::sqrt(henries * farads));
 }

@@ -1,54 +1,80 @@
-// Each design's network as a circuit, with the values its schematic prints
-// from: capacitors in uF and coils in mH as stored, taken to farads and
-// henries; every driver a resistor of its nominal impedance.
+// A design's network (types/network.h) as a circuit to analyse, with the
+// values its schematic prints from: capacitors in uF and coils in mH as
+// stored, taken to farads and henries; every driver as its model.
 #pragma once
 
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "design/design.h"
 #include "response/circuit.h"
+#include "types/design.h"
 
-enum class Pass { high, band, low };
-
-// "high-pass", "band-pass", "low-pass".
+// "high-pass", "band-pass", "low-pass", "full range".
 const char* pass_name(Pass pass);
 
-// A driver of a crossover: its voltage is V(plus) - V(minus), so a driver
+// A driver in the circuit: its voltage is V(plus) - V(minus), so a driver
 // wired in reversed polarity has its plus terminal on ground.
 struct DriverLoad {
-    std::string name;  // "tweeter", "midrange", "woofer"
+    std::string name;  // "tweeter", "midrange", "woofer", "driver"
     Pass pass;
     int plus;
     int minus;
+    std::shared_ptr<const MeasuredCurve> sound;  // its .frd file, or none for an ideal driver
 };
 
-struct CrossoverNetwork {
+// The measurements given for a design's drivers, by role.
+struct DriverFiles {
+    std::map<std::string, std::shared_ptr<const MeasuredCurve>> impedance;  // .zma
+    std::map<std::string, std::shared_ptr<const MeasuredCurve>> sound;      // .frd
+};
+
+struct DesignNetwork {
     Network circuit;
     std::vector<DriverLoad> drivers;
 };
 
-// The crossover of menu keys 1 to 8, every section from the input terminals
-// to its driver in the order and the polarity its schematic draws. Throws
-// std::invalid_argument for a design that is not a crossover.
-CrossoverNetwork crossover_network(const Design& design, const DesignValues& values);
+// One element of a driver's model, between nodes named as in the network's
+// description; a model's inner node is named after the driver ("driver_coil").
+// Its name says what it is by its first letter, as a part's does: "Rtweeter",
+// "Re", "Le", "Res", "Lces", "Cmes".
+struct ModelElement {
+    std::string name;
+    Part part;
+    std::string a;
+    std::string b;
+    double value;  // ohms, henries or farads
+};
 
-// Menu key I: the driver as Re in series with Le, across the amplifier;
-// with_branch adds the R1-C1 branch across its terminals.
-Network leveling_network(const DesignValues& values, bool with_branch);
+// The elements that stand for the driver (none for DriverModel::none). The models:
+//   nominal:    a resistor of the entry that is its impedance;
+//   voice_coil: Re in series with Le_H;
+//   resonance:  Re in series with the motional impedance as a parallel circuit of
+//                 Res  = Re Qms / Qes,
+//                 Cmes = Qes / (2 pi Fs Re),
+//                 Lces = Re / (2 pi Fs Qes) = 1 / ((2 pi Fs)^2 Cmes),
+//               which resonates at Fs, where the impedance peaks at
+//               Re + Res = Re (1 + Qms / Qes), with the Q of the parallel
+//               circuit equal to Qms (the voice-coil inductance neglected).
+std::vector<ModelElement> driver_model(const DriverPlace& driver, const DesignValues& values);
 
-// Menu key R: the driver from Re, Qes, Qms and Fs, Re in series with the
-// motional impedance as a parallel circuit of
-//   Res  = Re Qms / Qes,
-//   Cmes = Qes / (2 pi Fs Re),
-//   Lces = Re / (2 pi Fs Qes) = 1 / ((2 pi Fs)^2 Cmes),
-// which resonates at Fs, where the impedance peaks at Re + Res =
-// Re (1 + Qms / Qes), with the Q of the parallel circuit equal to Qms. The
-// voice-coil inductance is neglected. with_notch adds R1, L1 and C1 in series
-// across the terminals.
-Network notch_driver_network(const DesignValues& values, bool with_notch);
+// What of the design's network goes into the circuit.
+enum class Including {
+    everything,    // the parts and every driver's model
+    drivers_only,  // the drivers' models alone, as the amplifier would drive them
+    parts_only,    // the network alone across the amplifier
+};
 
-// Menu keys R and N: R1, L1 and C1 in series across the amplifier, alone.
-Network notch_network(const DesignValues& values);
-// 1 / (2 pi sqrt(L1 C1)) of the notch's stored values.
-double notch_tuning_hz(const DesignValues& values);
+// The circuit of the design's network with these values: a driver with an
+// impedance file is that measured impedance, any other its model, and a
+// driver without a model is left out of the circuit.
+DesignNetwork design_network(const Design& design, const DesignValues& values,
+                             Including including = Including::everything, const DriverFiles& files = {});
+
+// Whether the design's analysis is of impedance: a network placed across a
+// driver over its whole range rather than a crossover dividing the range.
+bool analyses_impedance(const Design& design);
+
+// 1 / (2 pi sqrt(L C)) of the network's one coil and one capacitor.
+double series_resonance_hz(const Design& design, const DesignValues& values);

@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 
+#include "console/colours.h"
+#include "console/sgr.h"
 #include "response/printed.h"
 
 namespace {
@@ -15,23 +17,21 @@ constexpr int dots_x = plot_columns * 2;
 constexpr int dots_y = plot_rows * 4;
 constexpr int marker_spacing = 12;
 
-struct Axis {
-    bool logarithmic;
-    double top;
-    double bottom;
-    std::vector<std::pair<double, std::string>> labels;
-};
+using Axis = PlotAxis;
 
 Axis decibel_axis(const Response& response)
 {
-    double highest = 0;
+    double highest = response.scale == Scale::sound_pressure ? -INFINITY : 0;
     for (const Curve& curve : response.curves)
         highest = std::max(highest, *std::max_element(curve.magnitude.begin(), curve.magnitude.end()));
-    // A resonance of absurd values may rise far above 0 dB; the axis stops at +60.
-    double top = std::clamp(6 * std::ceil(highest / 6), 6.0, 60.0);
+    double top = 6 * std::ceil(highest / 6);
+    bool spl = response.scale == Scale::sound_pressure;
+    // A resonance of absurd values may rise far above 0 dB; the axis stops at +60. Sound follows its own level.
+    if (!spl)
+        top = std::clamp(top, 6.0, 60.0);
     Axis axis{false, top, top - 30, {}};
     for (double db = top; db >= axis.bottom; db -= 6)
-        axis.labels.push_back({db, printed(db > 0 ? "%+.0f" : "%.0f", db)});
+        axis.labels.push_back({db, spl ? printed("%.0f", db) : signed_number(db, 0)});
     return axis;
 }
 
@@ -129,12 +129,20 @@ void set_dot(Canvas& canvas, int x, int y, int curve)
     cell.curve = curve;
 }
 
+// A row for a dot column outside the frequencies analysed: nothing is drawn there.
+constexpr int no_row = -1000;
+
 std::vector<int> curve_rows(const Response& response, const Curve& curve, const Axis& axis)
 {
     std::vector<int> rows;
-    for (int x = 0; x < dots_x; ++x)
-        rows.push_back(static_cast<int>(
-            std::lround(dot_row(axis, value_at(response.frequencies, curve.magnitude, frequency_at_dot(x))))));
+    const std::vector<double>& hz = response.frequencies;
+    for (int x = 0; x < dots_x; ++x) {
+        double f = frequency_at_dot(x);
+        // The dot's column is 1/48 octave wide: the range's end points keep their columns.
+        bool analysed = f >= hz.front() / std::exp2(1 / 96.0) && f <= hz.back() * std::exp2(1 / 96.0);
+        rows.push_back(analysed ? static_cast<int>(std::lround(dot_row(axis, value_at(hz, curve.magnitude, f))))
+                                : no_row);
+    }
     return rows;
 }
 
@@ -144,6 +152,10 @@ void draw_curve(Canvas& canvas, const std::vector<int>& rows, int curve)
     for (int x = 0; x < dots_x; ++x) {
         int y = rows[static_cast<std::size_t>(x)];
         int from = x == 0 ? y : rows[static_cast<std::size_t>(x - 1)];
+        if (y == no_row)
+            continue;
+        if (from == no_row)
+            from = y;
         if (from != y)
             from += from < y ? 1 : -1;
         for (int r = std::min(from, y); r <= std::max(from, y); ++r)
@@ -151,12 +163,36 @@ void draw_curve(Canvas& canvas, const std::vector<int>& rows, int curve)
     }
 }
 
-char letter(const Curve& curve)
+// How a curve shows: its letter without colour, its colour with. The one place
+// both are chosen.
+struct Style {
+    char letter;
+    int colour;  // a PC colour
+};
+
+Style style_of(const Curve& curve)
 {
-    static constexpr char letters[] = {'T', 'M', 'W', 'S', 'D', 'N', 'N'};
-    char upper = letters[static_cast<int>(curve.role)];
-    return curve.preferred ? static_cast<char>(upper - 'A' + 'a') : upper;
+    struct RoleStyle {
+        Role role;
+        Style style;
+    };
+    static constexpr RoleStyle styles[] = {
+        {Role::tweeter, {'T', pc::light_cyan}},  {Role::midrange, {'M', pc::light_green}},
+        {Role::woofer, {'W', pc::yellow}},       {Role::sum, {'S', pc::white}},
+        {Role::driver, {'D', pc::light_red}},    {Role::with_network, {'N', pc::light_green}},
+        {Role::notch, {'N', pc::light_magenta}},
+    };
+    Style style{};
+    for (const RoleStyle& entry : styles)
+        if (entry.role == curve.role)
+            style = entry.style;
+    // The preferred values: the lower-case letter and the normal shade of the bright colour.
+    if (curve.preferred)
+        return {static_cast<char>(style.letter - 'A' + 'a'), style.colour & 7};
+    return style;
 }
+
+char letter(const Curve& curve) { return style_of(curve).letter; }
 
 void place_markers(Canvas& canvas, const std::vector<int>& rows, int curve, int curves, char mark)
 {
@@ -171,20 +207,12 @@ void place_markers(Canvas& canvas, const std::vector<int>& rows, int curve, int 
     }
 }
 
-int colour_of(const Curve& curve)
-{
-    // Bright shades for the exact values; the preferred ones take the normal shade.
-    static constexpr int bright[] = {96, 92, 93, 97, 91, 92, 95};
-    int code = bright[static_cast<int>(curve.role)];
-    return curve.preferred ? code - 60 : code;
-}
+int colour_of(const Curve& curve) { return sgr::foreground(curve_colour(curve)); }
 
 std::string braille(unsigned char dots)
 {
     return {'\xE2', static_cast<char>(0xA0 | (dots >> 6)), static_cast<char>(0x80 | (dots & 0x3F))};
 }
-
-std::string sgr(int code) { return printed("\x1b[%dm", code); }
 
 // Text with its colour; the colour is left on for what follows.
 struct Painter {
@@ -195,7 +223,7 @@ struct Painter {
     void put(const std::string& glyph, int code)
     {
         if (colour && code != current) {
-            text += sgr(code);
+            text += sgr::sequence({code});
             current = code;
         }
         text += glyph;
@@ -205,8 +233,8 @@ struct Painter {
         std::size_t end = text.find_last_not_of(' ');
         text.erase(end == std::string::npos ? 0 : end + 1);
         if (colour && current != 0) {
-            text += sgr(0);
-            current = 0;
+            text += sgr::sequence({sgr::reset});
+            current = sgr::reset;
         }
         text += '\n';
     }
@@ -271,9 +299,16 @@ void draw_legend(Painter& out, const Response& response)
 }
 }
 
+PlotAxis plot_axis(const Response& response)
+{
+    return response.scale == Scale::ohms ? ohms_axis(response) : decibel_axis(response);
+}
+
+int curve_colour(const Curve& curve) { return style_of(curve).colour; }
+
 std::string render_plot(const Response& response, bool colour)
 {
-    Axis axis = response.scale == Scale::decibels ? decibel_axis(response) : ohms_axis(response);
+    Axis axis = plot_axis(response);
     Canvas canvas{};
     int curves = static_cast<int>(response.curves.size());
     // The preferred values first, so that the exact ones keep the cells they share.
@@ -288,7 +323,7 @@ std::string render_plot(const Response& response, bool colour)
                 place_markers(canvas, rows, k, curves, letter(curve));
         }
     Painter out{colour, 0, {}};
-    out.put(printed("%5s  %s", response.scale == Scale::decibels ? "dB" : "ohms", response.title.c_str()), 0);
+    out.put(printed("%5s  %s", scale_unit(response.scale), response.title.c_str()), 0);
     out.end_line();
     std::vector<std::string> labels = label_rows(axis);
     for (int row = 0; row < plot_rows; ++row) {

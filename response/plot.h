@@ -4,6 +4,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "response/response.h"
 
@@ -13,3 +15,17 @@
 // the network or the notch; lower case for preferred values), and the text
 // holds no escape sequence. Lines end in "\n" without trailing blanks.
 std::string render_plot(const Response& response, bool colour);
+
+// The level axis of the plot: linear in dB from top to bottom, or
+// logarithmic in ohms, with its labels from the top down.
+struct PlotAxis {
+    bool logarithmic;
+    double top;
+    double bottom;
+    std::vector<std::pair<double, std::string>> labels;
+};
+PlotAxis plot_axis(const Response& response);
+
+// The PC colour (console/colours.h) a curve is drawn in: a bright one for
+// each role, its normal shade for preferred values.
+int curve_colour(const Curve& curve);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <stdexcept>
 
 #include "response/printed.h"
 
@@ -48,7 +49,7 @@ double refined_peak(const std::function<double(double)>& score, const std::vecto
     }
     double best = std::exp((a + b) / 2);
     // The grid point itself wins where the search found nothing better (a peak at the end of the range).
-    return score(best) >= score(hz[i]) ? best : hz[i];
+    return score(best) > score(hz[i]) ? best : hz[i];
 }
 
 std::size_t index_of_largest(const std::vector<double>& values, const std::function<double(double)>& key)
@@ -60,20 +61,28 @@ std::size_t index_of_largest(const std::vector<double>& values, const std::funct
     return best;
 }
 
-complex sum_at(const CrossoverNetwork& network, double hz)
+// A driver's curve: the voltage across it, times its response file's sound where it has one.
+complex driver_level(const DriverLoad& driver, const std::vector<complex>& v, double hz)
+{
+    complex level = v[driver.plus] - v[driver.minus];
+    return driver.sound ? level * driver.sound->at(hz) : level;
+}
+
+complex sum_at(const DesignNetwork& network, double hz)
 {
     std::vector<complex> v = node_voltages(network.circuit, hz);
     complex sum = 0;
     for (const DriverLoad& driver : network.drivers)
-        sum += v[driver.plus] - v[driver.minus];
+        sum += driver_level(driver, v, hz);
     return sum;
 }
 
-SumSummary largest_deviation(const Curve& sum, const CrossoverNetwork& network, const std::vector<double>& hz)
+SumSummary largest_deviation(const Curve& sum, const DesignNetwork& network, const std::vector<double>& hz,
+                             double level)
 {
-    std::size_t worst = index_of_largest(sum.magnitude, [](double db) { return std::abs(db); });
-    double at = refined_peak([&](double f) { return std::abs(decibels(sum_at(network, f))); }, hz, worst);
-    return {sum.name, decibels(sum_at(network, at)), at};
+    std::size_t worst = index_of_largest(sum.magnitude, [level](double db) { return std::abs(db - level); });
+    double at = refined_peak([&](double f) { return std::abs(decibels(sum_at(network, f)) - level); }, hz, worst);
+    return {sum.name, decibels(sum_at(network, at)) - level, at, level};
 }
 
 ImpedanceSummary impedance_extreme(const Curve& curve, const Network& network, const std::vector<double>& hz,
@@ -85,35 +94,101 @@ ImpedanceSummary impedance_extreme(const Curve& curve, const Network& network, c
     return {curve.name, std::abs(input_impedance(network, at)), at};
 }
 
-void add_crossover(Response& response, const Design& design, const DesignValues& values, const std::string& suffix)
+// The crossover frequencies a driver of this pass sits at: a high-pass at the
+// highest, a low-pass at the lowest, a band-pass at both, lowest first.
+std::vector<double> crossovers_at(const Design& design, const DesignValues& values, Pass pass)
 {
-    CrossoverNetwork network = crossover_network(design, values);
+    const std::vector<const char*>& names = design.network->crossovers;
+    std::vector<double> hz;
+    if (names.empty() || pass == Pass::full)
+        return hz;
+    if (pass != Pass::high)
+        hz.push_back(values[names.front()]);
+    if (pass != Pass::low && (pass == Pass::high || names.size() > 1))
+        hz.push_back(values[names.back()]);
+    return hz;
+}
+
+// The median of a curve over its pass band: above or below the crossover
+// frequencies it sits at, or between them.
+double pass_band_level(const std::vector<double>& hz, const std::vector<double>& db, Pass pass,
+                       const std::vector<double>& crossovers)
+{
+    std::vector<double> band;
+    for (std::size_t i = 0; i < hz.size(); ++i) {
+        bool bounded = !crossovers.empty();
+        bool above = !(bounded && (pass == Pass::high || pass == Pass::band)) || hz[i] >= crossovers.front();
+        bool below = !(bounded && (pass == Pass::low || pass == Pass::band)) || hz[i] <= crossovers.back();
+        if (above && below)
+            band.push_back(db[i]);
+    }
+    if (band.empty())
+        band = db;
+    std::sort(band.begin(), band.end());
+    std::size_t middle = band.size() / 2;
+    return band.size() % 2 ? band[middle] : (band[middle - 1] + band[middle]) / 2;
+}
+
+std::vector<double> minus(const std::vector<double>& values, double level)
+{
+    std::vector<double> shifted;
+    for (double v : values)
+        shifted.push_back(v - level);
+    return shifted;
+}
+
+void add_load(Response& response, std::string name, bool preferred, const Network& network,
+              const std::vector<complex>& load)
+{
+    Curve curve = curve_of(std::move(name), Role::with_network, preferred, load, Scale::ohms);
+    response.lowest_loads.push_back(impedance_extreme(curve, network, response.frequencies, true));
+    response.loads.push_back(std::move(curve));
+}
+
+void add_crossover(Response& response, const Design& design, const DesignValues& values, const std::string& suffix,
+                   const DriverFiles& files)
+{
+    DesignNetwork network = design_network(design, values, Including::everything, files);
     std::size_t drivers = network.drivers.size();
     std::vector<std::vector<complex>> levels(drivers + 1);
+    std::vector<complex> load;
     for (double hz : response.frequencies) {
         std::vector<complex> v = node_voltages(network.circuit, hz);  // the sections and their sum at once
         complex sum = 0;
         for (std::size_t d = 0; d < drivers; ++d) {
-            complex level = v[network.drivers[d].plus] - v[network.drivers[d].minus];
+            complex level = driver_level(network.drivers[d], v, hz);
             levels[d].push_back(level);
             sum += level;
         }
         levels[drivers].push_back(sum);
+        load.push_back(1.0 / source_current(network.circuit, v, hz));
     }
     bool preferred = !suffix.empty();
+    bool spl = response.scale == Scale::sound_pressure;
     for (std::size_t d = 0; d < drivers; ++d) {
         const DriverLoad& driver = network.drivers[d];
         Curve curve = curve_of(driver.name + suffix, driver_role(driver.name), preferred, levels[d], Scale::decibels);
-        std::size_t peak = index_of_largest(curve.magnitude, [](double db) { return db; });
-        response.sections.push_back({curve.name, driver.pass,
-                                     level_edges(response.frequencies, curve.magnitude, -3, driver.pass),
-                                     level_edges(response.frequencies, curve.magnitude, -6, driver.pass),
-                                     curve.magnitude[peak], response.frequencies[peak]});
+        double level = spl ? pass_band_level(response.frequencies, curve.magnitude, driver.pass,
+                                             crossovers_at(design, values, driver.pass))
+                           : 0;
+        auto db_at = [&](double hz) {
+            std::vector<complex> v = node_voltages(network.circuit, hz);
+            return decibels(driver_level(driver, v, hz)) - level;
+        };
+        const std::vector<double>& hz = response.frequencies;
+        std::vector<double> relative = minus(curve.magnitude, level);
+        std::size_t peak = index_of_largest(relative, [](double db) { return db; });
+        double peak_hz = refined_peak(db_at, hz, peak);
+        response.sections.push_back({curve.name, driver.pass, level_edges(hz, relative, -3, driver.pass, db_at),
+                                     level_edges(hz, relative, -6, driver.pass, db_at), db_at(peak_hz), peak_hz, level,
+                                     driver.sound != nullptr});
         response.curves.push_back(std::move(curve));
     }
     Curve sum = curve_of("sum" + suffix, Role::sum, preferred, levels[drivers], Scale::decibels);
-    response.sums.push_back(largest_deviation(sum, network, response.frequencies));
+    double level = spl ? pass_band_level(response.frequencies, sum.magnitude, Pass::full, {}) : 0;
+    response.sums.push_back(largest_deviation(sum, network, response.frequencies, level));
     response.curves.push_back(std::move(sum));
+    add_load(response, "amplifier load" + suffix, preferred, network.circuit, load);
 }
 
 std::vector<complex> impedances(const Network& network, const std::vector<double>& frequencies)
@@ -132,17 +207,81 @@ void add_impedance(Response& response, std::string name, Role role, bool preferr
     response.curves.push_back(std::move(curve));
 }
 
-// The driver and the driver with its network: menu keys I and R.
+// The driver and the driver with its network across it.
 void add_compensated_driver(Response& response, const Design& design, const DesignValues& exact,
-                            const DesignValues* preferred, const std::string& suffix)
+                            const DesignValues* preferred, const std::string& suffix, const DriverFiles& files)
 {
-    auto network = [&design](const DesignValues& values, bool with) {
-        return design.key == 'i' ? leveling_network(values, with) : notch_driver_network(values, with);
+    auto circuit = [&design, &files](const DesignValues& values, Including including) {
+        return design_network(design, values, including, files).circuit;
     };
-    add_impedance(response, "driver", Role::driver, false, network(exact, false));
-    add_impedance(response, "with network", Role::with_network, false, network(exact, true));
+    add_impedance(response, "driver", Role::driver, false, circuit(exact, Including::drivers_only));
+    add_impedance(response, "with network", Role::with_network, false, circuit(exact, Including::everything));
     if (preferred)
-        add_impedance(response, "with network" + suffix, Role::with_network, true, network(*preferred, true));
+        add_impedance(response, "with network" + suffix, Role::with_network, true,
+                      circuit(*preferred, Including::everything));
+}
+
+// A network whose driver has no model: the network alone, and its tuning.
+void add_network_alone(Response& response, const Design& design, const DesignValues& exact,
+                       const DesignValues* preferred, const std::string& suffix)
+{
+    auto alone = [&design](const DesignValues& values) {
+        return design_network(design, values, Including::parts_only).circuit;
+    };
+    add_impedance(response, "notch", Role::notch, false, alone(exact), true);
+    if (preferred)
+        add_impedance(response, "notch" + suffix, Role::notch, true, alone(*preferred), true);
+    response.notch_tuning_hz = series_resonance_hz(design, exact);
+}
+
+// Whether every driver is in the circuit: by its model or by its impedance file.
+bool has_driver_loads(const Design& design, const DriverFiles& files)
+{
+    for (const DriverPlace& driver : design.network->drivers)
+        if (driver.model == DriverModel::none && !files.impedance.contains(driver.role))
+            return false;
+    return true;
+}
+
+// Where every file has data, within 20 Hz to 20 kHz, and the analysis frequencies there.
+void narrow_to_files(Response& response, const DriverFiles& files)
+{
+    for (const auto* kind : {&files.impedance, &files.sound})
+        for (const auto& [role, file] : *kind) {
+            response.files = true;
+            response.range_hz.first = std::max(response.range_hz.first, file->lowest_hz());
+            response.range_hz.second = std::min(response.range_hz.second, file->highest_hz());
+        }
+    std::vector<double> within;
+    for (double hz : response.frequencies)
+        if (hz >= response.range_hz.first && hz <= response.range_hz.second)
+            within.push_back(hz);
+    if (within.size() < 2)
+        throw MeasurementError("the files given have no range in common within 20 Hz to 20 kHz");
+    response.frequencies = within;
+}
+
+// What the files changed, for the summary.
+void describe_files(Response& response, const Design& design, const DesignValues& values, const DriverFiles& files)
+{
+    for (const DriverPlace& driver : design.network->drivers) {
+        auto impedance = files.impedance.find(driver.role);
+        if (impedance != files.impedance.end() && driver.impedance) {
+            MeasuredImpedance measured{driver.role, values[driver.impedance], {}};
+            for (double hz : crossovers_at(design, values, driver.pass))
+                measured.at_crossovers.emplace_back(hz, impedance->second->covers(hz)
+                                                            ? std::optional(std::abs(impedance->second->at(hz)))
+                                                            : std::nullopt);
+            response.measured_impedances.push_back(std::move(measured));
+        }
+        for (const auto* kind : {&files.impedance, &files.sound}) {
+            auto file = kind->find(driver.role);
+            if (file != kind->end() && file->second->phase_derived())
+                response.derived_phases.push_back({driver.role, file->second->kind()});
+        }
+        if (driver.pass == Pass::full && files.sound.contains(driver.role))
+            response.sound_across_compensation = true;
+    }
 }
 
 std::string hz_text(double hz)
@@ -152,13 +291,17 @@ std::string hz_text(double hz)
     return printed(hz >= 99.95 ? "%.0f Hz" : "%.1f Hz", hz);
 }
 
-std::string edge_text(const Edges& edges, Pass pass)
+// An end of the range, as the axis labels it where files do not narrow it.
+std::string range_end_text(double hz) { return hz == 20 ? "20 Hz" : hz == 20000 ? "20 kHz" : hz_text(hz); }
+
+std::string edge_text(const Edges& edges, Pass pass, std::pair<double, double> range)
 {
-    auto side = [](const std::optional<double>& hz, const char* beyond) { return hz ? hz_text(*hz) : beyond; };
+    auto side = [](const std::optional<double>& hz, const std::string& beyond) { return hz ? hz_text(*hz) : beyond; };
+    std::string below = "< " + range_end_text(range.first), above = "> " + range_end_text(range.second);
     if (!edges.reached)
-        return pass == Pass::high ? "> 20 kHz" : pass == Pass::low ? "< 20 Hz" : "not reached";
-    std::string lower = side(edges.lower_hz, "< 20 Hz");
-    std::string upper = side(edges.upper_hz, "> 20 kHz");
+        return pass == Pass::high ? above : pass == Pass::low ? below : "not reached";
+    std::string lower = side(edges.lower_hz, below);
+    std::string upper = side(edges.upper_hz, above);
     if (pass == Pass::high)
         return lower;
     if (pass == Pass::low)
@@ -167,15 +310,23 @@ std::string edge_text(const Edges& edges, Pass pass)
 }
 }
 
-Edges level_edges(const std::vector<double>& hz, const std::vector<double>& db, double level, Pass pass)
+Edges level_edges(const std::vector<double>& hz, const std::vector<double>& db, double level, Pass pass,
+                  const std::function<double(double)>& db_at)
 {
+    for (double f : hz)
+        if (!(f > 0 && std::isfinite(f)))
+            throw std::invalid_argument("level edges lie on frequencies above 0 Hz only");
     std::size_t peak = static_cast<std::size_t>(std::max_element(db.begin(), db.end()) - db.begin());
     if (db[peak] <= level)
         return {std::nullopt, std::nullopt, false};
-    // Between grid points a and b, where the level crosses, on log f.
-    auto crossing = [&](std::size_t a, std::size_t b) {
-        double t = (level - db[a]) / (db[b] - db[a]);
-        return std::exp(std::log(hz[a]) + t * (std::log(hz[b]) - std::log(hz[a])));
+    // Between grid point above, inside the level, and grid point below, outside it.
+    auto crossing = [&](std::size_t above, std::size_t below) {
+        double inside = std::log(hz[above]), outside = std::log(hz[below]);
+        while (std::abs(inside - outside) > 1e-9) {
+            double middle = (inside + outside) / 2;
+            (db_at(std::exp(middle)) > level ? inside : outside) = middle;
+        }
+        return std::exp((inside + outside) / 2);
     };
     Edges edges;
     if (pass != Pass::low)
@@ -193,57 +344,108 @@ Edges level_edges(const std::vector<double>& hz, const std::vector<double>& db, 
     return edges;
 }
 
-Response design_response(const Design& design, const DesignValues& values, std::optional<Series> series)
+Response design_response(const Design& design, const DesignValues& values, std::optional<Series> series,
+                         const DriverFiles& files)
 {
-    Response response{design.name,
-                      design.family == Family::compensation ? Scale::ohms : Scale::decibels,
-                      response_frequencies(),
-                      {},
-                      {},
-                      {},
-                      {},
-                      std::nullopt,
-                      ""};
+    Scale scale = analyses_impedance(design) ? Scale::ohms
+                  : files.sound.empty()      ? Scale::decibels
+                                             : Scale::sound_pressure;
+    Response response;
+    response.title = design.name;
+    response.scale = scale;
+    response.frequencies = response_frequencies();
+    narrow_to_files(response, files);
+    describe_files(response, design, values, files);
     std::optional<DesignValues> preferred;
     std::string suffix;
     if (series) {
         preferred = with_preferred_parts(values, *series);
         suffix = std::string(" (") + series_name(*series) + ")";
     }
-    if (design.family != Family::compensation) {
-        add_crossover(response, design, values, "");
+    const DesignValues* preferred_values = preferred ? &*preferred : nullptr;
+    if (!analyses_impedance(design)) {
+        add_crossover(response, design, values, "", files);
         if (preferred)
-            add_crossover(response, design, *preferred, suffix);
-    } else if (design.key == 'n') {
-        add_impedance(response, "notch", Role::notch, false, notch_network(values), true);
-        if (preferred)
-            add_impedance(response, "notch" + suffix, Role::notch, true, notch_network(*preferred), true);
-        response.notch_tuning_hz = notch_tuning_hz(values);
-        response.note = "Without its Q's the driver has no model here: design R shows the driver's curve.";
+            add_crossover(response, design, *preferred, suffix, files);
+    } else if (has_driver_loads(design, files)) {
+        add_compensated_driver(response, design, values, preferred_values, suffix, files);
     } else {
-        add_compensated_driver(response, design, values, preferred ? &*preferred : nullptr, suffix);
+        add_network_alone(response, design, values, preferred_values, suffix);
+        if (design.network->note)
+            response.note = design.network->note;
     }
     return response;
+}
+
+const char* scale_unit(Scale scale)
+{
+    switch (scale) {
+    case Scale::decibels: return "dB";
+    case Scale::sound_pressure: return "dB SPL";
+    case Scale::ohms: return "ohms";
+    }
+    return "";
+}
+
+const char* scale_key(Scale scale)
+{
+    switch (scale) {
+    case Scale::decibels: return "db";
+    case Scale::sound_pressure: return "db_spl";
+    case Scale::ohms: return "ohms";
+    }
+    return "";
 }
 
 std::string summary_text(const Response& response)
 {
     std::string text;
+    if (response.files)
+        text += printed("range: %s - %s, where every file has data\n", range_end_text(response.range_hz.first).c_str(),
+                        range_end_text(response.range_hz.second).c_str());
     if (!response.sections.empty())
         text += printed("%-16s %-20s %-20s %s\n", "", "-3 dB", "-6 dB", "peak");
     for (const SectionSummary& s : response.sections) {
-        std::string peak = printed("%+.2f dB at %s", s.peak_db, hz_text(s.peak_hz).c_str());
-        text += printed("%-16s %-20s %-20s %s", s.name.c_str(), edge_text(s.minus_3db, s.pass).c_str(),
-                        edge_text(s.minus_6db, s.pass).c_str(), s.pass == Pass::band ? peak.c_str() : "");
+        std::string peak = signed_number(s.peak_db, 2) + " dB at " + hz_text(s.peak_hz);
+        text += printed(
+            "%-16s %-20s %-20s %s", s.name.c_str(), edge_text(s.minus_3db, s.pass, response.range_hz).c_str(),
+            edge_text(s.minus_6db, s.pass, response.range_hz).c_str(), s.pass == Pass::band ? peak.c_str() : "");
         text.erase(text.find_last_not_of(' ') + 1);
         text += "\n";
     }
     for (const SumSummary& s : response.sums)
-        text += printed("%s: %+.2f dB at %s\n", s.name.c_str(), s.deviation_db, hz_text(s.at_hz).c_str());
+        text += s.name + ": " + signed_number(s.deviation_db, 2) + " dB at " + hz_text(s.at_hz) + "\n";
+    if (response.scale == Scale::sound_pressure) {
+        text += "levels, the median over each pass band, from which the dB above are taken:\n";
+        for (const SectionSummary& s : response.sections)
+            text += printed("  %s %.2f dB%s\n", s.name.c_str(), s.level_db, s.measured_sound ? " SPL" : "");
+        for (const SumSummary& s : response.sums)
+            text += printed("  %s %.2f dB SPL\n", s.name.c_str(), s.level_db);
+    }
     bool notch = response.notch_tuning_hz.has_value();
     for (const ImpedanceSummary& s : response.impedances)
         text += printed("%s: %s %.2f ohms at %s\n", s.name.c_str(), notch ? "lowest" : "peak", s.ohms,
                         hz_text(s.at_hz).c_str());
+    for (const ImpedanceSummary& s : response.lowest_loads)
+        text += printed("%s: lowest %.2f ohms at %s\n", s.name.c_str(), s.ohms, hz_text(s.at_hz).c_str());
+    for (const MeasuredImpedance& m : response.measured_impedances) {
+        text += printed("%s: %.1f ohms typed", m.role.c_str(), m.typed_ohms);
+        const char* measured = ", %.1f ohms measured at %s";
+        for (const auto& [hz, ohms] : m.at_crossovers) {
+            if (ohms)
+                text += printed(measured, *ohms, hz_text(hz).c_str());
+            else
+                text += printed(", not measured at %s", hz_text(hz).c_str());
+            measured = ", %.1f ohms at %s";
+        }
+        text += "\n";
+    }
+    for (const DerivedPhase& d : response.derived_phases)
+        text += printed("%s: its %s file has no phase; the minimum phase of its %s is used\n", d.role.c_str(),
+                        d.kind == MeasurementKind::response ? ".frd" : ".zma",
+                        d.kind == MeasurementKind::response ? "level" : "impedance");
+    if (response.sound_across_compensation)
+        text += "driver: the network across it leaves its voltage, and so its sound, as measured\n";
     if (notch)
         text += printed("notch tuned to %s\n", hz_text(*response.notch_tuning_hz).c_str());
     if (!response.note.empty())

@@ -3,15 +3,25 @@
 // at the analysis frequencies, and the numbers a builder reads off them.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "design/design.h"
 #include "response/networks.h"
 #include "response/parts.h"
+#include "types/design.h"
 
-enum class Scale { decibels, ohms };
+enum class Scale {
+    decibels,        // the voltage across each driver, dB re the amplifier's 1 V
+    sound_pressure,  // with response files: each driver's sound, dB SPL
+    ohms,
+};
+
+// How a scale's magnitudes are named: "dB", "dB SPL" or "ohms" on a plot's
+// axis; "db", "db_spl" or "ohms" as a key in the JSON and a column in CSV.
+const char* scale_unit(Scale scale);
+const char* scale_key(Scale scale);
 
 enum class Role { tweeter, midrange, woofer, sum, driver, with_network, notch };
 
@@ -19,13 +29,14 @@ struct Curve {
     std::string name;  // "tweeter", "sum", "driver", "with network", "notch"; "tweeter (E12)" ...
     Role role;
     bool preferred;                 // drawn from the preferred values
-    std::vector<double> magnitude;  // dB re 1 V (-400 at the least), or ohms
+    std::vector<double> magnitude;  // dB re 1 V (-400 at the least), dB SPL, or ohms
     std::vector<double> phase_deg;  // of the voltage, or of the impedance
 };
 
-// Where a section's level falls through a level below the input's 0 dB,
-// interpolated on the logarithmic frequency axis; nullopt where it does not
-// within 20 Hz to 20 kHz. A high-pass has only a lower edge, a low-pass only
+// Where a section's level falls through a level below the input's 0 dB (not
+// below the section's own peak), found on the network itself between the
+// grid points that bracket it; nullopt where it does not within 20 Hz to
+// 20 kHz. A high-pass has only a lower edge, a low-pass only
 // an upper one, a band-pass both. A section that never rises above the level
 // has neither: a high-pass's edge then lies above 20 kHz, a low-pass's below
 // 20 Hz.
@@ -35,13 +46,18 @@ struct Edges {
     bool reached = true;  // false when the section stays below the level throughout
 };
 
+// With response files the edges, the peak and the sum's deviation are taken
+// from each curve's own level: its median over its pass band (the range of
+// the sum), in dB SPL; without, from the amplifier's 0 dB.
 struct SectionSummary {
     std::string name;
     Pass pass;
     Edges minus_3db;
     Edges minus_6db;
-    double peak_db;  // its highest level on the grid
+    double peak_db;  // its highest level, searched for between the grid points on the network, from its level
     double peak_hz;
+    double level_db = 0;
+    bool measured_sound = false;  // the driver has a response file: its level is in dB SPL
 };
 
 // The sum's largest deviation from 0 dB, with its sign. This and the
@@ -51,6 +67,7 @@ struct SumSummary {
     std::string name;
     double deviation_db;
     double at_hz;
+    double level_db = 0;
 };
 
 // The largest impedance of a curve and where; the notch alone reports its
@@ -59,6 +76,21 @@ struct ImpedanceSummary {
     std::string name;
     double ohms;
     double at_hz;
+};
+
+// What an impedance file changed: the driver's typed impedance against its
+// measured one at each crossover frequency it sits at (none where the file
+// does not reach that frequency).
+struct MeasuredImpedance {
+    std::string role;
+    double typed_ohms;
+    std::vector<std::pair<double, std::optional<double>>> at_crossovers;  // hz, ohms
+};
+
+// A file without a phase column, whose minimum phase is used.
+struct DerivedPhase {
+    std::string role;
+    MeasurementKind kind;
 };
 
 struct Response {
@@ -71,17 +103,35 @@ struct Response {
     std::vector<ImpedanceSummary> impedances;
     std::optional<double> notch_tuning_hz;  // menu key N
     std::string note;                       // a line for the reader, or ""
+    // 20 Hz to 20 kHz, narrowed to where every file has data; the frequencies lie within it.
+    std::pair<double, double> range_hz = {20, 20000};
+    bool files = false;  // measurements were given
+    // The impedance the amplifier sees, for a crossover: "amplifier load" (and
+    // the preferred values'), in ohms, with its lowest point.
+    std::vector<Curve> loads = {};
+    std::vector<ImpedanceSummary> lowest_loads = {};
+    std::vector<MeasuredImpedance> measured_impedances = {};
+    std::vector<DerivedPhase> derived_phases = {};
+    bool sound_across_compensation = false;  // a response file for a driver with a network across it
 };
 
 // The response of the design with these values; with a series, the curves
 // and the numbers for its preferred values follow those for the exact ones,
-// their names followed by " (E12)" or the series chosen. Throws
-// std::domain_error when the values give no finite response.
-Response design_response(const Design& design, const DesignValues& values, std::optional<Series> series = std::nullopt);
+// their names followed by " (E12)" or the series chosen. With files, the
+// drivers given an impedance file are that impedance and those given a
+// response file sound as it says. Throws std::domain_error when the values
+// give no finite response, MeasurementError when the files have no range in
+// common within 20 Hz to 20 kHz.
+Response design_response(const Design& design, const DesignValues& values, std::optional<Series> series = std::nullopt,
+                         const DriverFiles& files = {});
 
-// The edges of a level curve at `level` dB (-3, -6), searched outward from
-// its highest point, on the grid's logarithmic frequency axis.
-Edges level_edges(const std::vector<double>& hz, const std::vector<double>& db, double level, Pass pass);
+// The edges of a level curve at `level` dB (-3, -6): searched outward from
+// its highest point on the grid, each then found between the two grid points
+// that bracket it by bisection on log f of the level at any frequency,
+// db_at(hz), to a part in 10^9. Throws std::invalid_argument for a frequency
+// that is not above 0 Hz.
+Edges level_edges(const std::vector<double>& hz, const std::vector<double>& db, double level, Pass pass,
+                  const std::function<double(double)>& db_at);
 
 // The summary printed under the picture.
 std::string summary_text(const Response& response);

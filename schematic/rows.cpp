@@ -6,7 +6,6 @@
 #include "console/console.h"
 #include "console/cp437.h"
 #include "schematic/schematic.h"
-#include "shell/entry.h"
 
 namespace {
 struct Row {
@@ -55,7 +54,8 @@ float value_named(std::string_view name, const DesignValues& values, const std::
 }
 
 // Prints "{name:conversion}" from the start of text; gives its length in the row.
-std::size_t print_value(std::string_view text, const DesignValues& values, const std::vector<Rename>& renames)
+std::size_t print_value(Screen& screen, std::string_view text, const DesignValues& values,
+                        const std::vector<Rename>& renames)
 {
     std::size_t colon = text.find(':');
     std::size_t close = text.find('}');
@@ -65,11 +65,11 @@ std::size_t print_value(std::string_view text, const DesignValues& values, const
     if (conversion.size() < 2 || conversion.front() != '%' || conversion.back() != 'f' ||
         conversion.find_first_not_of("0123456789.", 1) != conversion.size() - 1)
         throw std::logic_error("schematic value conversion not %[width][.precision]f: " + conversion);
-    con_print(conversion.c_str(), value_named(text.substr(1, colon - 1), values, renames));
+    con_print(screen, conversion.c_str(), value_named(text.substr(1, colon - 1), values, renames));
     return close + 1;
 }
 
-void draw_row(const Row& row, const DesignValues& values, const std::vector<Rename>& renames)
+void draw_row(Screen& screen, const Row& row, const DesignValues& values, const std::vector<Rename>& renames)
 {
     const std::string glyphs(row.glyphs);
     std::size_t at = 0;
@@ -77,8 +77,8 @@ void draw_row(const Row& row, const DesignValues& values, const std::vector<Rena
     while (at < glyphs.size()) {
         char letter = cell < row.colours.size() ? row.colours[cell] : ' ';
         if (glyphs[at] == '{') {
-            con_set_fg(colour_of_letter(letter));
-            std::size_t length = print_value(std::string_view(glyphs).substr(at), values, renames);
+            con_set_fg(screen, colour_of_letter(letter));
+            std::size_t length = print_value(screen, std::string_view(glyphs).substr(at), values, renames);
             at += length;
             cell += length;
             continue;
@@ -91,31 +91,31 @@ void draw_row(const Row& row, const DesignValues& values, const std::vector<Rena
         if ((glyph == ' ') != (letter == ' '))
             throw std::logic_error("schematic colour letters do not match the glyphs of: " + glyphs);
         if (glyph != ' ')
-            con_set_fg(colour_of_letter(letter));
-        con_print("%c", glyph);
+            con_set_fg(screen, colour_of_letter(letter));
+        con_print(screen, "%c", glyph);
         at = next;
         ++cell;
     }
-    con_print("\r\n");
+    con_print(screen, "\r\n");
 }
 }
 
-void draw_rows(std::string_view rows, const DesignValues& values, const std::vector<Rename>& renames)
+void draw_rows(Screen& screen, std::string_view rows, const DesignValues& values, const std::vector<Rename>& renames)
 {
     for (const Row& row : parse_rows(rows))
-        draw_row(row, values, renames);
+        draw_row(screen, row, values, renames);
 }
 
 int count_rows(std::string_view rows) { return static_cast<int>(parse_rows(rows).size()); }
 
-void draw_schematic(const DesignValues& values, std::initializer_list<Piece> pieces, int question_row)
+void draw_schematic(Screen& screen, const DesignValues& values, std::initializer_list<Piece> pieces, int question_row)
 {
-    con_set_bg(colour::black);
+    con_set_bg(screen, colour::black);
     int rows = 0;
     for (const Piece& piece : pieces) {
-        blank_lines(piece.blank_rows_before);
-        draw_rows(piece.rows, values, piece.renames);
+        blank_lines(screen, piece.blank_rows_before);
+        draw_rows(screen, piece.rows, values, piece.renames);
         rows += piece.blank_rows_before + count_rows(piece.rows);
     }
-    blank_lines(question_row - 1 - rows);
+    blank_lines(screen, question_row - 1 - rows);
 }

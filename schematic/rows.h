@@ -19,7 +19,8 @@
 #include <string_view>
 #include <vector>
 
-#include "design/design.h"
+#include "console/screen.h"
+#include "types/design.h"
 
 // A section drawn for a design whose values have other names than the
 // section's own: {L1} shows the value named L2, say.
@@ -29,7 +30,8 @@ struct Rename {
 };
 
 // Prints the rows at the cursor, each ended by "\r\n".
-void draw_rows(std::string_view rows, const DesignValues& values, const std::vector<Rename>& renames = {});
+void draw_rows(Screen& screen, std::string_view rows, const DesignValues& values,
+               const std::vector<Rename>& renames = {});
 int count_rows(std::string_view rows);
 
 // One piece of a schematic: blank rows, then rows.
@@ -41,4 +43,5 @@ struct Piece {
 
 // Draws the pieces top to bottom on the cleared schematic screen, then blank
 // rows until the cursor stands on the given row, where the question goes.
-void draw_schematic(const DesignValues& values, std::initializer_list<Piece> pieces, int question_row = 49);
+void draw_schematic(Screen& screen, const DesignValues& values, std::initializer_list<Piece> pieces,
+                    int question_row = 49);

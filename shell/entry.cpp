@@ -8,80 +8,92 @@
 #include "shell/colours.h"
 
 namespace {
-void open_field(int field_length)
+void open_field(Screen& screen, int field_length)
 {
-    con_set_bg(shell_colour::field_background);
-    con_set_fg(shell_colour::field_text);
-    con_print("%s", std::string(field_length, ' ').c_str());
-    con_print("%s", std::string(field_length, '\b').c_str());
+    con_set_bg(screen, shell_colour::field_background);
+    con_set_fg(screen, shell_colour::field_text);
+    con_print(screen, "%s", std::string(field_length, ' ').c_str());
+    con_print(screen, "%s", std::string(field_length, '\b').c_str());
 }
 }
 
-void prompt_marker()
+void prompt_marker(Screen& screen)
 {
-    con_set_fg(shell_colour::marker);
-    con_print("\r\n--=> ");
-    con_set_fg(shell_colour::question);
+    con_set_fg(screen, shell_colour::marker);
+    con_print(screen, "\r\n--=> ");
+    con_set_fg(screen, shell_colour::question);
 }
 
-void blank_lines(int count)
+float read_value(Screen& screen, int field_length)
 {
-    for (int i = 0; i < count; ++i)
-        con_print("\r\n");
-}
-
-float read_value(int field_length)
-{
-    open_field(field_length);
+    open_field(screen, field_length);
     std::string text;
     bool has_point = false;
     while (static_cast<int>(text.size()) < field_length) {
-        int key = con_getkey();
+        int key = con_getkey(screen);
         if (key == '.' && !has_point) {
-            con_print(".");
+            con_print(screen, ".");
             text += '.';
             has_point = true;
         } else if (key == key::backspace && text.empty()) {
-            con_print("\a");
+            con_print(screen, "\a");
         } else if (key == key::backspace) {
-            con_print("\b \b");
+            con_print(screen, "\b \b");
             if (text.back() == '.')
                 has_point = false;
             text.pop_back();
         } else if (key == key::enter && text.empty()) {
-            con_print("\a");
+            con_print(screen, "\a");
         } else if (key == key::enter) {
             break;
         } else if (key == key::extended) {
             // The scan code that follows is not a character: one bell for the key.
-            con_getkey();
-            con_print("\a");
+            con_getkey(screen);
+            con_print(screen, "\a");
         } else if (key >= '0' && key <= '9') {
-            con_print("%c", key);
+            con_print(screen, "%c", key);
             text += static_cast<char>(key);
         } else {
-            con_print("\a");
+            con_print(screen, "\a");
         }
     }
-    con_set_bg(shell_colour::background);
-    con_set_fg(shell_colour::question);
+    con_set_bg(screen, shell_colour::background);
+    con_set_fg(screen, shell_colour::question);
     return entry_value(text);
 }
 
-void show_processing()
+void ask_entries(Screen& screen, const EntryScreen& questions, std::span<float> values)
+{
+    con_clear(screen);
+    con_set_fg(screen, shell_colour::title);
+    con_print(screen, "%s", questions.heading);
+    con_set_fg(screen, shell_colour::question);
+    for (std::size_t i = 0; i < questions.entries.size(); ++i) {
+        if (i > 0)
+            blank_lines(screen, 2);
+        con_print(screen, "%s", questions.entries[i].prompt);
+        prompt_marker(screen);
+        values[i] = read_value(screen, questions.entries[i].field_length);
+    }
+    blank_lines(screen, questions.blank_rows_before_spinner);
+    show_processing(screen);
+    con_clear(screen);
+}
+
+void show_processing(Screen& screen)
 {
     static const int spinner[] = {'|', '/', 196, '\\'};
-    con_cursor(cursor_hidden);
-    con_set_fg(shell_colour::question);
-    con_print("\r\n\nProcessing -- ");
-    con_set_fg(shell_colour::spinner);
+    con_cursor(screen, cursor_hidden);
+    con_set_fg(screen, shell_colour::question);
+    con_print(screen, "\r\n\nProcessing -- ");
+    con_set_fg(screen, shell_colour::spinner);
     for (int turn = 0; turn < 6; ++turn) {
         for (int glyph : spinner) {
-            con_print("%c", glyph);
-            con_delay(50);
-            con_print("\b");
+            con_print(screen, "%c", glyph);
+            con_delay(screen, 50);
+            con_print(screen, "\b");
         }
     }
-    con_set_fg(shell_colour::question);
-    con_cursor(cursor_normal);
+    con_set_fg(screen, shell_colour::question);
+    con_cursor(screen, cursor_normal);
 }

@@ -9,7 +9,7 @@
 #include "design/design.h"
 #include "shell/colours.h"
 #include "shell/entry.h"
-#include "shell/version.h"
+#include "version/version.h"
 
 namespace {
 const char* const notice_lines[14] = {
@@ -31,107 +31,107 @@ const char* const notice_lines[14] = {
 
 bool is_crossover(const Design& design) { return design.family != Family::compensation; }
 
-void draw_menu()
+void draw_menu(Screen& screen)
 {
-    con_text_mode(text_mode_80x25);
-    con_set_bg(shell_colour::background);
-    con_clear();
-    con_set_fg(shell_colour::title);
-    con_print("                     WELCOME TO THE TARROWBY v" TARROWBY_VERSION "\r\n");
-    con_print("    THIS PROGRAM CALCULATES THE LINKWITZ-RILEY AND BUTTERWORTH CROSSOVERS.\r\n\n\n");
-    con_set_fg(shell_colour::menu_text);
-    con_print(" Enter the type crossover desired.\r\n\n");
+    con_text_mode(screen, text_mode_80x25);
+    con_set_bg(screen, shell_colour::background);
+    con_clear(screen);
+    con_set_fg(screen, shell_colour::title);
+    con_print(screen, "                     WELCOME TO THE TARROWBY v" TARROWBY_VERSION "\r\n");
+    con_print(screen, "    THIS PROGRAM CALCULATES THE LINKWITZ-RILEY AND BUTTERWORTH CROSSOVERS.\r\n\n\n");
+    con_set_fg(screen, shell_colour::menu_text);
+    con_print(screen, " Enter the type crossover desired.\r\n\n");
     const std::vector<Design>& table = designs();
     for (std::size_t i = 0; i < table.size(); ++i) {
-        con_set_fg(shell_colour::key_label);
-        con_print(" (%c)", std::toupper(table[i].key));
-        con_set_fg(shell_colour::menu_text);
-        con_print(" %s\r\n", table[i].name);
+        con_set_fg(screen, shell_colour::key_label);
+        con_print(screen, " (%c)", std::toupper(table[i].key));
+        con_set_fg(screen, shell_colour::menu_text);
+        con_print(screen, " %s\r\n", table[i].name);
         bool ends_group = i + 1 == table.size() || is_crossover(table[i]) != is_crossover(table[i + 1]);
         if (ends_group)
-            con_print("\n");
+            con_print(screen, "\n");
     }
-    con_set_fg(shell_colour::key_label);
-    con_print(" (ESC)");
-    con_set_fg(shell_colour::menu_text);
-    con_print(" to exit \r\n");
-    blank_lines(3);
-    prompt_marker();
+    con_set_fg(screen, shell_colour::key_label);
+    con_print(screen, " (ESC)");
+    con_set_fg(screen, shell_colour::menu_text);
+    con_print(screen, " to exit \r\n");
+    blank_lines(screen, 3);
+    prompt_marker(screen);
 }
 
 // Waits for a key that is not part of an extended key.
-int read_plain_key()
+int read_plain_key(Screen& screen)
 {
     for (;;) {
-        int key = con_getkey();
+        int key = con_getkey(screen);
         if (key != key::extended)
             return key;
-        con_getkey();
+        con_getkey(screen);
     }
 }
 
-void frame_row(int left, int fill, int right)
+void frame_row(Screen& screen, int left, int fill, int right)
 {
-    con_print("%c", left);
+    con_print(screen, "%c", left);
     for (int i = 0; i < 77; ++i)
-        con_print("%c", fill);
-    con_print("%c\r\n", right);
+        con_print(screen, "%c", fill);
+    con_print(screen, "%c\r\n", right);
 }
 }
 
-void run_design(const Design& design)
+void run_design(Screen& screen, const Design& design)
 {
     std::vector<float> entries(design.entries.size());
-    design.enter(entries);
+    ask_entries(screen, design.entry_screen, entries);
     DesignValues values = compute_design(design, entries);
-    con_text_mode(text_mode_80x50);
-    design.draw(values);
+    con_text_mode(screen, text_mode_80x50);
+    design.draw(screen, values);
 }
 
-void run_menu()
+void run_menu(Screen& screen)
 {
     for (;;) {
-        draw_menu();
+        draw_menu(screen);
         for (;;) {
-            int key = read_plain_key();
+            int key = read_plain_key(screen);
             if (key == key::escape)
-                show_exit_notice();
+                show_exit_notice(screen);
             if (const Design* design = find_design(key)) {
-                run_design(*design);
-                ask_design_another();
+                run_design(screen, *design);
+                ask_design_another(screen);
                 break;
             }
         }
     }
 }
 
-int ask_design_another()
+int ask_design_another(Screen& screen)
 {
-    con_set_fg(shell_colour::question);
-    con_print(" WOULD YOU LIKE TO DESIGN ANOTHER ?   (y or n) ");
-    prompt_marker();
+    con_set_fg(screen, shell_colour::question);
+    con_print(screen, " WOULD YOU LIKE TO DESIGN ANOTHER ?   (y or n) ");
+    prompt_marker(screen);
     for (;;) {
-        int key = read_plain_key();
+        int key = read_plain_key(screen);
         if (key == 'y' || key == 'Y') {
-            con_text_mode(text_mode_80x25);
+            con_text_mode(screen, text_mode_80x25);
             return 1;
         }
         if (key == 'n' || key == 'N' || key == key::escape) {
-            con_text_mode(text_mode_80x25);
-            show_exit_notice();
+            con_text_mode(screen, text_mode_80x25);
+            show_exit_notice(screen);
         }
     }
 }
 
-void show_exit_notice()
+void show_exit_notice(Screen& screen)
 {
-    con_clear();
-    con_set_bg(shell_colour::notice_background);
-    con_set_fg(shell_colour::notice_text);
-    frame_row(218, 196, 191);
+    con_clear(screen);
+    con_set_bg(screen, shell_colour::notice_background);
+    con_set_fg(screen, shell_colour::notice_text);
+    frame_row(screen, 218, 196, 191);
     for (const char* line : notice_lines)
-        con_print("%c%-77s%c\r\n", 179, line, 179);
-    frame_row(192, 196, 217);
-    con_delay(5000);
-    end_program(0);
+        con_print(screen, "%c%-77s%c\r\n", 179, line, 179);
+    frame_row(screen, 192, 196, 217);
+    con_delay(screen, 5000);
+    end_program(screen, 0);
 }

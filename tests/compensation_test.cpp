@@ -2,7 +2,6 @@
 // screens, the values they compute and the schematics that show them.
 #include <gtest/gtest.h>
 
-#include "compensation/compensation.h"
 #include "console/console.h"
 #include "shell/menu.h"
 #include "tests/screen_fixture.h"
@@ -10,16 +9,15 @@
 #include "tests/worked_examples.h"
 
 namespace {
-const Screen& screen() { return console_screen(); }
 
-int run_from_key(char key)
+int run_from_key(Screen& screen, char key)
 {
-    run_design(*find_design(key));
-    return ask_design_another();
+    run_design(screen, *find_design(key));
+    return ask_design_another(screen);
 }
-int design_leveling_circuit() { return run_from_key('i'); }
-int design_notch_with_q() { return run_from_key('r'); }
-int design_notch_without_q() { return run_from_key('n'); }
+int design_leveling_circuit(Screen& screen) { return run_from_key(screen, 'i'); }
+int design_notch_with_q(Screen& screen) { return run_from_key(screen, 'r'); }
+int design_notch_without_q(Screen& screen) { return run_from_key(screen, 'n'); }
 
 ScreenFixture leveling_circuit() { return load_fixture("leveling_circuit.screen"); }
 ScreenFixture notch_with_q() { return load_fixture("notch_with_q.screen"); }
@@ -37,12 +35,12 @@ TEST_P(CompensationDesign, SpinsOnTheEntryScreenThenDrawsTheSchematicAndAsks)
     const WorkedExample& example = GetParam();
     ScriptedConsole console;
     console.type(entry_keys(example));
-    EXPECT_EQ(run_script([&] { run_from_key(example.menu_key); }), std::nullopt);
+    EXPECT_EQ(run_script([&] { run_from_key(console.screen(), example.menu_key); }), std::nullopt);
     EXPECT_TRUE(screen_matches(console.screen_at_last_pause(), load_fixture(example.entry_fixture)));
-    EXPECT_TRUE(screen_matches(screen(), load_fixture(example.schematic_fixture)));
+    EXPECT_TRUE(screen_matches(console.screen(), load_fixture(example.schematic_fixture)));
     EXPECT_EQ(console.pauses(), std::vector<int>(24, 50));
-    EXPECT_EQ(screen().bells(), 0);
-    EXPECT_TRUE(screen().cursor_visible());
+    EXPECT_EQ(console.screen().bells(), 0);
+    EXPECT_TRUE(console.screen().cursor_visible());
 }
 
 INSTANTIATE_TEST_SUITE_P(WorkedExamples, CompensationDesign,
@@ -67,16 +65,16 @@ TEST(CompensationMenu, KeysIRAndNInEitherCaseRunTheirDesignAndYesReturnsToTheMen
     for (const MenuCase& c : cases) {
         ScriptedConsole console;
         console.type(c.key).type(c.values).type("y");
-        EXPECT_EQ(run_script(run_menu), std::nullopt) << c.key;
+        EXPECT_EQ(run_script([&] { run_menu(console.screen()); }), std::nullopt) << c.key;
         EXPECT_TRUE(screen_matches(console.screen_at_last_pause(), load_fixture(c.entry_screen))) << c.key;
         EXPECT_EQ(console.keys_left(), 0u) << c.key;
-        EXPECT_TRUE(screen_matches(screen(), load_fixture("menu.screen"))) << c.key;
+        EXPECT_TRUE(screen_matches(console.screen(), load_fixture("menu.screen"))) << c.key;
     }
 }
 
 struct EdgeCase {
     const char* what;
-    int (*design)();
+    int (*design)(Screen& screen);
     const char* keys;
     ScreenFixture (*worked_example)();
     std::vector<FixtureRow> changed;
@@ -93,9 +91,9 @@ TEST_P(CompensationEdge, ChangesOnlyTheRowsOfItsValues)
     const EdgeCase& c = GetParam();
     ScriptedConsole console;
     console.type(c.keys);
-    EXPECT_EQ(run_script(c.design), std::nullopt);
+    EXPECT_EQ(run_script([&] { c.design(console.screen()); }), std::nullopt);
     EXPECT_EQ(console.keys_left(), 0u);
-    EXPECT_TRUE(screen_matches(screen(), with_rows(c.worked_example(), c.changed)));
+    EXPECT_TRUE(screen_matches(console.screen(), with_rows(c.worked_example(), c.changed)));
 }
 
 // clang-format off

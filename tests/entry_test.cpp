@@ -9,7 +9,6 @@
 #include "tests/scripted_console.h"
 
 namespace {
-const Screen& screen() { return console_screen(); }
 
 struct FieldCase {
     const char* what;
@@ -38,16 +37,16 @@ TEST_P(ReadValue, AcceptsDigitsAndOnePointAndRingsForTheRest)
     const FieldCase& c = GetParam();
     ScriptedConsole console;
     console.press(c.keys);
-    con_print("--=> ");
+    con_print(console.screen(), "--=> ");
     float result = 0;
-    run_script([&] { result = read_value(c.field_length); });
+    run_script([&] { result = read_value(console.screen(), c.field_length); });
     EXPECT_EQ(result, c.result) << c.what;
-    EXPECT_EQ(screen().bells(), c.bells) << c.what;
-    EXPECT_EQ(row_text(screen(), 1), std::string("--=> ") + c.field_shows) << c.what;
+    EXPECT_EQ(console.screen().bells(), c.bells) << c.what;
+    EXPECT_EQ(row_text(console.screen(), 1), std::string("--=> ") + c.field_shows) << c.what;
     EXPECT_EQ(console.keys_left(), c.keys_left) << c.what;
     for (int column = 6; column < 6 + c.field_length; ++column)
-        EXPECT_EQ(screen().at(1, column).bg, 1) << c.what << ", column " << column;
-    EXPECT_EQ(screen().at(1, 6 + c.field_length).bg, 0) << c.what;
+        EXPECT_EQ(console.screen().at(1, column).bg, 1) << c.what << ", column " << column;
+    EXPECT_EQ(console.screen().at(1, 6 + c.field_length).bg, 0) << c.what;
 }
 
 // clang-format off
@@ -78,46 +77,46 @@ TEST(Entry, TypedTextIsYellowOnBlueAndTheColoursAreWhiteOnBlackAfter)
 {
     ScriptedConsole console;
     console.type("6.3\r");
-    run_script([] { read_value(4); });
-    EXPECT_EQ(screen().at(1, 1), (Cell{'6', 14, 1}));
-    EXPECT_EQ(screen().at(1, 4), (Cell{' ', 14, 1}));
-    EXPECT_EQ(screen().cursor_column(), 4);
-    EXPECT_EQ(screen().fg(), 15);
-    EXPECT_EQ(screen().bg(), 0);
+    run_script([&] { read_value(console.screen(), 4); });
+    EXPECT_EQ(console.screen().at(1, 1), (Cell{'6', 14, 1}));
+    EXPECT_EQ(console.screen().at(1, 4), (Cell{' ', 14, 1}));
+    EXPECT_EQ(console.screen().cursor_column(), 4);
+    EXPECT_EQ(console.screen().fg(), 15);
+    EXPECT_EQ(console.screen().bg(), 0);
 }
 
 TEST(Entry, PromptMarkerOpensTheNextRowInDarkGrey)
 {
     ScriptedConsole console;
-    con_print("question");
-    prompt_marker();
-    EXPECT_EQ(row_text(screen(), 2), "--=>");
-    EXPECT_EQ(screen().at(2, 1).fg, 8);
-    EXPECT_EQ(screen().cursor_column(), 6);
-    EXPECT_EQ(screen().fg(), 15);
-    blank_lines(3);
-    blank_lines(0);
-    blank_lines(-2);
-    EXPECT_EQ(screen().cursor_row(), 5);
-    EXPECT_EQ(screen().cursor_column(), 1);
+    con_print(console.screen(), "question");
+    prompt_marker(console.screen());
+    EXPECT_EQ(row_text(console.screen(), 2), "--=>");
+    EXPECT_EQ(console.screen().at(2, 1).fg, 8);
+    EXPECT_EQ(console.screen().cursor_column(), 6);
+    EXPECT_EQ(console.screen().fg(), 15);
+    blank_lines(console.screen(), 3);
+    blank_lines(console.screen(), 0);
+    blank_lines(console.screen(), -2);
+    EXPECT_EQ(console.screen().cursor_row(), 5);
+    EXPECT_EQ(console.screen().cursor_column(), 1);
 }
 
 TEST(Entry, TheSpinnerTurnsSixTimesIn50MsStepsAndKeepsKeysTypedMeanwhile)
 {
     ScriptedConsole console;
     console.type("42\r");
-    show_processing();
+    show_processing(console.screen());
     EXPECT_EQ(console.pauses(), std::vector<int>(24, 50));
     EXPECT_EQ(console.clock_ms(), 1200);
-    EXPECT_EQ(row_text(screen(), 3), "Processing -- \\");
-    EXPECT_EQ(screen().at(3, 1).fg, 15);
-    EXPECT_EQ(screen().at(3, 15).fg, 10);
-    EXPECT_EQ(screen().cursor_column(), 15);
-    EXPECT_TRUE(screen().cursor_visible());
+    EXPECT_EQ(row_text(console.screen(), 3), "Processing -- \\");
+    EXPECT_EQ(console.screen().at(3, 1).fg, 15);
+    EXPECT_EQ(console.screen().at(3, 15).fg, 10);
+    EXPECT_EQ(console.screen().cursor_column(), 15);
+    EXPECT_TRUE(console.screen().cursor_visible());
     EXPECT_FALSE(console.screen_at_last_pause().cursor_visible());
     EXPECT_EQ(console.keys_left(), 3u);
     float next = 0;
-    run_script([&] { next = read_value(3); });
+    run_script([&] { next = read_value(console.screen(), 3); });
     EXPECT_EQ(next, 42.0f);
 }
 }

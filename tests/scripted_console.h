@@ -29,8 +29,11 @@ inline const std::vector<int> alt_2{extended, scan::alt_1 + 1};
 
 class ScriptedConsole final : public ConsoleDevice {
 public:
-    // Attaches itself to the console, which starts on a blank 80x25 screen.
+    // Attaches itself to the console; its screen starts blank, 80x25.
     ScriptedConsole();
+
+    // The screen the test draws into and the program under test is given.
+    Screen& screen() { return screen_; }
 
     // Each character is one key; "\r" is Enter, "\x1b" Escape, "\b" Backspace.
     ScriptedConsole& type(std::string_view keys);
@@ -49,6 +52,7 @@ public:
     int keys_read() const { return keys_read_; }
 
 private:
+    Screen screen_;
     std::deque<int> keys_;
     std::vector<int> pauses_;
     long clock_ms_ = 0;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/entry.h"
 #include "shell/menu.h"
 #include "tests/screen_fixture.h"
 #include "tests/scripted_console.h"
@@ -13,7 +14,6 @@
 #include "threeway/three_way.h"
 
 namespace {
-const Screen& screen() { return console_screen(); }
 
 const std::string three_way_keys = entry_keys(worked_example('2'));
 
@@ -44,25 +44,26 @@ void PrintTo(const Design& d, std::ostream* os) { *os << d.name; }
 void run_design(ScriptedConsole& console, char menu_key, const std::string& entries)
 {
     console.type(std::string(1, menu_key)).type(entries);
-    run_script(run_menu);
+    run_script([&] { run_menu(console.screen()); });
 }
 
 TEST(ThreeWayEntry, AsksForTheCutoffAndTheThreeImpedancesAndClearsAfterTheSpinner)
 {
     ScriptedConsole console;
-    float f_lo = 0, z_h = 0, z_m = 0, z_l = 0;
+    float entries[4] = {};
     console.type(three_way_keys);
-    run_script([&] { enter_three_way(f_lo, z_h, z_m, z_l); });
+    run_script([&] { ask_entries(console.screen(), three_way_entry_screen, entries); });
+    auto [f_lo, z_h, z_m, z_l] = entries;
     EXPECT_TRUE(screen_matches(console.screen_at_last_pause(), load_fixture("three_way_entry.screen")));
     EXPECT_EQ(f_lo, 350.0f);
     EXPECT_EQ(z_h, 6.0f);
     EXPECT_EQ(z_m, 8.0f);
     EXPECT_EQ(z_l, 4.0f);
     EXPECT_EQ(console.clock_ms(), 1200);
-    for (int row = 1; row <= screen().rows(); ++row)
-        EXPECT_EQ(row_text(screen(), row), "") << "row " << row;
-    EXPECT_EQ(screen().cursor_row(), 1);
-    EXPECT_EQ(screen().cursor_column(), 1);
+    for (int row = 1; row <= console.screen().rows(); ++row)
+        EXPECT_EQ(row_text(console.screen(), row), "") << "row " << row;
+    EXPECT_EQ(console.screen().cursor_row(), 1);
+    EXPECT_EQ(console.screen().cursor_column(), 1);
 }
 
 class WorkedExample : public ::testing::TestWithParam<Design> {};
@@ -72,9 +73,9 @@ TEST_P(WorkedExample, DrawsItsFixtureAndAsksOnRows49And50)
     const Design& design = GetParam();
     ScriptedConsole console;
     run_design(console, design.menu_key, three_way_keys);
-    EXPECT_TRUE(screen_matches(screen(), load_fixture(worked_example(design.menu_key).schematic_fixture)));
+    EXPECT_TRUE(screen_matches(console.screen(), load_fixture(worked_example(design.menu_key).schematic_fixture)));
     EXPECT_EQ(console.keys_left(), 0u);
-    EXPECT_EQ(screen().bells(), 0);
+    EXPECT_EQ(console.screen().bells(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(ThreeWay, WorkedExample, ::testing::ValuesIn(designs),
@@ -85,7 +86,7 @@ TEST(ThreeWay, YesAfterTheSchematicBringsBackTheMenu)
     for (const Design& design : designs) {
         ScriptedConsole console;
         run_design(console, design.menu_key, three_way_keys + "y");
-        EXPECT_TRUE(screen_matches(screen(), load_fixture("menu.screen"))) << design.name;
+        EXPECT_TRUE(screen_matches(console.screen(), load_fixture("menu.screen"))) << design.name;
     }
 }
 
@@ -129,11 +130,11 @@ TEST_P(OneImpedance, ChangesOnlyItsOwnSection)
         SCOPED_TRACE(change.impedance);
         ScriptedConsole console;
         run_design(console, design.menu_key, change.entries);
-        EXPECT_TRUE(screen_matches(screen(), fixture, 1, change.section.first - 1));
-        EXPECT_TRUE(screen_matches(screen(), fixture, change.section.last + 1, 50));
+        EXPECT_TRUE(screen_matches(console.screen(), fixture, 1, change.section.first - 1));
+        EXPECT_TRUE(screen_matches(console.screen(), fixture, change.section.last + 1, 50));
         int numbers = 0;
         for (int row = change.section.first; row <= change.section.last; ++row) {
-            std::vector<std::string> now = numbers_in(cells_of(screen(), row));
+            std::vector<std::string> now = numbers_in(cells_of(console.screen(), row));
             std::vector<std::string> before = numbers_in(fixture.glyphs[row - 1]);
             ASSERT_EQ(now.size(), before.size()) << "row " << row;
             for (std::size_t i = 0; i < now.size(); ++i, ++numbers)
@@ -170,11 +171,12 @@ TEST_P(EdgeOfTheEntries, ShowsEveryValueInFullWhereverItPushesTheRow)
     ScriptedConsole console;
     run_design(console, c.menu_key, c.entries);
     EXPECT_EQ(console.keys_left(), 0u);
-    EXPECT_EQ(screen().bells(), 0);
+    EXPECT_EQ(console.screen().bells(), 0);
     for (const auto& [row, text] : c.rows)
-        EXPECT_EQ(row_text(screen(), row), text) << "row " << row;
+        EXPECT_EQ(row_text(console.screen(), row), text) << "row " << row;
     for (const Paint& cell : c.cells)
-        EXPECT_EQ(screen().at(cell.row, cell.column).fg, cell.fg) << "row " << cell.row << ", column " << cell.column;
+        EXPECT_EQ(console.screen().at(cell.row, cell.column).fg, cell.fg)
+            << "row " << cell.row << ", column " << cell.column;
 }
 
 constexpr int wire = 8;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "console/console.h"
+#include "shell/entry.h"
 #include "shell/menu.h"
 #include "tests/screen_fixture.h"
 #include "tests/scripted_console.h"
@@ -10,7 +11,6 @@
 #include "twoway/two_way.h"
 
 namespace {
-const Screen& screen() { return console_screen(); }
 
 const std::string two_way_keys = entry_keys(worked_example('1'));
 
@@ -18,16 +18,17 @@ TEST(TwoWayEntry, AsksForTheThreeValuesAsTheFixtureShowsAndHandsThemBack)
 {
     ScriptedConsole console;
     console.type(two_way_keys);
-    float f_c = 0, z_h = 0, z_l = 0;
-    run_script([&] { enter_two_way(f_c, z_h, z_l); });
+    float entries[3] = {};
+    run_script([&] { ask_entries(console.screen(), two_way_entry_screen, entries); });
+    auto [f_c, z_h, z_l] = entries;
     EXPECT_TRUE(screen_matches(console.screen_at_last_pause(), load_fixture("two_way_entry.screen")));
     EXPECT_EQ(f_c, 2500.0f);
     EXPECT_EQ(z_h, 6.0f);
     EXPECT_EQ(z_l, 8.0f);
     EXPECT_EQ(console.keys_left(), 0u);
-    EXPECT_EQ(row_text(screen(), 16), "");
-    EXPECT_EQ(screen().cursor_row(), 1);
-    EXPECT_EQ(screen().cursor_column(), 1);
+    EXPECT_EQ(row_text(console.screen(), 16), "");
+    EXPECT_EQ(console.screen().cursor_row(), 1);
+    EXPECT_EQ(console.screen().cursor_column(), 1);
 }
 
 class TwoWayDesign : public ::testing::TestWithParam<WorkedExample> {
@@ -43,10 +44,10 @@ TEST_P(TwoWayDesign, WorkedExampleDrawsItsFixtureAndAsksForAnother)
 {
     ScriptedConsole console;
     start(console);
-    EXPECT_FALSE(run_script(run_menu));
+    EXPECT_FALSE(run_script([&] { run_menu(console.screen()); }));
     EXPECT_EQ(console.keys_left(), 0u);
-    EXPECT_TRUE(screen_matches(screen(), load_fixture(GetParam().schematic_fixture)));
-    EXPECT_EQ(screen().bells(), 0);
+    EXPECT_TRUE(screen_matches(console.screen(), load_fixture(GetParam().schematic_fixture)));
+    EXPECT_EQ(console.screen().bells(), 0);
 }
 
 TEST_P(TwoWayDesign, YesDrawsTheMenuAfresh)
@@ -54,8 +55,8 @@ TEST_P(TwoWayDesign, YesDrawsTheMenuAfresh)
     ScriptedConsole console;
     start(console);
     console.type("y");
-    EXPECT_FALSE(run_script(run_menu));
-    EXPECT_TRUE(screen_matches(screen(), load_fixture("menu.screen")));
+    EXPECT_FALSE(run_script([&] { run_menu(console.screen()); }));
+    EXPECT_TRUE(screen_matches(console.screen(), load_fixture("menu.screen")));
 }
 
 TEST_P(TwoWayDesign, NoEndsWithTheNotice)
@@ -63,8 +64,8 @@ TEST_P(TwoWayDesign, NoEndsWithTheNotice)
     ScriptedConsole console;
     start(console);
     console.type("n");
-    EXPECT_EQ(run_script(run_menu), 0);
-    EXPECT_TRUE(screen_matches(screen(), load_fixture("exit_notice.screen")));
+    EXPECT_EQ(run_script([&] { run_menu(console.screen()); }), 0);
+    EXPECT_TRUE(screen_matches(console.screen(), load_fixture("exit_notice.screen")));
     EXPECT_EQ(console.pauses().back(), 5000);
 }
 

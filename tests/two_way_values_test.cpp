@@ -13,7 +13,6 @@
 #include "tests/scripted_console.h"
 
 namespace {
-const Screen& screen() { return console_screen(); }
 
 // Text that starts in the given column (from 1).
 struct Piece {
@@ -80,8 +79,8 @@ TEST_P(TwoWayValues, PrintInFullAndPushTheRestOfTheirRowRight)
     const ValuesCase& c = GetParam();
     ScriptedConsole console;
     console.type(std::string(1, c.menu_key)).type(c.entries);
-    EXPECT_FALSE(run_script(run_menu));
-    EXPECT_TRUE(screen_matches(screen(), expected_screen(c), 1, Screen::max_rows));
+    EXPECT_FALSE(run_script([&] { run_menu(console.screen()); }));
+    EXPECT_TRUE(screen_matches(console.screen(), expected_screen(c), 1, Screen::max_rows));
 }
 
 const char* const first = "first_order_two_way.screen";

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <thread>
@@ -186,5 +188,22 @@ TEST(Wine, PrintsASchematicIntoAPipe)
     EXPECT_EQ(out.status, 0);
     for (const char* value : {"CROSSOVER at 2500 Hz", "5.31 uF", "0.76 mH", "1.02 mH", "3.98 uF", "┤├"})
         EXPECT_NE(out.text.find(value), std::string::npos) << value << " in\n" << out.text;
+}
+
+// A file name may hold any character: the command line is read as wide strings and the file opened by
+// its wide name. An impedance of 4 ohms at 1 kHz and 16 ohms at 4 kHz is 8 ohms at 2 kHz.
+TEST(Wine, ReadsADriverFileWhoseNameIsNotAscii)
+{
+    std::filesystem::path folder = std::filesystem::temp_directory_path() / "tarrowby-wine-files";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / std::filesystem::path(u8"Hochtöner-Ω.zma")) << "1000 4 0\n4000 16 0\n";
+    std::string in_folder = "cd '" + folder.string() + "' && LC_ALL=C.UTF-8 " TARROWBY_BINARY;
+    Output out = run_into_pipe(in_folder + " --response --zma 'tweeter=Hochtöner-Ω.zma' 3 2000 6 8 </dev/null 2>&1");
+    EXPECT_EQ(out.status, 0) << out.text;
+    EXPECT_NE(out.text.find("tweeter: 6.0 ohms typed, 8.0 ohms measured at 2.00 kHz"), std::string::npos) << out.text;
+    Output missing = run_into_pipe(in_folder + " --response --zma 'tweeter=Fehlt-ö.zma' 3 2000 6 8 </dev/null 2>&1");
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_NE(missing.text.find("tarrowby: Fehlt-ö.zma: cannot be read: No such file or directory"), std::string::npos)
+        << missing.text;
 }
 }

@@ -34,7 +34,6 @@ const std::string_view midrange = R"(
 |-
 :W
 )";
-}
 
 void compute_first_order_three_way(DesignValues& v)
 {
@@ -49,10 +48,28 @@ void compute_first_order_three_way(DesignValues& v)
     v.part("L2", inductor_mh(z_l, 0.1592, f_lo), "mH");
 }
 
-void draw_first_order_three_way(const DesignValues& v)
+void draw_first_order_three_way(Screen& screen, const DesignValues& v)
 {
-    draw_schematic(v, {{0, three_way::heading},
-                       {3, section::first_order_tweeter},
-                       {2, midrange},
-                       {3, section::first_order_woofer, {{"L1", "L2"}}}});
+    draw_schematic(screen, v,
+                   {{0, three_way::heading},
+                    {3, section::first_order_tweeter},
+                    {2, midrange},
+                    {3, section::first_order_woofer, {{"L1", "L2"}}}});
 }
+
+const NetworkDescription first_order_three_way_network = {
+    {{"C1", "in", "t1"}, {"L1", "in", "m1"}, {"C2", "m1", "m2"}, {"L2", "in", "w1"}},
+    {tweeter_at("t1", "0"), midrange_at("m2", "0"), woofer_at("w1", "0")},
+    {"f_lo", "f_hi"},
+};
+}
+
+extern const Design first_order_three_way_design = {
+    .key = '2',
+    .name = "first order three-way",
+    .family = Family::three_way,
+    .entry_screen = three_way_entry_screen,
+    .compute = compute_first_order_three_way,
+    .draw = draw_first_order_three_way,
+    .network = &first_order_three_way_network,
+};

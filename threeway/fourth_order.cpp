@@ -45,7 +45,6 @@ const std::string_view midrange = R"(
 | ** note **    This circuit gives a 2.2 dB gain in midrange SPL.
 : WW WWWW WW    WWWW WWWWWWW WWWWW W WWW WW WWWW WW WWWWWWWW WWWW
 )";
-}
 
 void compute_fourth_order_three_way(DesignValues& v)
 {
@@ -74,10 +73,43 @@ void compute_fourth_order_three_way(DesignValues& v)
     v.part("L8", stored(wide{l7} / wide{1.9887}), "mH");
 }
 
-void draw_fourth_order_three_way(const DesignValues& v)
+void draw_fourth_order_three_way(Screen& screen, const DesignValues& v)
 {
-    draw_schematic(v, {{0, three_way::heading},
-                       {1, section::fourth_order_tweeter},
-                       {4, midrange},
-                       {5, section::fourth_order_woofer, {{"L3", "L7"}, {"L4", "L8"}, {"C3", "C7"}, {"C4", "C8"}}}});
+    draw_schematic(screen, v,
+                   {{0, three_way::heading},
+                    {1, section::fourth_order_tweeter},
+                    {4, midrange},
+                    {5, section::fourth_order_woofer, {{"L3", "L7"}, {"L4", "L8"}, {"C3", "C7"}, {"C4", "C8"}}}});
 }
+
+const NetworkDescription fourth_order_three_way_network = {
+    {{"C1", "in", "t1"},
+     {"L1", "t1", "0"},
+     {"C2", "t1", "t2"},
+     {"L2", "t2", "0"},
+     {"C3", "in", "m1"},
+     {"L3", "m1", "0"},
+     {"C4", "m1", "m2"},
+     {"L4", "m2", "0"},
+     {"L5", "m2", "m3"},
+     {"C5", "m3", "0"},
+     {"L6", "m3", "m4"},
+     {"C6", "m4", "0"},
+     {"L7", "in", "w1"},
+     {"C7", "w1", "0"},
+     {"L8", "w1", "w2"},
+     {"C8", "w2", "0"}},
+    {tweeter_at("t2", "0"), midrange_at("m4", "0"), woofer_at("w2", "0")},
+    {"f_lo", "f_hi"},
+};
+}
+
+extern const Design fourth_order_three_way_design = {
+    .key = '8',
+    .name = "fourth order three-way",
+    .family = Family::three_way,
+    .entry_screen = three_way_entry_screen,
+    .compute = compute_fourth_order_three_way,
+    .draw = draw_fourth_order_three_way,
+    .network = &fourth_order_three_way_network,
+};

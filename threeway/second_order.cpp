@@ -67,7 +67,6 @@ const std::string_view midrange = R"(
 |               Also note the reversed polarity.
 :               WWWW WWWW WWW WWWWWWWW WWWWWWWWW
 )";
-}
 
 void compute_second_order_three_way(DesignValues& v)
 {
@@ -86,10 +85,35 @@ void compute_second_order_three_way(DesignValues& v)
     v.part("C4", capacitor_uf(0.0791, z_l, f_lo), "uF");
 }
 
-void draw_second_order_three_way(const DesignValues& v)
+void draw_second_order_three_way(Screen& screen, const DesignValues& v)
 {
-    draw_schematic(v, {{0, three_way::heading},
-                       {1, tweeter},
-                       {2, midrange},
-                       {3, section::second_order_woofer, {{"L2", "L4"}, {"C2", "C4"}}}});
+    draw_schematic(screen, v,
+                   {{0, three_way::heading},
+                    {1, tweeter},
+                    {2, midrange},
+                    {3, section::second_order_woofer, {{"L2", "L4"}, {"C2", "C4"}}}});
 }
+
+const NetworkDescription second_order_three_way_network = {
+    {{"C1", "in", "t1"},
+     {"L1", "t1", "0"},
+     {"C2", "in", "m1"},
+     {"L2", "m1", "0"},
+     {"L3", "m1", "m2"},
+     {"C3", "m2", "0"},
+     {"L4", "in", "w1"},
+     {"C4", "w1", "0"}},
+    {tweeter_at("t1", "0"), midrange_at("0", "m2"), woofer_at("w1", "0")},
+    {"f_lo", "f_hi"},
+};
+}
+
+extern const Design second_order_three_way_design = {
+    .key = '4',
+    .name = "second order three-way",
+    .family = Family::three_way,
+    .entry_screen = three_way_entry_screen,
+    .compute = compute_second_order_three_way,
+    .draw = draw_second_order_three_way,
+    .network = &second_order_three_way_network,
+};

@@ -40,7 +40,6 @@ const std::string_view midrange = R"(
 | ** note **    This circuit gives a .85 dB gain in midrange SPL.
 : WW WWWW WW    WWWW WWWWWWW WWWWW W WWW WW WWWW WW WWWWWWWW WWWW
 )";
-}
 
 void compute_third_order_three_way(DesignValues& v)
 {
@@ -63,10 +62,39 @@ void compute_third_order_three_way(DesignValues& v)
     v.part("L6", inductor_mh(z_l, 0.0852, f_lo), "mH");
 }
 
-void draw_third_order_three_way(const DesignValues& v)
+void draw_third_order_three_way(Screen& screen, const DesignValues& v)
 {
-    draw_schematic(v, {{0, three_way::heading},
-                       {0, section::third_order_tweeter},
-                       {3, midrange},
-                       {5, section::third_order_woofer, {{"L2", "L5"}, {"L3", "L6"}, {"C3", "C6"}}}});
+    draw_schematic(screen, v,
+                   {{0, three_way::heading},
+                    {0, section::third_order_tweeter},
+                    {3, midrange},
+                    {5, section::third_order_woofer, {{"L2", "L5"}, {"L3", "L6"}, {"C3", "C6"}}}});
 }
+
+const NetworkDescription third_order_three_way_network = {
+    {{"C1", "in", "t1"},
+     {"L1", "t1", "0"},
+     {"C2", "t1", "t2"},
+     {"L2", "in", "m1"},
+     {"C3", "m1", "0"},
+     {"L3", "m1", "m2"},
+     {"C4", "m2", "m3"},
+     {"L4", "m3", "0"},
+     {"C5", "m3", "m4"},
+     {"L5", "in", "w1"},
+     {"C6", "w1", "0"},
+     {"L6", "w1", "w2"}},
+    {tweeter_at("t2", "0"), midrange_at("m4", "0"), woofer_at("w2", "0")},
+    {"f_lo", "f_hi"},
+};
+}
+
+extern const Design third_order_three_way_design = {
+    .key = '6',
+    .name = "third order three-way",
+    .family = Family::three_way,
+    .entry_screen = three_way_entry_screen,
+    .compute = compute_third_order_three_way,
+    .draw = draw_third_order_three_way,
+    .network = &third_order_three_way_network,
+};

@@ -10,7 +10,6 @@ const std::string_view heading = R"(
 |                                                    CROSSOVER at {f_c:%.0f} Hz
 :                                                    YYYYYYYYY YY YYYYYYYYYY YY
 )";
-}
 
 void compute_first_order_two_way(DesignValues& v)
 {
@@ -19,7 +18,24 @@ void compute_first_order_two_way(DesignValues& v)
     v.part("L1", stored(wide{z_l} / (wide{f_c} * wide{6.28}) / wide{0.001}), "mH");
 }
 
-void draw_first_order_two_way(const DesignValues& v)
+void draw_first_order_two_way(Screen& screen, const DesignValues& v)
 {
-    draw_schematic(v, {{0, heading}, {7, section::first_order_tweeter}, {9, section::first_order_woofer}});
+    draw_schematic(screen, v, {{0, heading}, {7, section::first_order_tweeter}, {9, section::first_order_woofer}});
 }
+
+const NetworkDescription first_order_two_way_network = {
+    {{"C1", "in", "t1"}, {"L1", "in", "w1"}},
+    {tweeter_at("t1", "0"), woofer_at("w1", "0")},
+    {"f_c"},
+};
+}
+
+extern const Design first_order_two_way_design = {
+    .key = '1',
+    .name = "first order Butterworth two-way",
+    .family = Family::two_way,
+    .entry_screen = two_way_entry_screen,
+    .compute = compute_first_order_two_way,
+    .draw = draw_first_order_two_way,
+    .network = &first_order_two_way_network,
+};

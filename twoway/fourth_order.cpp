@@ -12,7 +12,6 @@ const std::string_view heading = R"(
 |                                                   CROSSOVER at {f_c:%.0f} Hz
 :                                                   YYYYYYYYY YY YYYYYYYYYY YY
 )";
-}
 
 void compute_fourth_order_two_way(DesignValues& v)
 {
@@ -31,7 +30,31 @@ void compute_fourth_order_two_way(DesignValues& v)
     v.part("L4", stored(wide{l3} / wide{2.0f}), "mH");
 }
 
-void draw_fourth_order_two_way(const DesignValues& v)
+void draw_fourth_order_two_way(Screen& screen, const DesignValues& v)
 {
-    draw_schematic(v, {{0, heading}, {5, section::fourth_order_tweeter}, {10, section::fourth_order_woofer}});
+    draw_schematic(screen, v, {{0, heading}, {5, section::fourth_order_tweeter}, {10, section::fourth_order_woofer}});
 }
+
+const NetworkDescription fourth_order_two_way_network = {
+    {{"C1", "in", "t1"},
+     {"L1", "t1", "0"},
+     {"C2", "t1", "t2"},
+     {"L2", "t2", "0"},
+     {"L3", "in", "w1"},
+     {"C3", "w1", "0"},
+     {"L4", "w1", "w2"},
+     {"C4", "w2", "0"}},
+    {tweeter_at("t2", "0"), woofer_at("w2", "0")},
+    {"f_c"},
+};
+}
+
+extern const Design fourth_order_two_way_design = {
+    .key = '7',
+    .name = "fourth order Linkwitz-Riley two-way",
+    .family = Family::two_way,
+    .entry_screen = two_way_entry_screen,
+    .compute = compute_fourth_order_two_way,
+    .draw = draw_fourth_order_two_way,
+    .network = &fourth_order_two_way_network,
+};

@@ -36,7 +36,6 @@ const std::string_view second_order_tweeter = R"(
 |-
 :W
 )";
-}
 
 void compute_second_order_two_way(DesignValues& v)
 {
@@ -47,7 +46,24 @@ void compute_second_order_two_way(DesignValues& v)
     v.part("L2", stored(wide{z_l} * wide{0.3183} / f_c / wide{0.001}), "mH");
 }
 
-void draw_second_order_two_way(const DesignValues& v)
+void draw_second_order_two_way(Screen& screen, const DesignValues& v)
 {
-    draw_schematic(v, {{0, heading}, {6, second_order_tweeter}, {11, section::second_order_woofer}});
+    draw_schematic(screen, v, {{0, heading}, {6, second_order_tweeter}, {11, section::second_order_woofer}});
 }
+
+const NetworkDescription second_order_two_way_network = {
+    {{"C1", "in", "t1"}, {"L1", "t1", "0"}, {"L2", "in", "w1"}, {"C2", "w1", "0"}},
+    {tweeter_at("0", "t1"), woofer_at("w1", "0")},
+    {"f_c"},
+};
+}
+
+extern const Design second_order_two_way_design = {
+    .key = '3',
+    .name = "second order Linkwitz-Riley two-way",
+    .family = Family::two_way,
+    .entry_screen = two_way_entry_screen,
+    .compute = compute_second_order_two_way,
+    .draw = draw_second_order_two_way,
+    .network = &second_order_two_way_network,
+};

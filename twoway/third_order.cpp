@@ -11,7 +11,6 @@ const std::string_view heading = R"(
 |                                                      CROSSOVER at {f_c:%.0f} Hz
 :                                                      YYYYYYYYY YY YYYYYYYYYY YY
 )";
-}
 
 void compute_third_order_two_way(DesignValues& v)
 {
@@ -24,7 +23,29 @@ void compute_third_order_two_way(DesignValues& v)
     v.part("L3", stored(wide{z_l} * wide{0.0796} / f_c / wide{0.001}), "mH");
 }
 
-void draw_third_order_two_way(const DesignValues& v)
+void draw_third_order_two_way(Screen& screen, const DesignValues& v)
 {
-    draw_schematic(v, {{0, heading}, {6, section::third_order_tweeter}, {8, section::third_order_woofer}});
+    draw_schematic(screen, v, {{0, heading}, {6, section::third_order_tweeter}, {8, section::third_order_woofer}});
 }
+
+const NetworkDescription third_order_two_way_network = {
+    {{"C1", "in", "t1"},
+     {"L1", "t1", "0"},
+     {"C2", "t1", "t2"},
+     {"L2", "in", "w1"},
+     {"C3", "w1", "0"},
+     {"L3", "w1", "w2"}},
+    {tweeter_at("t2", "0"), woofer_at("w2", "0")},
+    {"f_c"},
+};
+}
+
+extern const Design third_order_two_way_design = {
+    .key = '5',
+    .name = "third order Butterworth two-way",
+    .family = Family::two_way,
+    .entry_screen = two_way_entry_screen,
+    .compute = compute_third_order_two_way,
+    .draw = draw_third_order_two_way,
+    .network = &third_order_two_way_network,
+};

@@ -1,4 +1,4 @@
-#include "design/design.h"
+#include "types/design.h"
 
 #include <cstdlib>
 #include <stdexcept>
@@ -10,16 +10,6 @@ float DesignValues::operator[](std::string_view name) const
             if (quantity.name == name)
                 return quantity.value;
     throw std::out_of_range(std::string("no design value named ").append(name));
-}
-
-const Design* find_design(int key)
-{
-    if (key >= 'A' && key <= 'Z')
-        key = key - 'A' + 'a';
-    for (const Design& design : designs())
-        if (design.key == key)
-            return &design;
-    return nullptr;
 }
 
 DesignValues compute_design(const Design& design, std::span<const float> entries)

@@ -1,0 +1,55 @@
+#include "cli/driver_files.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "response/measured.h"
+
+namespace {
+std::string role_list(const Design& design)
+{
+    std::string roles;
+    const std::vector<DriverPlace>& drivers = design.network->drivers;
+    for (std::size_t i = 0; i < drivers.size(); ++i)
+        roles += std::string(i == 0 ? "" : i + 1 == drivers.size() ? " or " : ", ") + drivers[i].role;
+    return roles;
+}
+
+bool has_role(const Design& design, const std::string& role)
+{
+    const std::vector<DriverPlace>& drivers = design.network->drivers;
+    return std::any_of(drivers.begin(), drivers.end(), [&](const DriverPlace& d) { return role == d.role; });
+}
+}
+
+const char* option_of(MeasurementKind kind) { return kind == MeasurementKind::impedance ? "--zma" : "--frd"; }
+
+std::optional<std::string> add_driver_files(std::vector<DriverFile>& files, const Design& design, MeasurementKind kind,
+                                            const std::vector<std::string>& values)
+{
+    std::string option = option_of(kind);
+    for (const std::string& value : values) {
+        std::size_t equals = value.find('=');
+        if (equals == 0 || equals == std::string::npos || equals + 1 == value.size())
+            return option + " takes ROLE=FILE, got \"" + value + "\"";
+        std::string role = value.substr(0, equals);
+        if (!has_role(design, role))
+            return option + " ROLE for design " + static_cast<char>(std::toupper(design.key)) + " is " +
+                   role_list(design) + ", got \"" + role + "\"";
+        for (const DriverFile& file : files)
+            if (file.kind == kind && file.role == role)
+                return option + " gives the " + role + " twice";
+        files.push_back({kind, role, value.substr(equals + 1)});
+    }
+    return std::nullopt;
+}
+
+DriverFiles read_driver_files(const std::vector<DriverFile>& files)
+{
+    DriverFiles read;
+    for (const DriverFile& file : files) {
+        auto curve = std::make_shared<const MeasuredCurve>(read_measurement(file.file, file.kind));
+        (file.kind == MeasurementKind::impedance ? read.impedance : read.sound)[file.role] = curve;
+    }
+    return read;
+}

@@ -1,0 +1,29 @@
+// The measured files the command line gives a design's drivers:
+// --zma ROLE=FILE (an impedance) and --frd ROLE=FILE (a response).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "design/design.h"
+#include "response/measurement.h"
+#include "response/networks.h"
+
+struct DriverFile {
+    MeasurementKind kind;
+    std::string role;  // "tweeter", "midrange", "woofer", "driver"
+    std::string file;  // UTF-8
+};
+
+// "--zma" or "--frd".
+const char* option_of(MeasurementKind kind);
+
+// The files of the ROLE=FILE values of one option for the design, or a usage
+// error: a value without ROLE= or FILE, a role the design does not have, a
+// role given twice.
+std::optional<std::string> add_driver_files(std::vector<DriverFile>& files, const Design& design, MeasurementKind kind,
+                                            const std::vector<std::string>& values);
+
+// Every file read. Throws MeasurementError for a file that cannot be read or is refused.
+DriverFiles read_driver_files(const std::vector<DriverFile>& files);

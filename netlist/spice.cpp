@@ -1,0 +1,135 @@
+#include "netlist/spice.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <stdexcept>
+
+#include "response/networks.h"
+#include "response/printed.h"
+
+namespace {
+void check_value(const std::string& name, double value)
+{
+    if (!(value > 0 && std::isfinite(value)))
+        throw std::domain_error(name + " is " + printed("%g", value) + ", not a positive finite value");
+}
+
+// The scale factor of a component's unit: its value stays the number the
+// schematic prints from ("0.76394m" for 0.76394 mH).
+const char* unit_suffix(const std::string& unit)
+{
+    if (unit == "uF")
+        return "u";
+    if (unit == "mH")
+        return "m";
+    if (unit == "ohms")
+        return "";
+    throw std::logic_error("a part in " + unit + " has no SPICE scale factor");
+}
+
+const Quantity& component(const DesignValues& values, const std::string& name)
+{
+    for (const Quantity& quantity : values.components)
+        if (quantity.name == name)
+            return quantity;
+    throw std::logic_error("the network names a part the design does not have: " + name);
+}
+
+std::string title(const Design& design, const DesignValues& values, std::optional<Series> series)
+{
+    std::string text = printed("Tarrowby %c", static_cast<char>(std::toupper(static_cast<unsigned char>(design.key))));
+    for (const Quantity& input : values.inputs)
+        text += printed(" %g", static_cast<double>(input.value));
+    text += std::string(": ") + design.name;
+    if (series)
+        text += printed(" with %s parts", series_name(*series));
+    return text + "\n";
+}
+
+std::string input_comments(const Design& design, const DesignValues& values)
+{
+    std::string text;
+    for (std::size_t i = 0; i < design.entries.size() && i < values.inputs.size(); ++i) {
+        const Entry& entry = design.entries[i];
+        std::string value = printed("%g", static_cast<double>(values.inputs[i].value));
+        if (*entry.unit)
+            value += std::string(" ") + entry.unit;
+        text += printed("* %s = %s (%s)\n", entry.name, value.c_str(), entry.description);
+    }
+    return text;
+}
+
+std::string part_line(const NetworkPart& part, const DesignValues& values, std::optional<Series> series)
+{
+    const Quantity& exact = component(values, part.name);
+    check_value(part.name, exact.value);
+    const char* suffix = unit_suffix(exact.unit);
+    std::string exact_text = printed("%.9g%s", static_cast<double>(exact.value), suffix);
+    std::string line = printed("%s %s %s ", part.name, part.a, part.b);
+    if (!series)
+        return line + exact_text + "\n";
+    // The preferred value as the series lists it, not as the float it is stored in.
+    std::string preferred = preferred_text(nearest_preferred(exact.value, *series));
+    return line + preferred + suffix + " ; exact " + exact_text + "\n";
+}
+
+// A value in SPICE's notation to 9 significant digits: the number, then the
+// scale factor of its engineering exponent ("699.999975u", "43.4000011").
+std::string spice_number(double value)
+{
+    static const char* const suffixes[] = {"f", "p", "n", "u", "m", "", "k", "meg", "g", "t"};
+    int exponent = value == 0 ? 0 : static_cast<int>(std::floor(std::log10(std::abs(value)) / 3)) * 3;
+    exponent = std::max(-15, std::min(12, exponent));
+    std::string number = printed("%.9g", value / std::pow(10.0, exponent));
+    return number + suffixes[(exponent + 15) / 3];
+}
+
+// V(a,b) as a SPICE expression, ground left out.
+std::string voltage_between(const std::string& plus, const std::string& minus)
+{
+    if (minus == amplifier_minus)
+        return "V(" + plus + ")";
+    if (plus == amplifier_minus)
+        return "-V(" + minus + ")";
+    return "V(" + plus + "," + minus + ")";
+}
+
+std::string drivers(const Design& design, const DesignValues& values)
+{
+    std::string text, sum;
+    for (const DriverPlace& driver : design.network->drivers) {
+        std::vector<ModelElement> model = driver_model(driver, values);
+        if (model.empty()) {
+            text += printed("* %s: no model; the network alone across the source\n", driver.role);
+            continue;
+        }
+        text += printed("* %s (%s), + terminal at node %s\n", driver.role, pass_name(driver.pass), driver.plus);
+        for (const ModelElement& element : model) {
+            check_value(element.name, element.value);
+            text += element.name + " " + element.a + " " + element.b + " " + spice_number(element.value) + "\n";
+        }
+        if (driver.pass == Pass::full)
+            continue;
+        std::string term = voltage_between(driver.plus, driver.minus);
+        sum += sum.empty() || term[0] == '-' ? term : "+" + term;
+    }
+    if (!sum.empty())
+        text += "* the acoustic sum: every driver's voltage from its + terminal to its - terminal\n"
+                "Bsum sum 0 V=" +
+                sum + "\n";
+    return text;
+}
+}
+
+std::string spice_netlist(const Design& design, const DesignValues& values, std::optional<Series> series)
+{
+    std::string text = title(design, values, series) + input_comments(design, values);
+    if (series)
+        text += printed("* the parts as %s preferred values, the exact value beside each\n", series_name(*series));
+    text += "Vin in 0 AC 1\n";
+    for (const NetworkPart& part : design.network->parts)
+        text += part_line(part, values, series);
+    text += drivers(design, values);
+    return text + ".ac dec 100 20 20k\n.end\n";
+}

@@ -1,0 +1,21 @@
+// A design's network as a SPICE netlist, read from its network description:
+// every part by the name its schematic prints, every driver as the model the
+// response analyses, and an AC sweep of the audio band.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "design/design.h"
+#include "response/parts.h"
+
+// The netlist that ngspice and the common commercial SPICE programs read as
+// it is: a title of the design and its entries, the inputs as comments, a
+// source of 1 V AC between "in" and "0", the parts, the drivers (a crossover's
+// as resistors Rtweeter, Rmidrange, Rwoofer whose first node is their +
+// terminal, with their sum as node "sum"), ".ac dec 100 20 20k" and ".end".
+// With a series the parts are its preferred values, each with the exact value
+// in a comment beside it. ASCII only. Throws std::domain_error for a value
+// that is not a positive finite number.
+std::string spice_netlist(const Design& design, const DesignValues& values,
+                          std::optional<Series> series = std::nullopt);

@@ -1,0 +1,63 @@
+#include "response/csv.h"
+
+#include <vector>
+
+#include "response/printed.h"
+
+namespace {
+struct Column {
+    std::string name;
+    const std::vector<double>* values;
+};
+
+// "tweeter (E12)" as "tweeter_E12".
+std::string column_stem(const std::string& curve_name)
+{
+    std::string stem;
+    for (char c : curve_name) {
+        if (c == ' ')
+            stem += '_';
+        else if (c != '(' && c != ')')
+            stem += c;
+    }
+    return stem;
+}
+
+// A field as RFC 4180 quotes it where it must.
+std::string field(const std::string& text)
+{
+    if (text.find_first_of(",\"\r\n") == std::string::npos)
+        return text;
+    std::string quoted = "\"";
+    for (char c : text)
+        quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return quoted + "\"";
+}
+
+std::vector<Column> columns_of(const Response& response)
+{
+    std::string magnitude = std::string("_") + scale_key(response.scale);
+    std::vector<Column> columns{{"frequency_hz", &response.frequencies}};
+    for (const Curve& curve : response.curves) {
+        std::string stem = column_stem(curve.name);
+        columns.push_back({stem + magnitude, &curve.magnitude});
+        columns.push_back({stem + "_phase_deg", &curve.phase_deg});
+    }
+    return columns;
+}
+}
+
+std::string response_csv(const Response& response)
+{
+    std::vector<Column> columns = columns_of(response);
+    std::string text;
+    for (std::size_t c = 0; c < columns.size(); ++c)
+        text += (c > 0 ? "," : "") + field(columns[c].name);
+    text += "\r\n";
+    for (std::size_t row = 0; row < response.frequencies.size(); ++row) {
+        for (std::size_t c = 0; c < columns.size(); ++c)
+            text += (c > 0 ? "," : "") + printed("%.12g", (*columns[c].values)[row]);
+        text += "\r\n";
+    }
+    return text;
+}

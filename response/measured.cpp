@@ -1,0 +1,46 @@
+#include "response/measured.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "response/minimum_phase.h"
+
+std::vector<double> unwrapped_radians(const std::vector<double>& degrees)
+{
+    std::vector<double> radians;
+    double turns = 0;
+    for (std::size_t i = 0; i < degrees.size(); ++i) {
+        if (i > 0)
+            turns -= 360 * std::round((degrees[i] - degrees[i - 1]) / 360);
+        radians.push_back((degrees[i] + turns) * std::numbers::pi / 180);
+    }
+    return radians;
+}
+
+MeasuredCurve::MeasuredCurve(const Measurement& measurement)
+    : kind_(measurement.kind), phase_derived_(measurement.phase_deg.empty()), lowest_hz_(measurement.hz.front()),
+      highest_hz_(measurement.hz.back())
+{
+    for (std::size_t i = 0; i < measurement.hz.size(); ++i) {
+        log_hz_.push_back(std::log(measurement.hz[i]));
+        double magnitude = measurement.magnitude[i];
+        log_magnitude_.push_back(kind_ == MeasurementKind::response ? magnitude * std::numbers::ln10 / 20
+                                                                    : std::log(magnitude));
+    }
+    phase_rad_ = phase_derived_ ? minimum_phase(log_hz_, log_magnitude_) : unwrapped_radians(measurement.phase_deg);
+}
+
+std::complex<double> MeasuredCurve::at(double hz) const
+{
+    double u = std::log(hz);
+    auto above = std::upper_bound(log_hz_.begin(), log_hz_.end(), u);
+    std::size_t b = std::clamp<std::size_t>(static_cast<std::size_t>(above - log_hz_.begin()), 1, log_hz_.size() - 1);
+    std::size_t a = b - 1;
+    double t = std::clamp((u - log_hz_[a]) / (log_hz_[b] - log_hz_[a]), 0.0, 1.0);
+    double magnitude = log_magnitude_[a] + t * (log_magnitude_[b] - log_magnitude_[a]);
+    double phase = phase_rad_[a] + t * (phase_rad_[b] - phase_rad_[a]);
+    return std::polar(std::exp(magnitude), phase);
+}
+
+bool MeasuredCurve::covers(double hz) const { return hz >= lowest_hz_ && hz <= highest_hz_; }

@@ -1,0 +1,87 @@
+// The curves as CSV, read back as a spreadsheet would and held against the
+// JSON's numbers.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "design/design.h"
+#include "response/csv.h"
+#include "response/json.h"
+#include "response/response.h"
+
+namespace {
+struct CsvCase {
+    char key;
+    std::vector<float> entries;
+    std::optional<Series> series;
+    std::vector<std::string> header;  // the first columns
+};
+
+void PrintTo(const CsvCase& c, std::ostream* os) { *os << "design " << c.key; }
+
+std::vector<std::vector<std::string>> read_csv(const std::string& text)
+{
+    std::vector<std::vector<std::string>> rows;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find("\r\n", at);
+        EXPECT_NE(end, std::string::npos) << "a line that does not end in CR LF";
+        if (end == std::string::npos)
+            break;
+        std::string line = text.substr(at, end - at);
+        EXPECT_EQ(line.find_first_of("\r\n\""), std::string::npos) << line;
+        std::vector<std::string>& row = rows.emplace_back();
+        std::istringstream fields(line);
+        for (std::string field; std::getline(fields, field, ',');)
+            row.push_back(field);
+        at = end + 2;
+    }
+    return rows;
+}
+
+class CsvOfAResponse : public ::testing::TestWithParam<CsvCase> {};
+
+TEST_P(CsvOfAResponse, HoldsTheJsonsNumbersUnderOneColumnEach)
+{
+    const CsvCase& c = GetParam();
+    const Design& design = *find_design(c.key);
+    Response response = design_response(design, compute_design(design, c.entries), c.series);
+    nlohmann::json json = response_json(response);
+    std::vector<std::vector<std::string>> rows = read_csv(response_csv(response));
+
+    const char* magnitude = response.scale == Scale::decibels ? "db" : "ohms";
+    ASSERT_EQ(rows.size(), json["frequencies"].size() + 1);
+    const std::vector<std::string>& header = rows.front();
+    ASSERT_EQ(header.size(), 1 + 2 * json["curves"].size());
+    EXPECT_EQ(std::vector<std::string>(header.begin(), header.begin() + static_cast<long>(c.header.size())), c.header);
+    for (std::size_t row = 1; row < rows.size(); ++row) {
+        ASSERT_EQ(rows[row].size(), header.size()) << row;
+        EXPECT_NEAR(std::stod(rows[row][0]), json["frequencies"][row - 1].get<double>(), 1e-6);
+        for (std::size_t k = 0; k < json["curves"].size(); ++k) {
+            const nlohmann::json& curve = json["curves"][k];
+            EXPECT_NEAR(std::stod(rows[row][1 + 2 * k]), curve[magnitude][row - 1].get<double>(), 1e-6)
+                << header[1 + 2 * k] << " row " << row;
+            EXPECT_NEAR(std::stod(rows[row][2 + 2 * k]), curve["phase_deg"][row - 1].get<double>(), 1e-6)
+                << header[2 + 2 * k] << " row " << row;
+        }
+    }
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Csv, CsvOfAResponse,
+    ::testing::Values(
+        CsvCase{'3', {2500, 6, 8}, Series::e12,
+                {"frequency_hz", "tweeter_db", "tweeter_phase_deg", "woofer_db", "woofer_phase_deg", "sum_db",
+                 "sum_phase_deg", "tweeter_E12_db", "tweeter_E12_phase_deg"}},
+        CsvCase{'8', {173, 5.3f, 11.9f, 3.7f}, std::nullopt,
+                {"frequency_hz", "tweeter_db", "tweeter_phase_deg", "midrange_db", "midrange_phase_deg",
+                 "woofer_db", "woofer_phase_deg", "sum_db", "sum_phase_deg"}},
+        CsvCase{'i', {0.7f, 6.3f}, Series::e24,
+                {"frequency_hz", "driver_ohms", "driver_phase_deg", "with_network_ohms", "with_network_phase_deg",
+                 "with_network_E24_ohms", "with_network_E24_phase_deg"}}),
+    [](const auto& info) { return std::string("Design") + info.param.key; });
+// clang-format on
+}

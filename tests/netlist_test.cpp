@@ -1,0 +1,290 @@
+// The SPICE netlist of every design, solved by ngspice: its driver voltages,
+// their sum and the input impedance against the program's response.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstdio>
+#include <fstream>
+#include <numbers>
+#include <random>
+#include <sstream>
+
+#include "design/design.h"
+#include "netlist/spice.h"
+#include "response/printed.h"
+#include "response/response.h"
+#include "tests/run_binary.h"
+#include "tests/screen_fixture.h"
+#include "tests/worked_examples.h"
+
+namespace {
+using complex = std::complex<double>;
+
+struct NetlistCase {
+    char key;
+    std::vector<std::string> entries;  // as typed
+    std::optional<Series> series;
+};
+
+std::string case_label(const NetlistCase& c)
+{
+    std::string label(1, c.key);
+    for (const std::string& entry : c.entries)
+        label += " " + entry;
+    return c.series ? label + " " + series_name(*c.series) : label;
+}
+
+void PrintTo(const NetlistCase& c, std::ostream* os) { *os << case_label(c); }
+
+DesignValues values_of(const NetlistCase& c)
+{
+    std::vector<float> entries;
+    for (const std::string& entry : c.entries)
+        entries.push_back(entry_value(entry));
+    return compute_design(*find_design(c.key), entries);
+}
+
+// Entries a builder might type, each within its field: as many decimals as fit.
+std::string random_entry(const Entry& entry, std::mt19937& random)
+{
+    auto uniform = [&random](double low, double high) { return std::uniform_real_distribution(low, high)(random); };
+    auto typed = [&entry](double value, int decimals) {
+        std::string text = printed("%.*f", decimals, value);
+        while (text.size() > static_cast<std::size_t>(entry.field_length) && decimals > 0)
+            text = printed("%.*f", --decimals, value);
+        return text;
+    };
+    std::string name = entry.name;
+    if (name == "f_c")
+        return typed(std::exp(uniform(std::log(40.0), std::log(16000.0))), 0);
+    if (name == "f_lo")
+        return typed(std::exp(uniform(std::log(60.0), std::log(1500.0))), 0);
+    if (name == "Fs")
+        return typed(uniform(15, 150), 1);
+    if (name == "Le")
+        return typed(uniform(0.05, 3), 2);
+    if (name == "Qes")
+        return typed(uniform(0.2, 1.5), 2);
+    if (name == "Qms")
+        return typed(uniform(1, 12), 1);
+    return typed(uniform(2, 16), 1);  // impedances and Re
+}
+
+std::vector<NetlistCase> netlist_cases()
+{
+    std::vector<NetlistCase> cases;
+    std::mt19937 random(18);
+    for (const WorkedExample& example : worked_examples()) {
+        cases.push_back({example.menu_key, example.entries, std::nullopt});
+        cases.push_back({example.menu_key, example.entries, Series::e12});
+        for (int draw = 0; draw < 3; ++draw) {
+            NetlistCase c{example.menu_key, {}, std::nullopt};
+            for (const Entry& entry : find_design(example.menu_key)->entries)
+                c.entries.push_back(random_entry(entry, random));
+            if (draw == 2)
+                c.series = Series::e12;
+            cases.push_back(c);
+        }
+    }
+    return cases;
+}
+
+// The columns ngspice's wrdata writes: the frequency, then the real and the
+// imaginary part of each vector.
+struct Solution {
+    std::vector<double> hz;
+    std::vector<std::vector<complex>> vectors;  // [vector][frequency]
+};
+
+void read_wrdata(const std::string& file, std::size_t count, Solution& solution)
+{
+    std::ifstream in(file);
+    ASSERT_TRUE(in) << file;
+    solution.vectors.resize(count);
+    std::string line;
+    std::getline(in, line);  // the names
+    while (std::getline(in, line)) {
+        std::istringstream columns(line);
+        double hz = 0;
+        columns >> hz;
+        solution.hz.push_back(hz);
+        for (std::size_t v = 0; v < count; ++v) {
+            double re = 0, im = 0;
+            if (!(columns >> re >> im))
+                ADD_FAILURE() << "short line: " << line;
+            solution.vectors[v].push_back({re, im});
+        }
+    }
+}
+
+// Runs the netlist through ngspice in batch mode at the response's own
+// frequencies: the 1/24-octave sweep from 20 Hz and then 20 kHz itself.
+Solution solve_in_ngspice(const std::string& netlist, const std::vector<std::string>& vectors)
+{
+    static int runs = 0;
+    std::string stem =
+        testing::TempDir() + "tarrowby_netlist_" + std::to_string(getpid()) + "_" + std::to_string(++runs);
+    std::string saved;
+    for (const std::string& vector : vectors)
+        saved += " " + vector;
+    std::string control = ".control\nset wr_singlescale\nset wr_vecnames\noption numdgt=15\n"
+                          "ac oct 24 20 20k\nwrdata " +
+                          stem + "_sweep.txt" + saved + "\nac lin 1 20k 20k\nwrdata " + stem + "_end.txt" + saved +
+                          "\nquit 0\n.endc\n";
+    std::string circuit = netlist;
+    std::size_t end = circuit.rfind(".end\n");
+    circuit.insert(end, control);
+    std::ofstream(stem + ".cir") << circuit;
+    std::string command = "ngspice -b " + stem + ".cir > " + stem + ".log 2>&1";
+    int status = std::system(command.c_str());
+    Solution solution;
+    std::ifstream log(stem + ".log");
+    std::string log_text((std::istreambuf_iterator<char>(log)), {});
+    EXPECT_EQ(status, 0) << log_text;
+    EXPECT_EQ(log_text.find("rror"), std::string::npos) << log_text;
+    EXPECT_EQ(log_text.find("arning"), std::string::npos) << log_text;
+    read_wrdata(stem + "_sweep.txt", vectors.size(), solution);
+    read_wrdata(stem + "_end.txt", vectors.size(), solution);
+    for (const char* suffix : {".cir", ".log", "_sweep.txt", "_end.txt"})
+        std::remove((stem + suffix).c_str());
+    return solution;
+}
+
+// The largest disagreement seen over every netlist, for the record.
+struct Disagreement {
+    double db = 0, degrees = 0, percent = 0;
+    int netlists = 0;
+    ~Disagreement()
+    {
+        if (netlists > 0)
+            std::printf("largest disagreement with ngspice over %d netlists: %.3g dB, %.3g degrees, %.3g %%\n",
+                        netlists, db, degrees, percent);
+    }
+};
+Disagreement largest;
+
+double phase_difference(complex a, complex b) { return std::abs(std::arg(a / b)) * 180 / std::numbers::pi; }
+
+void expect_level(const Curve& curve, std::size_t i, complex spice, const std::string& what)
+{
+    double db = 20 * std::log10(std::abs(spice)) - curve.magnitude[i];
+    double degrees = phase_difference(spice, std::polar(1.0, curve.phase_deg[i] * std::numbers::pi / 180));
+    largest.db = std::max(largest.db, std::abs(db));
+    largest.degrees = std::max(largest.degrees, degrees);
+    EXPECT_LT(std::abs(db), 0.001) << what;
+    EXPECT_LT(degrees, 0.01) << what;
+}
+
+void expect_impedance(const Curve& curve, std::size_t i, complex spice, const std::string& what)
+{
+    double percent = std::abs(std::abs(spice) / curve.magnitude[i] - 1) * 100;
+    double degrees = phase_difference(spice, std::polar(1.0, curve.phase_deg[i] * std::numbers::pi / 180));
+    largest.percent = std::max(largest.percent, percent);
+    largest.degrees = std::max(largest.degrees, degrees);
+    EXPECT_LT(percent, 0.001) << what;
+    EXPECT_LT(degrees, 0.01) << what;
+}
+
+std::vector<const Curve*> curves_of(const Response& response, bool preferred)
+{
+    std::vector<const Curve*> curves;
+    for (const Curve& curve : response.curves)
+        if (curve.preferred == preferred)
+            curves.push_back(&curve);
+    return curves;
+}
+
+// The second node of the netlist's element of that name.
+std::string second_node(const std::string& netlist, const std::string& name)
+{
+    std::size_t at = netlist.find("\n" + name + " ");
+    std::istringstream line(netlist.substr(at + 1, netlist.find('\n', at + 1) - at - 1));
+    std::string element, a, b;
+    line >> element >> a >> b;
+    return b;
+}
+
+class NetlistInNgspice : public ::testing::TestWithParam<NetlistCase> {};
+
+TEST_P(NetlistInNgspice, AgreesWithTheResponseAtEveryFrequency)
+{
+    const NetlistCase& c = GetParam();
+    const Design& design = *find_design(c.key);
+    DesignValues values = values_of(c);
+    std::string netlist = spice_netlist(design, values, c.series);
+    Response response = design_response(design, values, c.series);
+    std::vector<const Curve*> curves = curves_of(response, c.series.has_value());
+
+    // Every node a driver's terminal or its model's resistor Re touches, then the sum.
+    std::vector<std::string> vectors{"i(vin)"};
+    auto vector_of = [&vectors](const std::string& node) -> int {
+        if (node == "0")
+            return -1;
+        std::string name = "v(" + node + ")";
+        auto at = std::find(vectors.begin(), vectors.end(), name);
+        if (at == vectors.end())
+            at = vectors.insert(vectors.end(), name);
+        return static_cast<int>(at - vectors.begin());
+    };
+    int in = vector_of("in");
+    std::vector<std::pair<int, int>> terminals;
+    for (const DriverPlace& driver : design.network->drivers)
+        terminals.push_back({vector_of(driver.plus), vector_of(driver.minus)});
+    bool crossover = !analyses_impedance(design);
+    int sum = crossover ? vector_of("sum") : -1;
+    bool modelled = netlist.find("\nRe ") != std::string::npos;
+    int inside_re = modelled ? vector_of(second_node(netlist, "Re")) : -1;
+
+    Solution spice = solve_in_ngspice(netlist, vectors);
+    ++largest.netlists;
+    ASSERT_EQ(spice.hz.size(), response.frequencies.size());
+    for (std::size_t i = 0; i < spice.hz.size(); ++i) {
+        ASSERT_NEAR(spice.hz[i], response.frequencies[i], 1e-9 * spice.hz[i]);
+        auto v = [&](int vector) {
+            return vector < 0 ? complex(0) : spice.vectors[static_cast<std::size_t>(vector)][i];
+        };
+        std::string at = case_label(c) + " at " + std::to_string(spice.hz[i]) + " Hz: ";
+        if (crossover) {
+            for (std::size_t d = 0; d < terminals.size(); ++d)
+                expect_level(*curves[d], i, v(terminals[d].first) - v(terminals[d].second), at + curves[d]->name);
+            expect_level(*curves.back(), i, v(sum), at + "sum");
+            continue;
+        }
+        complex input = -v(in) / v(0);  // the current that leaves the source's + terminal
+        expect_impedance(*curves.back(), i, input, at + curves.back()->name);
+        if (modelled) {
+            // The driver alone: the voltage across it over the current through its Re.
+            complex current = (v(in) - v(inside_re)) / static_cast<double>(values["Re"]);
+            expect_impedance(response.curves.front(), i, v(in) / current, at + "driver");
+        }
+    }
+}
+
+TEST_P(NetlistInNgspice, IsAsciiWithItsTitleSourceSweepAndEnd)
+{
+    const NetlistCase& c = GetParam();
+    std::string netlist = spice_netlist(*find_design(c.key), values_of(c), c.series);
+    EXPECT_TRUE(std::all_of(netlist.begin(), netlist.end(), [](char ch) { return ch > 0 && ch < 127; }));
+    EXPECT_NE(netlist.substr(0, netlist.find('\n')).find(find_design(c.key)->name), std::string::npos);
+    EXPECT_NE(netlist.find("\nVin in 0 AC 1\n"), std::string::npos);
+    EXPECT_TRUE(netlist.ends_with("\n.ac dec 100 20 20k\n.end\n")) << netlist;
+}
+
+TEST_P(NetlistInNgspice, IsWhatTheCommandLinePrints)
+{
+    const NetlistCase& c = GetParam();
+    std::string arguments =
+        "--spice " + std::string(c.series ? "--parts=" + std::string(series_name(*c.series)) + " " : "");
+    arguments += case_label({c.key, c.entries, std::nullopt});
+    BinaryRun run = run_tarrowby(arguments);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, spice_netlist(*find_design(c.key), values_of(c), c.series));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryDesign, NetlistInNgspice, ::testing::ValuesIn(netlist_cases()), [](const auto& info) {
+    return case_name(case_label(info.param).c_str()) + "_" + std::to_string(info.index);
+});
+}

@@ -1,0 +1,66 @@
+// A design's network as its schematic draws it: each part between two named
+// nodes, and each driver with the nodes of its terminals. The response, the
+// netlist and every other analysis read this one description.
+//
+// Node "in" is the amplifier's + terminal and "0" its - terminal; every other
+// node is named by the design. A part is a component of the design by the name
+// its schematic prints; its first letter says what it is (C a capacitor in uF,
+// L a coil in mH, R a resistor in ohms).
+#pragma once
+
+#include <vector>
+
+inline constexpr const char* amplifier_plus = "in";
+inline constexpr const char* amplifier_minus = "0";
+
+// The band a driver is given: the three sections of a crossover, or the whole
+// range for a driver that a compensation network is placed across.
+enum class Pass { high, band, low, full };
+
+struct NetworkPart {
+    const char* name;  // "C1", "L2", "R1"
+    const char* a;
+    const char* b;
+};
+
+// What stands for a driver when no measurement of it is given.
+enum class DriverModel {
+    nominal,     // a resistor of its nominal impedance, the entry named by `impedance`
+    voice_coil,  // Re in series with Le: the entry Re and the derived Le_H (henries)
+    resonance,   // Re in series with the single resonance of the entries Qes, Qms and Fs
+    none,        // no model: without a measurement only the network itself is analysed
+};
+
+struct DriverPlace {
+    const char* role;  // "tweeter", "midrange", "woofer"; "driver" for a compensated one
+    Pass pass;
+    const char* plus;  // the node of its + terminal as the schematic draws it
+    const char* minus;
+    DriverModel model;
+    const char* impedance = nullptr;  // for DriverModel::nominal
+};
+
+struct NetworkDescription {
+    std::vector<NetworkPart> parts;
+    std::vector<DriverPlace> drivers;
+    // The quantities that are its crossover frequencies, lowest first: a
+    // high-pass driver sits at the highest, a low-pass one at the lowest.
+    std::vector<const char*> crossovers = {};
+    // A line for the reader of a response that has a driver without a load
+    // (no model and no measurement), or nullptr.
+    const char* note = nullptr;
+};
+
+// The drivers of a crossover, each a resistor of the impedance typed for it.
+inline DriverPlace tweeter_at(const char* plus, const char* minus)
+{
+    return {"tweeter", Pass::high, plus, minus, DriverModel::nominal, "Z_h"};
+}
+inline DriverPlace midrange_at(const char* plus, const char* minus)
+{
+    return {"midrange", Pass::band, plus, minus, DriverModel::nominal, "Z_m"};
+}
+inline DriverPlace woofer_at(const char* plus, const char* minus)
+{
+    return {"woofer", Pass::low, plus, minus, DriverModel::nominal, "Z_l"};
+}
