@@ -122,7 +122,7 @@ std::string TerminalOutput::frame(const Frame& frame, bool whole)
         if (clear && !may_clear)
             continue;
         // 0: row by row; else the runs down a column at least this long first.
-        for (int shortest_run : {0, 2, 3, 4, 6}) {
+        for (int shortest_run : {0, 3}) {
             if (few && shortest_run > 0)
                 continue;
             set_state(before);
@@ -423,8 +423,8 @@ void TerminalOutput::set_pen(const Look& look)
 // One SGR for both colours where the terminal's sequences are SGRs.
 std::string TerminalOutput::colours(std::optional<short> fg, std::optional<short> bg) const
 {
-    std::string set_fg = fg ? with_parameters(caps_.foreground, *fg) : std::string{};
-    std::string set_bg = bg ? with_parameters(caps_.background, *bg) : std::string{};
+    std::string set_fg = fg ? parameters(caps_.foreground, *fg) : std::string{};
+    std::string set_bg = bg ? parameters(caps_.background, *bg) : std::string{};
     if (!set_fg.empty() && !set_bg.empty()) {
         std::optional<std::string> fg_parameters = sgr_parameters(set_fg);
         std::optional<std::string> bg_parameters = sgr_parameters(set_bg);
@@ -452,7 +452,7 @@ void TerminalOutput::move_to(int row, int column)
 {
     if (cursor_row_ == row && cursor_column_ == column)
         return;
-    std::string best = with_parameters(caps_.cursor_address, row, column);
+    std::string best = parameters(caps_.cursor_address, row, column);
     auto consider = [&](const std::optional<std::string>& way) {
         if (way && (best.empty() || way->size() < best.size()))
             best = *way;
@@ -470,10 +470,10 @@ void TerminalOutput::move_to(int row, int column)
             if (caps_.cursor_left == "\b")
                 consider(*vertical + std::string(static_cast<std::size_t>(left), '\b'));
             if (!caps_.cursor_left_by.empty())
-                consider(*vertical + with_parameters(caps_.cursor_left_by, left));
+                consider(*vertical + parameters(caps_.cursor_left_by, left));
         }
         if (!caps_.column_address.empty())
-            consider(*vertical + with_parameters(caps_.column_address, column));
+            consider(*vertical + parameters(caps_.column_address, column));
     }
     out_ += best;
     cursor_row_ = row;
@@ -493,7 +493,7 @@ std::optional<std::string> TerminalOutput::vertical_move(int row) const
     int up = cursor_row_ - row;
     std::optional<std::string> best;
     if (!caps_.cursor_up_by.empty())
-        best = with_parameters(caps_.cursor_up_by, up);
+        best = parameters(caps_.cursor_up_by, up);
     if (!caps_.cursor_up.empty() && (!best || caps_.cursor_up.size() * static_cast<std::size_t>(up) < best->size())) {
         std::string ups;
         for (int i = 0; i < up; ++i)
@@ -530,7 +530,7 @@ std::optional<std::string> TerminalOutput::forward_without_tabs(int row, int fro
         return std::string{};
     std::optional<std::string> best;
     if (!caps_.cursor_right_by.empty())
-        best = with_parameters(caps_.cursor_right_by, to - from);
+        best = parameters(caps_.cursor_right_by, to - from);
     std::optional<std::string> again = written_again(row, from, to);
     if (again && (!best || again->size() <= best->size()))
         best = again;
@@ -554,6 +554,20 @@ std::optional<std::string> TerminalOutput::written_again(int row, int from, int 
             return std::nullopt;  // a cursor address is shorter
     }
     return bytes;
+}
+
+// tparm for each move and colour tried would cost more than all the rest: each result is kept, by the
+// capability's place among the capabilities and the two parameters (none as large as 2^20).
+const std::string& TerminalOutput::parameters(const std::string& capability, int first, int second) const
+{
+    auto place = static_cast<std::uint64_t>(reinterpret_cast<const char*>(&capability) -
+                                            reinterpret_cast<const char*>(&caps_));
+    std::uint64_t key = place << 40 | (static_cast<std::uint64_t>(first) & 0xfffff) << 20 |
+                        (static_cast<std::uint64_t>(second) & 0xfffff);
+    auto found = parameters_.find(key);
+    if (found == parameters_.end())
+        found = parameters_.emplace(key, with_parameters(capability, first, second)).first;
+    return found->second;
 }
 
 void TerminalOutput::place_cursor(const Frame& frame)

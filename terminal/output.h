@@ -8,8 +8,10 @@
 // from the terminal's description.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "console/presenter.h"
@@ -130,6 +132,7 @@ private:
     std::optional<std::string> forward_without_tabs(int row, int from, int to) const;
     std::optional<std::string> written_again(int row, int from, int to) const;
     void place_cursor(const Frame& frame);
+    const std::string& parameters(const std::string& capability, int first, int second = 0) const;
 
     Look& shown(int row, int column) { return shown_[static_cast<std::size_t>(row * columns_ + column)]; }
     const Look& shown(int row, int column) const { return shown_[static_cast<std::size_t>(row * columns_ + column)]; }
@@ -145,4 +148,5 @@ private:
     int cursor_row_ = -1;         // -1: not known
     int cursor_column_ = -1;      // -1 with a known row: waiting to wrap past the last column
     bool cursor_visible_ = true;  // as a shell leaves it
+    mutable std::unordered_map<std::uint64_t, std::string> parameters_;
 };

@@ -275,12 +275,8 @@ ConsoleDevice* start_console_device()
         return nullptr;
     }
     const char* term = std::getenv("TERM");
-    if (!terminal_type_usable(term))
+    if (!terminal_type_usable(term))  // its description loaded for the device
         return nullptr;
-    if (!load_terminal_description(term)) {
-        std::fprintf(stderr, "tarrowby: cannot drive a terminal of type '%s'; %s\n", term, use_the_command_line);
-        return nullptr;
-    }
     struct termios saved {};
     tcgetattr(STDIN_FILENO, &saved);
     if (!install_signal_handlers()) {

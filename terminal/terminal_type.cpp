@@ -1,11 +1,8 @@
 #include "terminal/terminal_type.h"
 
-#define NCURSES_WIDECHAR 1
-#include <curses.h>
-#include <term.h>
-
 #include <cstdio>
-#include <unistd.h>
+
+#include "terminal/terminfo.h"
 
 bool terminal_type_usable(const char* term)
 {
@@ -13,15 +10,11 @@ bool terminal_type_usable(const char* term)
         std::fprintf(stderr, "tarrowby: TERM is unset, so the terminal type is unknown; %s\n", use_the_command_line);
         return false;
     }
-    int error = 0;
-    if (setupterm(term, STDOUT_FILENO, &error) != OK) {
+    if (!load_terminal_description(term)) {
         std::fprintf(stderr, "tarrowby: unknown terminal type '%s'; %s\n", term, use_the_command_line);
         return false;
     }
-    const char* cup = tigetstr("cup");
-    bool places_cursor = cup != nullptr && cup != reinterpret_cast<const char*>(-1);
-    del_curterm(cur_term);
-    if (!places_cursor) {
+    if (terminal_string("cup").empty()) {
         std::fprintf(stderr, "tarrowby: the terminal type '%s' cannot place the cursor; %s\n", term,
                      use_the_command_line);
         return false;

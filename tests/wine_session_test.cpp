@@ -92,6 +92,12 @@ TEST(Wine, DrawsTheSecondOrderTwoWayAsTheFixtureAndReturnsToTheMenu)
 
     session.send_text("y");
     EXPECT_TRUE(session.wait_until([&] { return shows_menu(session); }, 3s));
+    // The menu's 25 rows leave nothing of the schematic's 50 below them.
+    Screen after = session.capture();
+    ASSERT_GE(after.rows(), 50);
+    for (int row = 26; row <= 50; ++row)
+        for (int column = 1; column <= Screen::columns; ++column)
+            ASSERT_EQ(after.at(row, column).glyph, ' ') << "row " << row << " column " << column;
 }
 
 // 500 Hz, tweeter 4, midrange 8 and woofer 6 ohms. The values, worked out by hand from the formulas

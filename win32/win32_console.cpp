@@ -328,8 +328,8 @@ ConsoleDevice* start_console_device()
     // Keys as key events: no line editing, no echo, Ctrl+C a key like any other.
     if (!SetConsoleMode(g_saved.input, ENABLE_WINDOW_INPUT)) {
         std::fprintf(stderr,
-                     "tarrowby: the console refused to pass on keys one by one (SetConsoleMode, error %lu); "
-                     "try another console window\n",
+                     "tarrowby: the console refused to pass on keys one by one\n"
+                     "(SetConsoleMode, error %lu); try another console window\n",
                      GetLastError());
         return nullptr;
     }
