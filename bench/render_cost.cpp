@@ -132,8 +132,7 @@ Expected expected_after(const std::string& keys)
         std::exit(1);
     }
     return {lower_bound_of(shown->screen), black_blanks_to_overwrite(shown->screen, std::nullopt),
-            black_blanks_to_overwrite(shown->screen, shown->before),
-            shown->pause_after_key_ms, shown->last_pause_ms};
+            black_blanks_to_overwrite(shown->screen, shown->before), shown->pause_after_key_ms, shown->last_pause_ms};
 }
 
 struct Row {
@@ -312,8 +311,9 @@ void print_report(const std::vector<Row>& rows, const Options& options, const st
     bool bce = erases_in_background_colour(term);
     std::printf("tarrowby in an 80x50 %s pseudo-terminal (%s), %d run(s), %d processor(s)\n\n", term.c_str(),
                 bce ? "bce" : "no bce", options.runs, usable_processors());
-    std::printf("| screen | bytes | lower bound = glyphs+colours+moves | black blanks | ratio | ratio to changed | ms | "
-                "writes | reads | bursts | span ms | lead-in bytes |\n");
+    std::printf(
+        "| screen | bytes | lower bound = glyphs+colours+moves | black blanks | ratio | ratio to changed | ms | "
+        "writes | reads | bursts | span ms | lead-in bytes |\n");
     std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
     for (const Row& row : rows)
         if (!row.runs.empty() || !row.after_design)

@@ -513,7 +513,8 @@ std::optional<std::string> TerminalOutput::forward(int row, int from, int to) co
     for (int stop = (from / 8 + 1) * 8; stop < columns_; stop += 8) {
         tabs += '\t';
         if (stop > to) {
-            if (caps_.cursor_left == "\b" && (!best || tabs.size() + static_cast<std::size_t>(stop - to) < best->size()))
+            if (caps_.cursor_left == "\b" &&
+                (!best || tabs.size() + static_cast<std::size_t>(stop - to) < best->size()))
                 best = tabs + std::string(static_cast<std::size_t>(stop - to), '\b');
             break;
         }
@@ -560,8 +561,8 @@ std::optional<std::string> TerminalOutput::written_again(int row, int from, int 
 // capability's place among the capabilities and the two parameters (none as large as 2^20).
 const std::string& TerminalOutput::parameters(const std::string& capability, int first, int second) const
 {
-    auto place = static_cast<std::uint64_t>(reinterpret_cast<const char*>(&capability) -
-                                            reinterpret_cast<const char*>(&caps_));
+    auto place =
+        static_cast<std::uint64_t>(reinterpret_cast<const char*>(&capability) - reinterpret_cast<const char*>(&caps_));
     std::uint64_t key = place << 40 | (static_cast<std::uint64_t>(first) & 0xfffff) << 20 |
                         (static_cast<std::uint64_t>(second) & 0xfffff);
     auto found = parameters_.find(key);

@@ -43,8 +43,8 @@ struct TerminalCapabilities {
     std::string line_set_off;            // rmacs
     std::string line_glyphs;             // acsc
     std::string bell;                    // bel
-    std::string tab;                    // ht: used only as it is "\t", with tab stops every 8 columns
-    int tab_stops = 0;                  // it
+    std::string tab;                     // ht: used only as it is "\t", with tab stops every 8 columns
+    int tab_stops = 0;                   // it
     bool background_erase = false;       // bce
     bool wraps = false;                  // am
     bool wraps_late = false;             // xenl: past the last column the cursor waits to wrap

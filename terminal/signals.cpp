@@ -13,6 +13,7 @@ std::string g_restore_sequence;  // set before the handlers may use it, only rea
 volatile sig_atomic_t g_in_program_mode = 0;
 // Signals the main loop handles: the handler only writes the signal's number here.
 int g_signal_pipe[2] = {-1, -1};
+volatile sig_atomic_t g_continues = 0;  // SIGCONTs received
 
 // A terminal that has stopped reading must not hold up a handler: what does
 // not go at once is dropped. Safe in a signal handler.
@@ -59,6 +60,8 @@ void on_fatal_signal(int signal_number)
 void on_event_signal(int signal_number)
 {
     int saved_errno = errno;
+    if (signal_number == SIGCONT)
+        g_continues = g_continues + 1;
     auto byte = static_cast<unsigned char>(signal_number);
     [[maybe_unused]] ssize_t written = write(g_signal_pipe[1], &byte, 1);
     errno = saved_errno;
@@ -135,8 +138,12 @@ SignalEvents take_signal_events()
     return events;
 }
 
-void stop_until_continued()
+int continues_so_far() { return g_continues; }
+
+void stop_until_continued(int continues_at_request)
 {
+    if (g_continues != continues_at_request)
+        return;
     signal(SIGTSTP, SIG_DFL);
     raise(SIGTSTP);
     catch_signal(SIGTSTP, on_event_signal, SA_RESTART);

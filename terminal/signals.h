@@ -28,5 +28,9 @@ struct SignalEvents {
 };
 SignalEvents take_signal_events();
 
-// Stops the program as the default action of SIGTSTP does, and returns once it has been continued.
-void stop_until_continued();
+// How many times the program has been continued (SIGCONT).
+int continues_so_far();
+// Stops the program as the default action of SIGTSTP does, and returns once it has been continued;
+// at once if it has been continued since the count given. A shell that has taken the terminal back
+// stops a program giving it back (SIGTTOU), and its fg then answers the stop request already.
+void stop_until_continued(int continues_at_request);

@@ -173,10 +173,11 @@ private:
     // Gives the terminal back as it was and stops, as the default action of SIGTSTP would.
     void suspend()
     {
+        int continues = continues_so_far();
         set_in_program_mode(false);
         send(synchronized_end + leave_modes_);
         tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
-        stop_until_continued();
+        stop_until_continued(continues);
     }
 
     // Every mode the program runs the terminal in, again after a stop: the next frame sends them and is drawn whole.

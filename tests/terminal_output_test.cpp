@@ -279,7 +279,8 @@ Frame frame_of(const Screen& screen, int window_rows)
 // Words, wires and blanks in all the colours, the way the screens have them.
 Screen random_screen(std::mt19937& random, int rows)
 {
-    static const unsigned char glyphs[] = {'A', 'z', '7', '.', ' ', ' ', ' ', 196, 179, 218, 191, 192, 217, 195, 180, 178, 2};
+    static const unsigned char glyphs[] = {'A', 'z', '7', '.', ' ', ' ', ' ', 196, 179,
+                                           218, 191, 192, 217, 195, 180, 178, 2};
     Screen screen;
     screen.reset(rows, 7, 0);
     std::uniform_int_distribution<int> glyph(0, sizeof glyphs - 1), fg(0, 15), bg(0, 7), run(1, 30), odds(0, 9);
@@ -389,7 +390,8 @@ TEST_P(Output, SendsOnlyAsciiOutsideUtf8)
     TerminalOutput output(caps_);
     PlayedTerminal shown(50, 80, caps_.background_erase);
     std::string bytes = send_and_check(output, shown, frame_of(random_screen(random, 50), 50), true);
-    bool only_ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    bool only_ascii =
+        std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     EXPECT_EQ(only_ascii, !GetParam().utf8);
 }
 

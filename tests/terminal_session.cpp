@@ -144,8 +144,20 @@ TerminalSession::TerminalSession(const TerminalOptions& options) : height_(optio
                          "/status.new " + d + "/status; exec sleep 600";
     if (options.shell_ignores_interrupt)
         script = "trap '' INT; " + script;
+    std::string shell = "sh -c " + quoted(script);
+    if (options.job_control) {
+        // The program and what follows it as one job, a subshell that outlives a Ctrl+C or Ctrl+\\ given to the
+        // program (its trap is reset in the program, which meets SIGINT as it would alone).
+        script = "(trap true INT QUIT; " + script.substr(0, script.rfind("; exec sleep 600")) + ")";
+        shell = "env PS1='$ ' bash --norc --noprofile -i";
+    }
     tmux("-f " + d + "/tmux.conf new-session -d -x " + std::to_string(options.width) + " -y " +
-         std::to_string(options.height) + " " + quoted("sh -c " + quoted(script)));
+         std::to_string(options.height) + " " + quoted(shell));
+    if (options.job_control) {
+        wait_for_text("$");
+        send_text(script);
+        send_keys("Enter");
+    }
     wait_until([&] { return pid() > 0; });
 }
 

@@ -19,6 +19,9 @@ struct TerminalOptions {
     bool shell_ignores_interrupt = false;
     // More of the program's environment, as NAME=value words ("LINES=10 COLUMNS=40").
     std::string environment = "";
+    // Started from an interactive shell with job control, as a user starts it: Ctrl+Z stops it
+    // and the shell's fg brings it back.
+    bool job_control = false;
 };
 
 class TerminalSession {

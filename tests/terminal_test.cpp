@@ -890,6 +890,53 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
+// As a user meets the signal keys: the program started from an interactive shell, Ctrl+Z gives the
+// shell its prompt back, fg redraws the field as it was typed (even where the shell took the terminal
+// back before the program had given it back), and Ctrl+C ends the program at once with the terminal as
+// it was and status 130.
+TEST(Terminal, InAShellCtrlZAndFgKeepTheFieldAndCtrlCEndsWith130)
+{
+    TerminalSession session({.job_control = true});
+    ASSERT_TRUE(session.wait_for_text("--=>"));
+    session.send_text("i0.");
+    ASSERT_TRUE(session.wait_for_text("0."));
+    session.send_keys("C-z");
+    // The shell watches the job's subshell, which stops at once: its notice may come before the
+    // program has left the alternate screen, and go with it. The program's own state tells.
+    auto program_state = [&] {
+        std::ifstream stat("/proc/" + std::to_string(session.pid()) + "/stat");
+        std::string pid, name, state;
+        stat >> pid >> name >> state;
+        return state;
+    };
+    ASSERT_TRUE(session.wait_until([&] { return program_state() == "T"; }, 3s));
+    EXPECT_EQ(session.pane_flag("alternate_on"), "0");
+    session.send_text("fg");
+    session.send_keys("Enter");
+    ASSERT_TRUE(session.wait_for_text("ENTER VOICE COIL INDUCTANCE", 3s));
+    EXPECT_TRUE(session.wait_for_text("0.", 1s));
+    EXPECT_EQ(session.pane_flag("alternate_on"), "1");
+    session.send_text("7");
+    session.send_keys("Enter");
+    EXPECT_TRUE(session.wait_for_text("0.7", 3s));
+    session.send_keys("C-c");
+    ASSERT_TRUE(session.wait_until([&] { return session.finished(); }, 3s));
+    EXPECT_EQ(session.exit_status(), 130);
+    EXPECT_EQ(session.modes_after(), session.modes_before());
+    EXPECT_EQ(session.pane_flag("alternate_on"), "0");
+}
+
+TEST(Terminal, InAShellCtrlBackslashEndsAsSigquitWithTheTerminalRestored)
+{
+    TerminalSession session({.job_control = true});
+    ASSERT_TRUE(session.wait_for_text("--=>"));
+    session.send_keys("C-\\\\");
+    ASSERT_TRUE(session.wait_until([&] { return session.finished(); }, 3s));
+    EXPECT_EQ(session.exit_status(), 128 + SIGQUIT);
+    EXPECT_EQ(session.modes_after(), session.modes_before());
+    EXPECT_EQ(session.pane_flag("alternate_on"), "0");
+}
+
 TEST(Terminal, CtrlZStopsWithTheTerminalGivenBackAndResumesWithTheFieldAsTyped)
 {
     PtyProgram program;
