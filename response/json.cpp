@@ -25,6 +25,9 @@ json summary_json(const Response& response)
                            {"minus_6db_hz", edges_json(s.minus_6db, s.pass)},
                            {"peak_db", s.peak_db},
                            {"peak_hz", s.peak_hz}};
+    for (const SectionSummary& s : response.sections)
+        if (s.coil_loss)
+            summary[s.name]["coil_resistance"] = {{"loss_db", s.coil_loss->db}, {"at_hz", s.coil_loss->at_hz}};
     for (const SumSummary& s : response.sums)
         summary[s.name] = {{"max_deviation_db", s.deviation_db}, {"at_hz", s.at_hz}};
     const char* extreme = response.notch_tuning_hz ? "min_ohms" : "peak_ohms";
@@ -36,6 +39,21 @@ json summary_json(const Response& response)
         summary["note"] = response.note;
     return summary;
 }
+
+json tolerance_json(const ToleranceBands& tolerance, Scale scale)
+{
+    std::string p5 = scale == Scale::decibels ? "p5_db" : "p5_ohms",
+                p95 = scale == Scale::decibels ? "p95_db" : "p95_ohms";
+    json curves = json::array();
+    for (const Band& band : tolerance.bands)
+        curves.push_back({{"name", band.name}, {p5, band.p5}, {p95, band.p95}});
+    const WidestBand& w = tolerance.widest;
+    return {{"percent", tolerance.tolerance.percent},
+            {"trials", tolerance.tolerance.trials},
+            {"seed", tolerance.tolerance.seed},
+            {"curves", curves},
+            {"widest", {{"name", w.name}, {p5, w.p5}, {p95, w.p95}, {"at_hz", w.at_hz}}}};
+}
 }
 
 json response_json(const Response& response)
@@ -44,7 +62,16 @@ json response_json(const Response& response)
     const char* magnitude = response.scale == Scale::decibels ? "db" : "ohms";
     for (const Curve& curve : response.curves)
         curves.push_back({{"name", curve.name}, {magnitude, curve.magnitude}, {"phase_deg", curve.phase_deg}});
-    return {{"frequencies", response.frequencies}, {"curves", curves}, {"summary", summary_json(response)}};
+    json result = {{"frequencies", response.frequencies}, {"curves", curves}, {"summary", summary_json(response)}};
+    if (!response.coil_resistances.empty()) {
+        json coils = json::array();
+        for (const auto& [name, ohms] : response.coil_resistances)
+            coils.push_back({{"name", name}, {"ohms", ohms}});
+        result["coil_resistance"] = coils;
+    }
+    if (response.tolerance)
+        result["tolerance"] = tolerance_json(*response.tolerance, response.scale);
+    return result;
 }
 
 void add_preferred_parts(json& components, const std::vector<PreferredPart>& parts)

@@ -3,7 +3,9 @@
 // stored, taken to farads and henries; every driver as its model.
 #pragma once
 
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "design/design.h"
@@ -24,7 +26,26 @@ struct DriverLoad {
 struct DesignNetwork {
     Network circuit;
     std::vector<DriverLoad> drivers;
+    // The element each of the description's parts became, in the description's
+    // order (empty when the parts are left out).
+    std::vector<std::size_t> part_elements;
 };
+
+// The DC resistance of a design's coils, each in series with its coil: by the
+// coil's name, and for every coil not named, in proportion to its inductance.
+struct CoilResistance {
+    std::map<std::string, double> ohms;  // "L1" -> 0.45
+    double ohms_per_mh = 0;
+
+    bool none() const { return ohms.empty() && ohms_per_mh == 0; }
+};
+
+// Each coil of the design's network with its resistance, in the network's
+// order; a coil of no resistance is left out.
+std::vector<std::pair<std::string, double>> coil_resistances(const Design& design, const DesignValues& values,
+                                                             const CoilResistance& resistance);
+// The names of the coils of the design's network, in its order.
+std::vector<std::string> coil_names(const Design& design);
 
 // What of the design's network goes into the circuit.
 enum class Including {
@@ -44,8 +65,10 @@ enum class Including {
 //               Re + Res = Re (1 + Qms / Qes), with the Q of the parallel
 //               circuit equal to Qms (the voice-coil inductance neglected);
 //   none:       nothing; such a driver is left out of the circuit.
+// A coil with a resistance is split by a node of its own: the resistor from
+// the coil's first node to it, the coil from there to its second node.
 DesignNetwork design_network(const Design& design, const DesignValues& values,
-                             Including including = Including::everything);
+                             Including including = Including::everything, const CoilResistance& resistance = {});
 
 // Whether the design's analysis is of impedance: a network placed across a
 // driver over its whole range rather than a crossover dividing the range.

@@ -10,6 +10,7 @@
 #include "design/design.h"
 #include "response/networks.h"
 #include "response/parts.h"
+#include "response/tolerance.h"
 
 enum class Scale { decibels, ohms };
 
@@ -35,6 +36,16 @@ struct Edges {
     bool reached = true;  // false when the section stays below the level throughout
 };
 
+// What the coils' resistances take off a section's level in its pass band,
+// at the centre of the band on the logarithmic frequency axis: the geometric
+// mean of the section's -3 dB edges without the resistances, 20 Hz or 20 kHz
+// standing for an edge beyond the range (its peak where it never reaches
+// -3 dB).
+struct CoilLoss {
+    double db;  // the level with the resistances less the level without, negative for a loss
+    double at_hz;
+};
+
 struct SectionSummary {
     std::string name;
     Pass pass;
@@ -42,6 +53,7 @@ struct SectionSummary {
     Edges minus_6db;
     double peak_db;  // its highest level on the grid
     double peak_hz;
+    std::optional<CoilLoss> coil_loss;  // with coil resistances
 };
 
 // The sum's largest deviation from 0 dB, with its sign. This and the
@@ -61,6 +73,29 @@ struct ImpedanceSummary {
     double at_hz;
 };
 
+// The band of a curve where it is widest: in dB the largest difference of
+// its 95th and 5th percentiles, in ohms the largest ratio of them.
+struct WidestBand {
+    std::string name;
+    double p5;
+    double p95;
+    double at_hz;
+};
+
+// The bands of the curves of the parts as bought: those of the preferred
+// values where a series is asked for, else those of the exact ones.
+struct ToleranceBands {
+    Tolerance tolerance;
+    std::vector<Band> bands;  // of each driver and the sum, or of the impedance with the network
+    WidestBand widest;        // of the sum, or of the impedance with the network
+};
+
+// What real parts have beside their values.
+struct RealParts {
+    CoilResistance coil_resistance;
+    std::optional<Tolerance> tolerance;
+};
+
 struct Response {
     std::string title;
     Scale scale;
@@ -69,15 +104,20 @@ struct Response {
     std::vector<SectionSummary> sections;
     std::vector<SumSummary> sums;
     std::vector<ImpedanceSummary> impedances;
-    std::optional<double> notch_tuning_hz;  // menu key N
-    std::string note;                       // a line for the reader, or ""
+    std::optional<double> notch_tuning_hz;                         // menu key N
+    std::string note;                                              // a line for the reader, or ""
+    std::vector<std::pair<std::string, double>> coil_resistances;  // each coil's ohms, of the exact values
+    std::optional<ToleranceBands> tolerance;
 };
 
 // The response of the design with these values; with a series, the curves
 // and the numbers for its preferred values follow those for the exact ones,
-// their names followed by " (E12)" or the series chosen. Throws
-// std::domain_error when the values give no finite response.
-Response design_response(const Design& design, const DesignValues& values, std::optional<Series> series = std::nullopt);
+// their names followed by " (E12)" or the series chosen. Every curve is of
+// the network with the coil resistances; with a tolerance, the bands are
+// worked out as well. Throws std::domain_error when the values give no
+// finite response.
+Response design_response(const Design& design, const DesignValues& values, std::optional<Series> series = std::nullopt,
+                         const RealParts& real = {});
 
 // The edges of a level curve at `level` dB (-3, -6), searched outward from
 // its highest point, on the grid's logarithmic frequency axis.
