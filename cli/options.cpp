@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "cli/outputs.h"
+#include "cli/part_options.h"
 #include "shell/version.h"
 
 namespace {
@@ -15,7 +16,8 @@ const char* const usage_text =
     "       tarrowby --json DESIGN VALUE...           its inputs and components as JSON\n"
     "       tarrowby --response DESIGN VALUE...       its response as a plot and a summary\n"
     "       tarrowby --list                           the designs and the values each takes\n"
-    "       --parts=SERIES (E6, E12, E24) adds the preferred parts to a design's output\n";
+    "       --parts=SERIES (E6, E12, E24) adds the preferred parts to a design's output\n"
+    "       --dcr NAME=OHMS, --dcr-per-mh=OHMS, --tolerance=PERCENT: real parts in a response\n";
 
 // The flags that choose how to print; at most one is given.
 struct FormatFlag {
@@ -197,6 +199,8 @@ CommandLine parse_command_line(int argc, const char* const* argv)
     for (const FormatFlag& flag : format_flags)
         formats.push_back(app.add_flag(flag.name, flag.help));
     CLI::Option* list = app.add_flag("--list")->description("list the designs and the values each takes");
+    PartFlags part_flags;
+    add_part_flags(app, part_flags);
     std::vector<std::string> arguments;
     app.add_option("DESIGN VALUE", arguments, "a menu key (1 to 8, I, R or N, either case) and its entries")
         ->type_name("");
@@ -229,5 +233,9 @@ CommandLine parse_command_line(int argc, const char* const* argv)
             return UsageError{"--list takes no design or values, got \"" + arguments[0] + "\""};
         return options;
     }
-    return design_and_values(options, arguments);
+    CommandLine command_line = design_and_values(options, arguments);
+    if (Options* read = std::get_if<Options>(&command_line))
+        if (auto error = read_part_flags(part_flags, *read))
+            return *error;
+    return command_line;
 }

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "design/design.h"
+#include "response/networks.h"
 #include "response/parts.h"
+#include "response/tolerance.h"
 
 enum class Subject { schematic, response, list };
 enum class Format { text, json };
@@ -20,9 +22,11 @@ struct Options {
     Subject subject = Subject::schematic;
     Format format = Format::text;
     Colouring colouring = Colouring::automatic;
-    const Design* design = nullptr;  // for every subject but the list
-    std::vector<float> entries;      // one per entry of the design, as its entry field reads them
-    std::optional<Series> parts;     // the preferred values of this series beside the exact ones
+    const Design* design = nullptr;      // for every subject but the list
+    std::vector<float> entries;          // one per entry of the design, as its entry field reads them
+    std::optional<Series> parts;         // the preferred values of this series beside the exact ones
+    CoilResistance coil_resistance;      // in series with the coils
+    std::optional<Tolerance> tolerance;  // for bands of the response
 };
 
 // Help or version: printed to standard output, exit status 0.

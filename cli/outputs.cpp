@@ -111,16 +111,18 @@ std::string parts_text(const DesignValues& values, Series parts)
     return preferred_parts_text(preferred_parts(values, parts), parts);
 }
 
-std::string response_text(const Design& design, const DesignValues& values, std::optional<Series> parts, bool colours)
+std::string response_text(const Design& design, const DesignValues& values, std::optional<Series> parts, bool colours,
+                          const RealParts& real)
 {
-    Response response = design_response(design, values, parts);
+    Response response = design_response(design, values, parts, real);
     std::string text = render_plot(response, colours) + "\n" + summary_text(response);
     return parts ? text + "\n" + parts_text(values, *parts) : text;
 }
 
-std::string response_json_text(const Design& design, const DesignValues& values, std::optional<Series> parts)
+std::string response_json_text(const Design& design, const DesignValues& values, std::optional<Series> parts,
+                               const RealParts& real)
 {
-    return response_json(design_response(design, values, parts)).dump() + "\n";
+    return response_json(design_response(design, values, parts, real)).dump() + "\n";
 }
 
 namespace {
@@ -138,14 +140,16 @@ std::string schematic_as_json(const Options& options, bool)
     return design_json(*options.design, computed(options), options.parts);
 }
 
+RealParts real_parts(const Options& options) { return {options.coil_resistance, options.tolerance}; }
+
 std::string response_as_text(const Options& options, bool colours)
 {
-    return response_text(*options.design, computed(options), options.parts, colours);
+    return response_text(*options.design, computed(options), options.parts, colours, real_parts(options));
 }
 
 std::string response_as_json(const Options& options, bool)
 {
-    return response_json_text(*options.design, computed(options), options.parts);
+    return response_json_text(*options.design, computed(options), options.parts, real_parts(options));
 }
 
 std::string list_as_text(const Options&, bool) { return design_list(); }
