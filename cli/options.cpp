@@ -231,6 +231,8 @@ CommandLine parse_command_line(int argc, const char* const* argv)
             return UsageError{"--list and --parts do not go together"};
         if (!arguments.empty())
             return UsageError{"--list takes no design or values, got \"" + arguments[0] + "\""};
+        if (auto error = read_part_flags(part_flags, options))
+            return *error;
         return options;
     }
     CommandLine command_line = design_and_values(options, arguments);
