@@ -54,6 +54,10 @@ std::vector<Band> tolerance_bands(const DesignNetwork& network, const std::vecto
     std::vector<double> scales = admittance_scales(network, tolerance);
     std::size_t curves = measure == Measure::levels ? drivers + 1 : 1;
     std::vector<Band> bands(curves);
+    for (Band& band : bands) {
+        band.p5.reserve(hz.size());
+        band.p95.reserve(hz.size());
+    }
     std::vector<std::vector<double>> samples(curves, std::vector<double>(trials));
     NodalSolver solver(network.circuit);
     for (double f : hz) {
