@@ -2,6 +2,18 @@
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
+# Said here, before CMake's own messages about a compiler or build tool it cannot run.
+find_program(TARROWBY_MINGW_CXX x86_64-w64-mingw32-g++-posix)
+if(NOT TARROWBY_MINGW_CXX)
+  message(FATAL_ERROR "mingw-w64 (x86_64-w64-mingw32-g++-posix) was not found: run scripts/setup --windows.")
+endif()
+if(CMAKE_GENERATOR STREQUAL "Ninja" AND NOT CMAKE_MAKE_PROGRAM)
+  find_program(TARROWBY_NINJA ninja)
+  if(NOT TARROWBY_NINJA)
+    message(FATAL_ERROR "ninja, which the windows presets build with, was not found: run scripts/setup --windows.")
+  endif()
+endif()
+
 set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
 set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
 set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
