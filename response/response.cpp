@@ -274,6 +274,9 @@ std::string edge_text(const Edges& edges, Pass pass)
     return lower + " - " + upper;
 }
 
+// A level with its sign, a level that prints as zero without one.
+std::string signed_db(double db) { return std::abs(db) < 0.005 ? "0.00" : printed("%+.2f", db); }
+
 std::string widest_band_text(const ToleranceBands& tolerance, Scale scale)
 {
     const WidestBand& w = tolerance.widest;
@@ -362,8 +365,8 @@ std::string summary_text(const Response& response)
         text += printed("%s: %+.2f dB at %s\n", s.name.c_str(), s.deviation_db, hz_text(s.at_hz).c_str());
     for (const SectionSummary& s : response.sections)
         if (s.coil_loss)
-            text += printed("%s: %+.2f dB at %s from coil resistance\n", s.name.c_str(), s.coil_loss->db,
-                            hz_text(s.coil_loss->at_hz).c_str());
+            text += printed("%s: %s dB at %s from coil resistance\n", s.name.c_str(),
+                            signed_db(s.coil_loss->db).c_str(), hz_text(s.coil_loss->at_hz).c_str());
     bool notch = response.notch_tuning_hz.has_value();
     for (const ImpedanceSummary& s : response.impedances)
         text += printed("%s: %s %.2f ohms at %s\n", s.name.c_str(), notch ? "lowest" : "peak", s.ohms,
