@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <optional>
 
 #include "cli/outputs.h"
@@ -10,14 +11,13 @@
 #include "shell/version.h"
 
 namespace {
-const char* const usage_text =
-    "Usage: tarrowby                                  the interactive menu\n"
-    "       tarrowby [--color=WHEN] DESIGN VALUE...   the schematic as text\n"
-    "       tarrowby --json DESIGN VALUE...           its inputs and components as JSON\n"
-    "       tarrowby --response DESIGN VALUE...       its response as a plot and a summary\n"
-    "       tarrowby --list                           the designs and the values each takes\n"
-    "       --parts=SERIES (E6, E12, E24) adds the preferred parts to a design's output\n"
-    "       --dcr NAME=OHMS, --dcr-per-mh=OHMS, --tolerance=PERCENT: real parts in a response\n";
+const char* const usage_text = "Usage: tarrowby                                 the interactive menu\n"
+                               "       tarrowby [--color=WHEN] DESIGN VALUE...  the schematic as text\n"
+                               "       tarrowby --json DESIGN VALUE...          its inputs and parts as JSON\n"
+                               "       tarrowby --response DESIGN VALUE...      its response as plot and summary\n"
+                               "       tarrowby --list                          the designs and their values\n"
+                               "       --parts=SERIES (E6, E12, E24) adds preferred parts to a design's output\n"
+                               "       --dcr NAME=OHMS, --dcr-per-mh=OHMS, --tolerance=PERCENT with --response\n";
 
 // The flags that choose how to print; at most one is given.
 struct FormatFlag {
@@ -43,13 +43,15 @@ public:
 
 std::string footer()
 {
-    return "Designs (KEY  NAME  each VALUE as NAME:LENGTH, in the order the entry screen asks for them):\n" +
+    return "Designs: KEY  NAME  each VALUE as NAME:LENGTH, in the order the entry screen\n"
+           "asks for them:\n" +
            design_list() + "\nValues:\n" + entry_glossary() +
-           "\nA VALUE is digits with at most one point, at most LENGTH characters; 0, 00 or . mean zero,\n"
-           "which is computed as 0.000001.\n"
-           "\n--color=auto colours when standard output is a terminal and NO_COLOR is unset or empty.\n"
-           "\nExit status: 0 on success, 1 when the output cannot be written or the values give no response,\n"
-           "2 on a usage error.\n"
+           "\nA VALUE is digits with at most one point, at most LENGTH characters; 0, 00 or .\n"
+           "mean zero, which is computed as 0.000001.\n"
+           "\n--color=auto colours when standard output is a terminal and NO_COLOR is unset\n"
+           "or empty.\n"
+           "\nExit status: 0 on success, 1 when the output cannot be written or the values\n"
+           "give no response, 2 on a usage error.\n"
            "See also: man tarrowby";
 }
 
@@ -88,13 +90,13 @@ std::optional<std::string> value_error(const Entry& entry, const std::string& te
 {
     std::string got = ", got \"" + text + "\"";
     if (text.empty())
-        return std::string("the ") + entry.description + " needs a value (digits and at most one point)" + got;
+        return std::string("the ") + entry.description + " needs a value" + got;
     auto digit_or_point = [](char c) { return c == '.' || (c >= '0' && c <= '9'); };
     if (!std::all_of(text.begin(), text.end(), digit_or_point) || std::count(text.begin(), text.end(), '.') > 1)
         return std::string("the ") + entry.description + " takes digits and at most one point" + got;
     if (text.size() > static_cast<std::size_t>(entry.field_length))
         return std::string("the ") + entry.description + " takes at most " + std::to_string(entry.field_length) +
-               " characters (digits and one point)" + got;
+               " characters" + got;
     return std::nullopt;
 }
 
@@ -111,7 +113,7 @@ CommandLine design_and_values(Options options, const std::vector<std::string>& a
                         entry_names(*design) + ")";
     if (arguments.size() - 1 < wanted) {
         const Entry& missing = design->entries[arguments.size() - 1];
-        return UsageError{takes + "; the " + missing.description + " " + missing.name + " is missing"};
+        return UsageError{takes + "; " + missing.name + " is missing"};
     }
     if (arguments.size() - 1 > wanted)
         return UsageError{takes + ", got an extra \"" + arguments[wanted + 1] + "\""};
@@ -137,6 +139,29 @@ std::optional<std::string> negative_value_error(int argc, const char* const* arg
     for (int i = 1; i < argc; ++i)
         if (argv[i][0] == '-' && (argv[i][1] == '.' || (argv[i][1] >= '0' && argv[i][1] <= '9')))
             return "a VALUE takes digits and at most one point, got \"" + std::string(argv[i]) + "\"";
+    return std::nullopt;
+}
+
+// CLI11 would read "--json=maybe" as the flag and take the argument after
+// "--parts=" as its value.
+std::optional<std::string> attached_value_error(CLI::App& app, int argc, const char* const* argv)
+{
+    for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
+        std::string argument = argv[i];
+        std::size_t equals = argument.find('=');
+        if (argument.rfind("--", 0) != 0 || equals == std::string::npos)
+            continue;
+        std::string name = argument.substr(0, equals);
+        CLI::Option* option = app.get_option_no_throw(name);
+        if (option == nullptr)
+            continue;
+        if (option->get_expected_max() == 0)
+            return name + " takes no value, got \"" + argument + "\"";
+        if (equals + 1 == argument.size()) {
+            std::string empty;
+            return name + ": " + (*option->get_validator())(empty);
+        }
+    }
     return std::nullopt;
 }
 
@@ -175,9 +200,25 @@ std::optional<UsageError> choose_output(Options& options, const std::vector<CLI:
         return UsageError{std::string(format->name) + " and " + subject->name + " do not go together"};
     return std::nullopt;
 }
+
+// One line of at most 70 columns (80 with "tarrowby: " before it): a message
+// longer than that ends in a long argument, which is shortened.
+std::string fitted(std::string message)
+{
+    std::replace(message.begin(), message.end(), '\n', ' ');
+    const std::size_t columns = 70;
+    auto starts_a_character = [](char byte) { return (static_cast<unsigned char>(byte) & 0xC0) != 0x80; };
+    std::size_t count = 0, cut = message.size();
+    for (std::size_t i = 0; i < message.size(); ++i)
+        if (starts_a_character(message[i]) && count++ == columns - 4)
+            cut = i;
+    if (count <= columns)
+        return message;
+    bool quoted = message.back() == '"';
+    return message.substr(0, cut) + (quoted ? "...\"" : "...");
 }
 
-CommandLine parse_command_line(int argc, const char* const* argv)
+CommandLine read_command_line(int argc, const char* const* argv)
 {
     CLI::App app{"tarrowby: loudspeaker crossover calculator for the text terminal", "tarrowby"};
     app.formatter(std::make_shared<Help>());
@@ -186,13 +227,13 @@ CommandLine parse_command_line(int argc, const char* const* argv)
     app.set_help_flag("-h,--help", "print this help and exit");
     app.set_version_flag("-V,--version", "tarrowby " TARROWBY_VERSION, "print the version and exit");
     std::string colouring = "auto";
-    app.add_option("--color", colouring, "colour the schematic or plot: auto (the default), always or never")
+    app.add_option("--color", colouring, "colour the output: auto (the default), always or never")
         ->check(CLI::Validator(colouring_error, "", "WHEN"))
         ->type_name("WHEN");
     CLI::Option* response =
-        app.add_flag("--response")->description("print the response or impedance instead (with --json, as data)");
+        app.add_flag("--response")->description("print the response instead (with --json, as data)");
     std::string parts;
-    app.add_option("--parts", parts, "add the preferred parts of the series E6, E12 or E24")
+    app.add_option("--parts", parts, "add the preferred parts of E6, E12 or E24")
         ->check(CLI::Validator(series_error, "", "SERIES"))
         ->type_name("SERIES");
     std::vector<CLI::Option*> formats;
@@ -202,9 +243,10 @@ CommandLine parse_command_line(int argc, const char* const* argv)
     PartFlags part_flags;
     add_part_flags(app, part_flags);
     std::vector<std::string> arguments;
-    app.add_option("DESIGN VALUE", arguments, "a menu key (1 to 8, I, R or N, either case) and its entries")
-        ->type_name("");
+    app.add_option("DESIGN VALUE", arguments, "a menu key (1 to 8, I, R, N, either case), its values")->type_name("");
 
+    if (auto error = attached_value_error(app, argc, argv))
+        return UsageError{*error};
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -239,5 +281,14 @@ CommandLine parse_command_line(int argc, const char* const* argv)
     if (Options* read = std::get_if<Options>(&command_line))
         if (auto error = read_part_flags(part_flags, *read))
             return *error;
+    return command_line;
+}
+}
+
+CommandLine parse_command_line(int argc, const char* const* argv)
+{
+    CommandLine command_line = read_command_line(argc, argv);
+    if (UsageError* error = std::get_if<UsageError>(&command_line))
+        error->message = fitted(error->message);
     return command_line;
 }

@@ -34,7 +34,8 @@ struct Information {
     std::string text;
 };
 
-// A usage error: one line for standard error (without the program's name), exit status 2.
+// A usage error: one line for standard error (without the program's name),
+// at most 70 columns, exit status 2.
 struct UsageError {
     std::string message;
 };

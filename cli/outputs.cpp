@@ -67,6 +67,15 @@ nlohmann::ordered_json quantity_list(const std::vector<Quantity>& quantities)
             {{"name", quantity.name}, {"value", static_cast<double>(quantity.value)}, {"unit", quantity.unit}});
     return list;
 }
+
+// "f_c:6 Z_h:3 Z_l:3": each entry's name and field length.
+std::string entry_list(const Design& design)
+{
+    std::string list;
+    for (const Entry& entry : design.entries)
+        list += (list.empty() ? "" : " ") + std::string(entry.name) + ":" + std::to_string(entry.field_length);
+    return list;
+}
 }
 
 char shown_key(const Design& design) { return static_cast<char>(std::toupper(static_cast<unsigned char>(design.key))); }
@@ -177,16 +186,20 @@ Writer writer_for(Subject subject, Format format)
 
 std::string design_list()
 {
+    // The names line up where the longest list of values still fits 80
+    // columns; a longer name is followed by its values after two blanks.
+    std::size_t values_width = 0;
+    for (const Design& design : designs())
+        values_width = std::max(values_width, entry_list(design).size());
     std::size_t name_width = 0;
     for (const Design& design : designs())
-        name_width = std::max(name_width, std::strlen(design.name));
+        if (3 + std::strlen(design.name) + 2 + values_width <= 80)
+            name_width = std::max(name_width, std::strlen(design.name));
     std::string text;
     for (const Design& design : designs()) {
         std::string line = std::string(1, shown_key(design)) + "  " + design.name;
-        line.resize(3 + name_width, ' ');
-        for (const Entry& entry : design.entries)
-            line += "  " + std::string(entry.name) + ":" + std::to_string(entry.field_length);
-        text += line + "\n";
+        line.resize(std::max(line.size(), 3 + name_width), ' ');
+        text += line + "  " + entry_list(design) + "\n";
     }
     return text;
 }

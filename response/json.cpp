@@ -79,8 +79,8 @@ void add_preferred_parts(json& components, const std::vector<PreferredPart>& par
     for (json& component : components)
         for (const PreferredPart& part : parts)
             if (component["name"] == part.name) {
-                // The double of the stored float, as the exact value is given.
-                component["preferred"] = static_cast<double>(part.preferred);
+                // The double nearest to the series' decimal number, which prints as that number.
+                component["preferred"] = part.preferred.value();
                 component["deviation_percent"] = part.deviation_percent;
             }
 }

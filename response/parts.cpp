@@ -2,18 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <span>
 #include <stdexcept>
 
 #include "response/printed.h"
 
 namespace {
-constexpr double e6[] = {1.0, 1.5, 2.2, 3.3, 4.7, 6.8};
-constexpr double e12[] = {1.0, 1.2, 1.5, 1.8, 2.2, 2.7, 3.3, 3.9, 4.7, 5.6, 6.8, 8.2};
-constexpr double e24[] = {1.0, 1.1, 1.2, 1.3, 1.5, 1.6, 1.8, 2.0, 2.2, 2.4, 2.7, 3.0,
-                          3.3, 3.6, 3.9, 4.3, 4.7, 5.1, 5.6, 6.2, 6.8, 7.5, 8.2, 9.1};
+// Each series' values in a decade, in tenths: 15 is 1.5.
+constexpr int e6[] = {10, 15, 22, 33, 47, 68};
+constexpr int e12[] = {10, 12, 15, 18, 22, 27, 33, 39, 47, 56, 68, 82};
+constexpr int e24[] = {10, 11, 12, 13, 15, 16, 18, 20, 22, 24, 27, 30, 33, 36, 39, 43, 47, 51, 56, 62, 68, 75, 82, 91};
 
-std::span<const double> mantissas(Series series)
+std::span<const int> mantissas(Series series)
 {
     switch (series) {
     case Series::e6: return e6;
@@ -45,24 +46,30 @@ std::optional<Series> series_named(std::string_view name)
     return std::nullopt;
 }
 
-double preferred_value(double value, Series series)
+double PreferredNumber::value() const
+{
+    // strtod rounds the decimal number correctly, as mantissa x pow(10, exponent) would not.
+    return std::strtod(printed("%de%d", mantissa, exponent).c_str(), nullptr);
+}
+
+PreferredNumber nearest_preferred(double value, Series series)
 {
     if (!(value > 0 && std::isfinite(value)))
         throw std::domain_error("only a positive value has a preferred value");
-    double decade = std::pow(10.0, std::floor(std::log10(value)));
+    int decade = static_cast<int>(std::floor(std::log10(value)));
     // The candidates run from the last value of the decade below to the first
     // of the decade above, so that a log10 that rounds across a decade
     // boundary still finds its neighbours.
-    std::vector<double> candidates{mantissas(series).back() * decade / 10};
-    for (double m : mantissas(series))
-        candidates.push_back(m * decade);
-    candidates.push_back(10 * decade);
-    double best = candidates.front();
-    double best_distance = std::abs(std::log(value / best));
-    for (double candidate : candidates) {
-        double distance = std::abs(std::log(value / candidate));
+    std::vector<PreferredNumber> candidates{{mantissas(series).back(), decade - 2}};
+    for (int m : mantissas(series))
+        candidates.push_back({m, decade - 1});
+    candidates.push_back({10, decade});
+    PreferredNumber best = candidates.front();
+    double best_distance = std::abs(std::log(value / best.value()));
+    for (PreferredNumber candidate : candidates) {
+        double distance = std::abs(std::log(value / candidate.value()));
         bool nearer = distance < best_distance - tie_tolerance;
-        bool tie_to_larger = std::abs(distance - best_distance) <= tie_tolerance && candidate > best;
+        bool tie_to_larger = std::abs(distance - best_distance) <= tie_tolerance && candidate.value() > best.value();
         if (nearer || tie_to_larger) {
             best = candidate;
             best_distance = distance;
@@ -71,12 +78,14 @@ double preferred_value(double value, Series series)
     return best;
 }
 
+double preferred_value(double value, Series series) { return nearest_preferred(value, series).value(); }
+
 std::vector<PreferredPart> preferred_parts(const DesignValues& values, Series series)
 {
     std::vector<PreferredPart> parts;
     for (const Quantity& component : values.components) {
-        float preferred = static_cast<float>(preferred_value(component.value, series));
-        double deviation = (static_cast<double>(preferred) / component.value - 1) * 100;
+        PreferredNumber preferred = nearest_preferred(component.value, series);
+        double deviation = (preferred.value() / component.value - 1) * 100;
         parts.push_back({component.name, component.value, preferred, deviation, component.unit});
     }
     return parts;
@@ -90,18 +99,22 @@ DesignValues with_preferred_parts(const DesignValues& values, Series series)
     return preferred;
 }
 
-std::string preferred_text(double value)
+std::string preferred_text(PreferredNumber number)
 {
-    int decimals = std::max(0, 1 - static_cast<int>(std::floor(std::log10(value) + 1e-9)));
-    return printed("%.*f", decimals, value);
+    std::string digits = std::to_string(number.mantissa);
+    if (number.exponent >= 0)
+        return digits + std::string(static_cast<std::size_t>(number.exponent), '0');
+    if (number.exponent == -1)
+        return digits.substr(0, 1) + "." + digits.substr(1);
+    return "0." + std::string(static_cast<std::size_t>(-2 - number.exponent), '0') + digits;
 }
 
 std::string preferred_parts_text(const std::vector<PreferredPart>& parts, Series series)
 {
     std::string text = printed(" Preferred values (%s):\n", series_name(series));
     for (const PreferredPart& part : parts)
-        text +=
-            printed("   %-4s %10.2f %-4s ->  %-6s %-4s %+6.1f %%\n", part.name.c_str(), part.exact, part.unit.c_str(),
-                    preferred_text(part.preferred).c_str(), part.unit.c_str(), part.deviation_percent);
+        text += printed("   %-4s %10.2f %-4s ->  %-6s %-4s %6s %%\n", part.name.c_str(), part.exact, part.unit.c_str(),
+                        preferred_text(part.preferred).c_str(), part.unit.c_str(),
+                        signed_number(part.deviation_percent, 1).c_str());
     return text;
 }

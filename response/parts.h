@@ -14,16 +14,28 @@ enum class Series { e6, e12, e24 };
 const char* series_name(Series series);
 std::optional<Series> series_named(std::string_view name);
 
+// A preferred value as its series' table gives it, a decimal number:
+// mantissa x 10^exponent, the mantissa one of the table's two-digit numbers
+// (E12: 10, 12, 15 ... 82).
+struct PreferredNumber {
+    int mantissa;
+    int exponent;
+
+    // The double nearest to the decimal number.
+    double value() const;
+};
+
 // The series value nearest to a positive value on a logarithmic scale, in
 // any decade. A value within one part per million of the geometric mean of
 // two neighbouring series values counts as exactly between them and goes to
 // the larger.
+PreferredNumber nearest_preferred(double value, Series series);
 double preferred_value(double value, Series series);
 
 struct PreferredPart {
     std::string name;  // "C1"
     float exact;
-    float preferred;
+    PreferredNumber preferred;
     double deviation_percent;  // (preferred / exact - 1) x 100
     std::string unit;
 };
@@ -32,9 +44,9 @@ struct PreferredPart {
 std::vector<PreferredPart> preferred_parts(const DesignValues& values, Series series);
 // The same design values with each component replaced by its preferred value.
 DesignValues with_preferred_parts(const DesignValues& values, Series series);
-// A preferred value as printed: its two significant digits, no exponent
-// ("5.6", "0.47", "1500").
-std::string preferred_text(double value);
+// A preferred value as printed: its two significant digits, exactly, without
+// exponent ("5.6", "0.47", "1500", "68000000000000000").
+std::string preferred_text(PreferredNumber number);
 // The list printed under a schematic: one line a part,
 // "   C1         5.31 uF   ->  5.6    uF    +5.5 %".
 std::string preferred_parts_text(const std::vector<PreferredPart>& parts, Series series);

@@ -45,7 +45,7 @@ Axis decibel_axis(const Response& response)
     double top = std::clamp(6 * std::ceil(highest / 6), 6.0, 60.0);
     Axis axis{false, top, top - 30, {}};
     for (double db = top; db >= axis.bottom; db -= 6)
-        axis.labels.push_back({db, printed(db > 0 ? "%+.0f" : "%.0f", db)});
+        axis.labels.push_back({db, signed_number(db, 0)});
     return axis;
 }
 

@@ -16,3 +16,11 @@ std::string printed(const char* format, ...)
     text.resize(text.size() - 1);
     return text;
 }
+
+std::string signed_number(double value, int decimals)
+{
+    std::string text = printed("%+.*f", decimals, value);
+    if (text.find_first_not_of("+-0.") == std::string::npos)
+        return printed("%.*f", decimals, 0.0);
+    return text;
+}

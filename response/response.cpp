@@ -47,7 +47,7 @@ double refined_peak(const std::function<double(double)>& score, const std::vecto
     }
     double best = std::exp((a + b) / 2);
     // The grid point itself wins where the search found nothing better (a peak at the end of the range).
-    return score(best) >= score(hz[i]) ? best : hz[i];
+    return score(best) > score(hz[i]) ? best : hz[i];
 }
 
 std::size_t index_of_largest(const std::vector<double>& values, const std::function<double(double)>& key)
@@ -121,13 +121,13 @@ std::vector<CoilLoss> coil_losses(const DesignNetwork& with, const DesignNetwork
         std::vector<double> db;
         for (complex v : ideal[d])
             db.push_back(decibels(v));
-        Edges edges = level_edges(hz, db, -3, without.drivers[d].pass);
+        const DriverLoad& driver = without.drivers[d];
+        auto db_at = [&](double f) { return decibels(driver_level(without, driver, f)); };
+        Edges edges = level_edges(hz, db, -3, driver.pass, db_at);
         double centre = hz[index_of_largest(db, [](double level) { return level; })];
         if (edges.reached)
             centre = std::sqrt(edges.lower_hz.value_or(hz.front()) * edges.upper_hz.value_or(hz.back()));
-        losses.push_back({decibels(driver_level(with, with.drivers[d], centre)) -
-                              decibels(driver_level(without, without.drivers[d], centre)),
-                          centre});
+        losses.push_back({decibels(driver_level(with, with.drivers[d], centre)) - db_at(centre), centre});
     }
     return losses;
 }
@@ -170,11 +170,16 @@ void add_crossover(Response& response, const Design& design, const DesignValues&
     for (std::size_t d = 0; d < drivers; ++d) {
         const DriverLoad& driver = network.drivers[d];
         Curve curve = curve_of(driver.name + suffix, driver_role(driver.name), preferred, levels[d], Scale::decibels);
+        auto db_at = [&](double hz) {
+            std::vector<complex> v = node_voltages(network.circuit, hz);
+            return decibels(v[driver.plus] - v[driver.minus]);
+        };
+        const std::vector<double>& hz = response.frequencies;
         std::size_t peak = index_of_largest(curve.magnitude, [](double db) { return db; });
-        response.sections.push_back(
-            {curve.name, driver.pass, level_edges(response.frequencies, curve.magnitude, -3, driver.pass),
-             level_edges(response.frequencies, curve.magnitude, -6, driver.pass), curve.magnitude[peak],
-             response.frequencies[peak], losses.empty() ? std::nullopt : std::optional<CoilLoss>(losses[d])});
+        double peak_hz = refined_peak(db_at, hz, peak);
+        response.sections.push_back({curve.name, driver.pass, level_edges(hz, curve.magnitude, -3, driver.pass, db_at),
+                                     level_edges(hz, curve.magnitude, -6, driver.pass, db_at), db_at(peak_hz), peak_hz,
+                                     losses.empty() ? std::nullopt : std::optional<CoilLoss>(losses[d])});
         names.push_back(curve.name);
         response.curves.push_back(std::move(curve));
     }
@@ -274,9 +279,6 @@ std::string edge_text(const Edges& edges, Pass pass)
     return lower + " - " + upper;
 }
 
-// A level with its sign, a level that prints as zero without one.
-std::string signed_db(double db) { return std::abs(db) < 0.005 ? "0.00" : printed("%+.2f", db); }
-
 std::string widest_band_text(const ToleranceBands& tolerance, Scale scale)
 {
     const WidestBand& w = tolerance.widest;
@@ -287,15 +289,20 @@ std::string widest_band_text(const ToleranceBands& tolerance, Scale scale)
 }
 }
 
-Edges level_edges(const std::vector<double>& hz, const std::vector<double>& db, double level, Pass pass)
+Edges level_edges(const std::vector<double>& hz, const std::vector<double>& db, double level, Pass pass,
+                  const std::function<double(double)>& db_at)
 {
     std::size_t peak = static_cast<std::size_t>(std::max_element(db.begin(), db.end()) - db.begin());
     if (db[peak] <= level)
         return {std::nullopt, std::nullopt, false};
-    // Between grid points a and b, where the level crosses, on log f.
-    auto crossing = [&](std::size_t a, std::size_t b) {
-        double t = (level - db[a]) / (db[b] - db[a]);
-        return std::exp(std::log(hz[a]) + t * (std::log(hz[b]) - std::log(hz[a])));
+    // Between grid point above, inside the level, and grid point below, outside it.
+    auto crossing = [&](std::size_t above, std::size_t below) {
+        double inside = std::log(hz[above]), outside = std::log(hz[below]);
+        while (std::abs(inside - outside) > 1e-9) {
+            double middle = (inside + outside) / 2;
+            (db_at(std::exp(middle)) > level ? inside : outside) = middle;
+        }
+        return std::exp((inside + outside) / 2);
     };
     Edges edges;
     if (pass != Pass::low)
@@ -355,18 +362,18 @@ std::string summary_text(const Response& response)
     if (!response.sections.empty())
         text += printed("%-16s %-20s %-20s %s\n", "", "-3 dB", "-6 dB", "peak");
     for (const SectionSummary& s : response.sections) {
-        std::string peak = printed("%+.2f dB at %s", s.peak_db, hz_text(s.peak_hz).c_str());
+        std::string peak = signed_number(s.peak_db, 2) + " dB at " + hz_text(s.peak_hz);
         text += printed("%-16s %-20s %-20s %s", s.name.c_str(), edge_text(s.minus_3db, s.pass).c_str(),
                         edge_text(s.minus_6db, s.pass).c_str(), s.pass == Pass::band ? peak.c_str() : "");
         text.erase(text.find_last_not_of(' ') + 1);
         text += "\n";
     }
     for (const SumSummary& s : response.sums)
-        text += printed("%s: %+.2f dB at %s\n", s.name.c_str(), s.deviation_db, hz_text(s.at_hz).c_str());
+        text += s.name + ": " + signed_number(s.deviation_db, 2) + " dB at " + hz_text(s.at_hz) + "\n";
     for (const SectionSummary& s : response.sections)
         if (s.coil_loss)
-            text += printed("%s: %s dB at %s from coil resistance\n", s.name.c_str(),
-                            signed_db(s.coil_loss->db).c_str(), hz_text(s.coil_loss->at_hz).c_str());
+            text += s.name + ": " + signed_number(s.coil_loss->db, 2) + " dB at " + hz_text(s.coil_loss->at_hz) +
+                    " from coil resistance\n";
     bool notch = response.notch_tuning_hz.has_value();
     for (const ImpedanceSummary& s : response.impedances)
         text += printed("%s: %s %.2f ohms at %s\n", s.name.c_str(), notch ? "lowest" : "peak", s.ohms,

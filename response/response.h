@@ -3,6 +3,7 @@
 // at the analysis frequencies, and the numbers a builder reads off them.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,9 +25,10 @@ struct Curve {
     std::vector<double> phase_deg;  // of the voltage, or of the impedance
 };
 
-// Where a section's level falls through a level below the input's 0 dB,
-// interpolated on the logarithmic frequency axis; nullopt where it does not
-// within 20 Hz to 20 kHz. A high-pass has only a lower edge, a low-pass only
+// Where a section's level falls through a level below the input's 0 dB (not
+// below the section's own peak), found on the network itself between the
+// grid points that bracket it; nullopt where it does not within 20 Hz to
+// 20 kHz. A high-pass has only a lower edge, a low-pass only
 // an upper one, a band-pass both. A section that never rises above the level
 // has neither: a high-pass's edge then lies above 20 kHz, a low-pass's below
 // 20 Hz.
@@ -51,7 +53,7 @@ struct SectionSummary {
     Pass pass;
     Edges minus_3db;
     Edges minus_6db;
-    double peak_db;  // its highest level on the grid
+    double peak_db;  // its highest level, searched for between the grid points on the network
     double peak_hz;
     std::optional<CoilLoss> coil_loss;  // with coil resistances
 };
@@ -119,9 +121,12 @@ struct Response {
 Response design_response(const Design& design, const DesignValues& values, std::optional<Series> series = std::nullopt,
                          const RealParts& real = {});
 
-// The edges of a level curve at `level` dB (-3, -6), searched outward from
-// its highest point, on the grid's logarithmic frequency axis.
-Edges level_edges(const std::vector<double>& hz, const std::vector<double>& db, double level, Pass pass);
+// The edges of a level curve at `level` dB (-3, -6): searched outward from
+// its highest point on the grid, each then found between the two grid points
+// that bracket it by bisection on log f of the level at any frequency,
+// db_at(hz), to a part in 10^9.
+Edges level_edges(const std::vector<double>& hz, const std::vector<double>& db, double level, Pass pass,
+                  const std::function<double(double)>& db_at);
 
 // The summary printed under the picture.
 std::string summary_text(const Response& response);

@@ -570,8 +570,8 @@ private:
 ConsoleDevice* start_console_device()
 {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-        std::fprintf(stderr, "tarrowby: needs an interactive terminal on standard input and output; for pipes and "
-                             "files see tarrowby --help\n");
+        std::fprintf(stderr, "tarrowby: needs an interactive terminal on standard input and output;\n"
+                             "for pipes and files see tarrowby --help\n");
         return nullptr;
     }
     const char* term = std::getenv("TERM");

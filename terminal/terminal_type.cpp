@@ -10,13 +10,12 @@
 bool terminal_type_usable(const char* term)
 {
     if (term == nullptr || *term == '\0') {
-        std::fprintf(stderr, "tarrowby: TERM is unset, so the type of the terminal is unknown; %s\n",
-                     use_the_command_line);
+        std::fprintf(stderr, "tarrowby: TERM is unset, so the terminal type is unknown; %s\n", use_the_command_line);
         return false;
     }
     int error = 0;
     if (setupterm(term, STDOUT_FILENO, &error) != OK) {
-        std::fprintf(stderr, "tarrowby: cannot drive a terminal of type '%s'; %s\n", term, use_the_command_line);
+        std::fprintf(stderr, "tarrowby: unknown terminal type '%s'; %s\n", term, use_the_command_line);
         return false;
     }
     const char* cup = tigetstr("cup");

@@ -1,7 +1,7 @@
 // Whether the terminal named by TERM can show the program.
 #pragma once
 
-inline constexpr const char* use_the_command_line = "run tarrowby --help for the command line, which needs no terminal";
+inline constexpr const char* use_the_command_line = "see tarrowby --help";
 
 // True if the terminal's description is known and can place the cursor;
 // otherwise says why on standard error. Leaves the terminal as it is.

@@ -216,7 +216,7 @@ TEST(CoilResistanceLoss, FirstOrderWooferLosesWhatItsDividerSaysAtTheCentreOfIts
             EXPECT_NEAR(section.coil_loss->db, 0, 1e-9);
             continue;
         }
-        EXPECT_NEAR(section.coil_loss->at_hz / centre, 1, 2e-3);
+        EXPECT_NEAR(section.coil_loss->at_hz / centre, 1, 1e-6);
         EXPECT_NEAR(section.coil_loss->db, loss, 1e-3);
     }
 }

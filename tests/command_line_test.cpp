@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -140,6 +141,21 @@ std::vector<std::string> lines_of(const std::string& text)
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
     return lines;
+}
+
+// Display columns of a line: its characters less the escape sequences.
+int columns_of(const std::string& line)
+{
+    int columns = 0;
+    for (std::size_t at = 0; at < line.size(); ++columns) {
+        while (line.compare(at, 2, "\x1b[") == 0)
+            at = line.find('m', at) + 1;
+        if (at < line.size())
+            next_utf8(line, at);
+        else
+            --columns;
+    }
+    return columns;
 }
 
 const std::string question = " WOULD YOU LIKE TO DESIGN ANOTHER ?";
@@ -389,12 +405,12 @@ TEST(CommandLine, ListsEveryDesignWithItsEntriesAndFieldLengths)
     std::vector<std::string> lines = lines_of(result.out);
     ASSERT_EQ(lines.size(), 11u);
     EXPECT_EQ(trimmed(lines[0].substr(0, 40)), "1  first order Butterworth two-way");
-    EXPECT_EQ(lines[0].substr(lines[0].find("  f_c")), "  f_c:6  Z_h:3  Z_l:3");
-    EXPECT_EQ(lines[7].substr(lines[7].find("  f_lo")), "  f_lo:4  Z_h:3  Z_m:3  Z_l:3");
+    EXPECT_EQ(lines[0].substr(lines[0].find("  f_c")), "  f_c:6 Z_h:3 Z_l:3");
+    EXPECT_EQ(lines[7].substr(lines[7].find("  f_lo")), "  f_lo:4 Z_h:3 Z_m:3 Z_l:3");
     EXPECT_EQ(lines[8].rfind("I  impedance leveling circuit", 0), 0u);
-    EXPECT_EQ(lines[8].substr(lines[8].find("  Le")), "  Le:5  Re:4");
-    EXPECT_EQ(lines[9].substr(lines[9].find("  Re")), "  Re:4  Qes:5  Qms:5  Fs:5");
-    EXPECT_EQ(lines[10].substr(lines[10].find("  Fs")), "  Fs:5  Z_rated:3");
+    EXPECT_EQ(lines[8].substr(lines[8].find("  Le")), "  Le:5 Re:4");
+    EXPECT_EQ(lines[9].substr(lines[9].find("  Re")), "  Re:4 Qes:5 Qms:5 Fs:5");
+    EXPECT_EQ(lines[10].substr(lines[10].find("  Fs")), "  Fs:5 Z_rated:3");
 }
 
 TEST(CommandLine, HelpAndVersionGoToStandardOutputWithStandardInputClosed)
@@ -413,6 +429,48 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutputWithStandardInputClosed)
                                      "N  resonance smoothing RLC series notch filter not using Q's", "Z_rated"})
                 EXPECT_NE(result.out.find(text), std::string::npos) << help << ": " << text;
         }
+    }
+}
+
+// The interactive program started on a pseudo-terminal of this type (unset
+// for nullptr), or with standard input on /dev/null: what it prints when it
+// cannot run.
+std::string refusal(const char* term, bool on_terminal = true)
+{
+    if (!on_terminal)
+        return run(std::vector<std::string>{}).err;
+    int master = -1;
+    pid_t child = forkpty(&master, nullptr, nullptr, nullptr);
+    if (child == 0) {
+        if (term)
+            setenv("TERM", term, 1);
+        else
+            unsetenv("TERM");
+        execl(TARROWBY_BINARY, "tarrowby", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    std::string output;
+    char buffer[4096];
+    for (ssize_t got; (got = read(master, buffer, sizeof buffer)) > 0;)
+        output.append(buffer, static_cast<std::size_t>(got));
+    close(master);
+    wait_for(child);
+    std::erase(output, '\r');
+    return output;
+}
+
+TEST(CommandLine, HelpListAndRefusalsFitEightyColumns)
+{
+    std::vector<std::pair<std::string, std::string>> outputs{{"--help", run("--help").out},
+                                                             {"--list", run("--list").out},
+                                                             {"not a terminal", refusal(nullptr, false)},
+                                                             {"TERM unset", refusal(nullptr)},
+                                                             {"TERM=dumb", refusal("dumb")},
+                                                             {"TERM unknown", refusal("no-such-terminal")}};
+    for (const auto& [what, text] : outputs) {
+        EXPECT_NE(text, "") << what;
+        for (const std::string& line : lines_of(text))
+            EXPECT_LE(columns_of(line), 80) << what << ": " << line;
     }
 }
 
@@ -466,6 +524,7 @@ TEST_P(BadArgumentsOnTheCommandLine, GiveOneLineOnStandardErrorAndStatus2)
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, "tarrowby: " + std::string(GetParam().message) + "\n");
+    EXPECT_LE(columns_of(result.err.substr(0, result.err.find('\n'))), 80) << result.err;
 }
 
 // clang-format off
@@ -473,11 +532,11 @@ INSTANTIATE_TEST_SUITE_P(
     CommandLine, BadArgumentsOnTheCommandLine,
     ::testing::Values(
         BadArguments{{"3", "2500", "6", "12.5"},
-                     "the woofer impedance takes at most 3 characters (digits and one point), got \"12.5\""},
+                     "the woofer impedance takes at most 3 characters, got \"12.5\""},
         BadArguments{{"1", "1234567", "6", "8"},
-                     "the crossover frequency takes at most 6 characters (digits and one point), got \"1234567\""},
+                     "the crossover frequency takes at most 6 characters, got \"1234567\""},
         BadArguments{{"2", "12.55", "6", "8", "4"},
-                     "the lower cutoff frequency takes at most 4 characters (digits and one point), got \"12.55\""},
+                     "the lower cutoff frequency takes at most 4 characters, got \"12.55\""},
         BadArguments{{"3", "2500", "-5", "8"}, "the tweeter impedance takes digits and at most one point, got \"-5\""},
         BadArguments{{"3", "2500", "6", "-.5"}, "a VALUE takes digits and at most one point, got \"-.5\""},
         BadArguments{{"3", "2500", "6", "8a"}, "the woofer impedance takes digits and at most one point, got \"8a\""},
@@ -485,9 +544,9 @@ INSTANTIATE_TEST_SUITE_P(
                      "the crossover frequency takes digits and at most one point, got \"1.2.\""},
         BadArguments{{"3", "2500", "6", "1e3"}, "the woofer impedance takes digits and at most one point, got \"1e3\""},
         BadArguments{{"3", "2500", "", "8"},
-                     "the tweeter impedance needs a value (digits and at most one point), got \"\""},
-        BadArguments{{"3", "2500", "6"}, "design 3 takes 3 values (f_c Z_h Z_l); the woofer impedance Z_l is missing"},
-        BadArguments{{"r"}, "design R takes 4 values (Re Qes Qms Fs); the voice-coil resistance Re is missing"},
+                     "the tweeter impedance needs a value, got \"\""},
+        BadArguments{{"3", "2500", "6"}, "design 3 takes 3 values (f_c Z_h Z_l); Z_l is missing"},
+        BadArguments{{"r"}, "design R takes 4 values (Re Qes Qms Fs); Re is missing"},
         BadArguments{{"3", "2500", "6", "8", "4"}, "design 3 takes 3 values (f_c Z_h Z_l), got an extra \"4\""},
         BadArguments{{"9", "1"}, "DESIGN is a menu key (1 2 3 4 5 6 7 8 I R N), got \"9\""},
         BadArguments{{"x"}, "DESIGN is a menu key (1 2 3 4 5 6 7 8 I R N), got \"x\""},
@@ -505,25 +564,24 @@ INSTANTIATE_TEST_SUITE_P(
         BadArguments{{"--list", "--response"}, "--list and --response do not go together"},
         BadArguments{{"--list", "--parts=E6"}, "--list and --parts do not go together"},
         BadArguments{{"--response"}, "a DESIGN is needed, a menu key (1 2 3 4 5 6 7 8 I R N), and its values"},
+        BadArguments{{"2", "12345678901234567890123456789012345678901234567890", "6", "8", "4"},
+                     "the lower cutoff frequency takes at most 4 characters, got \"123456...\""},
+        BadArguments{{"--unknown-option-of-many-words-that-goes-on-and-on-beyond-any-line"},
+                     "the following argument was not expected: --unknown-option-of-many-..."},
+        BadArguments{{"\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9"},
+                     "DESIGN is a menu key (1 2 3 4 5 6 7 8 I R N), got \"\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9...\""},
+        BadArguments{{"3\n4"}, "DESIGN is a menu key (1 2 3 4 5 6 7 8 I R N), got \"3 4\""},
+        BadArguments{{"--json=maybe", "1", "2500", "6", "8"}, "--json takes no value, got \"--json=maybe\""},
+        BadArguments{{"--json=0", "1", "2500", "6", "8"}, "--json takes no value, got \"--json=0\""},
+        BadArguments{{"--response=yes", "1", "2500", "6", "8"}, "--response takes no value, got \"--response=yes\""},
+        BadArguments{{"--list="}, "--list takes no value, got \"--list=\""},
+        BadArguments{{"--help=me"}, "--help takes no value, got \"--help=me\""},
+        BadArguments{{"--parts=", "--json", "1", "2500", "6", "8"}, "--parts: takes E6, E12 or E24, got \"\""},
+        BadArguments{{"--color=", "1", "2500", "6", "8"}, "--color: takes auto, always or never, got \"\""},
         BadArguments{{"--response", "3", "2500", "6"},
-                     "design 3 takes 3 values (f_c Z_h Z_l); the woofer impedance Z_l is missing"}),
+                     "design 3 takes 3 values (f_c Z_h Z_l); Z_l is missing"}),
     [](const auto& info) { return name_of_arguments(info.param.arguments); });
 // clang-format on
-
-// Display columns of a line: its characters less the escape sequences.
-int columns_of(const std::string& line)
-{
-    int columns = 0;
-    for (std::size_t at = 0; at < line.size(); ++columns) {
-        while (line.compare(at, 2, "\x1b[") == 0)
-            at = line.find('m', at) + 1;
-        if (at < line.size())
-            next_utf8(line, at);
-        else
-            --columns;
-    }
-    return columns;
-}
 
 // --response for every worked example, and lines of its summary worked out by
 // hand: a first-order section is 3 dB down 0.24 % beyond its corner 1/(2 pi R C)
@@ -634,8 +692,36 @@ TEST(CommandLine, PartsInJsonOnEachComponent)
     EXPECT_EQ(c1["preferred"].get<double>(), 10.0);
     EXPECT_NEAR(c1["deviation_percent"].get<double>(), (10 / 10.6 - 1) * 100, 0.01);
     const auto& l1 = parsed["components"][1];
-    EXPECT_EQ(l1["preferred"].get<double>(), static_cast<double>(0.47f));
+    EXPECT_EQ(l1["preferred"].get<double>(), 0.47);
     EXPECT_NEAR(l1["deviation_percent"].get<double>(), (0.47 / 0.509554 - 1) * 100, 0.01);
+}
+
+// C1 = 0.159 / (16 x 2500) = 3.975 uF, nearest in E12 3.9; the notch with
+// every entry but Qms zero (1e-6) and Fs = 0.0023 Hz has C1 = 0.1592 /
+// (1e-6 x 1e-6 x 0.0023) = 6.92e19 uF, nearest 6.8e19.
+TEST(CommandLine, PreferredValuesPrintAsTheSeriesNumbers)
+{
+    EXPECT_NE(run("--json --parts=E12 1 2500 16 8").out.find("\"preferred\":3.9,"), std::string::npos);
+    EXPECT_NE(run("--parts=E12 1 2500 16 8").out.find("   C1         3.97 uF   ->  3.9    uF     -1.9 %\n"),
+              std::string::npos);
+    EXPECT_NE(run("--json --parts=E12 r 0 0 3.1 .0023").out.find("\"preferred\":6.8e+19,"), std::string::npos);
+    EXPECT_NE(run("--parts=E12 r 0 0 3.1 .0023").out.find("->  68000000000000000000 uF"), std::string::npos);
+}
+
+// Every number these print, summaries and deviations included, is either
+// signed and not zero or zero and unsigned.
+TEST(CommandLine, NoNegativeZeroAnywhere)
+{
+    const std::regex negative_zero(R"(-0(\.0+)?(?![.0-9]))");
+    std::vector<std::string> arguments{"R 0 0 3.1 .0023", "6 350 6 8 4", "2 350 6 8 4"};
+    for (const WorkedExample& example : worked_examples())
+        arguments.push_back(arguments_of(example));
+    for (const std::string& design : arguments)
+        for (const char* output : {"--parts=E12 ", "--response --parts=E12 ", "--response --json --parts=E24 "}) {
+            Outcome result = run(output + design);
+            EXPECT_EQ(result.status, 0) << output << design;
+            EXPECT_FALSE(std::regex_search(result.out, negative_zero)) << output << design << "\n" << result.out;
+        }
 }
 
 TEST(CommandLine, ResponseWithPartsDrawsThePreferredCurvesBesideTheExactOnes)

@@ -75,10 +75,10 @@ TEST(PreferredParts, EachComponentWithItsDeviation)
     std::vector<PreferredPart> parts = preferred_parts(values, Series::e12);
     ASSERT_EQ(parts.size(), 2u);
     EXPECT_EQ(parts[0].name, "C1");
-    EXPECT_FLOAT_EQ(parts[0].preferred, 10);
+    EXPECT_FLOAT_EQ(parts[0].preferred.value(), 10);
     EXPECT_NEAR(parts[0].deviation_percent, (10 / 10.6 - 1) * 100, 0.01);
     EXPECT_EQ(parts[1].name, "L1");
-    EXPECT_FLOAT_EQ(parts[1].preferred, 0.47f);
+    EXPECT_FLOAT_EQ(parts[1].preferred.value(), 0.47f);
     EXPECT_NEAR(parts[1].deviation_percent, (0.47 / 0.509554 - 1) * 100, 0.01);
 
     DesignValues preferred = with_preferred_parts(values, Series::e12);
@@ -98,11 +98,30 @@ TEST(PreferredParts, ListedAsABuilderReadsThem)
 
 TEST(PreferredText, TwoSignificantDigitsWithoutExponent)
 {
-    EXPECT_EQ(preferred_text(5.6f), "5.6");
-    EXPECT_EQ(preferred_text(0.47f), "0.47");
-    EXPECT_EQ(preferred_text(0.047f), "0.047");
-    EXPECT_EQ(preferred_text(1500), "1500");
-    EXPECT_EQ(preferred_text(1), "1.0");
-    EXPECT_EQ(preferred_text(10), "10");
+    EXPECT_EQ(preferred_text({56, -1}), "5.6");
+    EXPECT_EQ(preferred_text({47, -2}), "0.47");
+    EXPECT_EQ(preferred_text({47, -3}), "0.047");
+    EXPECT_EQ(preferred_text({15, 2}), "1500");
+    EXPECT_EQ(preferred_text({10, -1}), "1.0");
+    EXPECT_EQ(preferred_text({10, 0}), "10");
+}
+
+// The table's decimal number, not a float near it: 3.9 is not
+// 3.9000000953674316, 6.8e16 not 68000000994443264.
+TEST(PreferredText, TheSeriesNumberInAnyDecade)
+{
+    struct Case {
+        double value;
+        Series series;
+        const char* text;
+        double number;
+    };
+    for (Case c : {Case{3.85, Series::e12, "3.9", 3.9}, Case{6.9e16, Series::e12, "68000000000000000", 6.8e16},
+                   Case{static_cast<double>(9.3e-7f), Series::e24, "0.00000091", 9.1e-7},
+                   Case{1.05e30, Series::e6, "1000000000000000000000000000000", 1e30}}) {
+        PreferredNumber preferred = nearest_preferred(c.value, c.series);
+        EXPECT_EQ(preferred_text(preferred), c.text) << c.value;
+        EXPECT_EQ(preferred.value(), c.number) << c.value;
+    }
 }
 }

@@ -12,6 +12,7 @@
 #include "design/design.h"
 #include "response/circuit.h"
 #include "response/networks.h"
+#include "response/printed.h"
 #include "response/response.h"
 #include "tests/screen_fixture.h"
 #include "tests/worked_examples.h"
@@ -82,14 +83,15 @@ TEST(NodalAnalysis, MinusThreeDecibelsOfAFirstOrderSectionAtOneOverTwoPiRC)
 {
     const double r = 8, c = 10e-6;
     Network circuit = series_capacitor_into_resistor(c, r);
+    auto db_at = [&](double f) { return 20 * std::log10(std::abs(node_voltages(circuit, f)[2])); };
     std::vector<double> hz = response_frequencies(), db;
     for (double f : hz)
-        db.push_back(20 * std::log10(std::abs(node_voltages(circuit, f)[2])));
+        db.push_back(db_at(f));
     double corner = 1 / (2 * pi * r * c);
     // -3.0103 dB exactly at the corner; -3 dB where (1/(wRC))^2 = 10^0.3 - 1.
     double minus_3 = corner / std::sqrt(std::pow(10.0, 0.3) - 1);
     double minus_6 = corner / std::sqrt(std::pow(10.0, 0.6) - 1);
-    Edges three = level_edges(hz, db, -3, Pass::high), six = level_edges(hz, db, -6, Pass::high);
+    Edges three = level_edges(hz, db, -3, Pass::high, db_at), six = level_edges(hz, db, -6, Pass::high, db_at);
     ASSERT_TRUE(three.lower_hz && six.lower_hz);
     EXPECT_NEAR(*three.lower_hz / minus_3, 1, 2e-3);
     EXPECT_NEAR(*six.lower_hz / minus_6, 1, 2e-3);
@@ -431,6 +433,27 @@ TEST(SummaryText, ReadsTheNumbersOff)
     EXPECT_NE(crossover.find("\ntweeter          3.12 kHz             2.50 kHz\n"), std::string::npos) << crossover;
     EXPECT_NE(crossover.find("\nsum: "), std::string::npos);
 }
+
+TEST(SummaryText, ZeroPrintsUnsigned)
+{
+    Response response{"", Scale::decibels, {}, {}, {}, {}, {}, std::nullopt, ""};
+    response.sections.push_back({"midrange", Pass::band, {500, 5000}, {300, 8000}, -0.004, 1110});
+    response.sums.push_back({"sum", -0.0, 2500});
+    response.sums.push_back({"sum (E12)", 0.004, 2500});
+    EXPECT_EQ(summary_text(response), "                 -3 dB                -6 dB                peak\n"
+                                      "midrange         500 Hz - 5.00 kHz    300 Hz - 8.00 kHz    0.00 dB at 1.11 kHz\n"
+                                      "sum: 0.00 dB at 2.50 kHz\n"
+                                      "sum (E12): 0.00 dB at 2.50 kHz\n");
+    struct Case {
+        double value;
+        int decimals;
+        const char* text;
+    };
+    for (Case c : {Case{-0.0, 2, "0.00"}, Case{-0.0049, 2, "0.00"}, Case{0.0049, 2, "0.00"}, Case{-0.04, 1, "0.0"},
+                   Case{-0.051, 1, "-0.1"}, Case{0.68, 2, "+0.68"}, Case{-1.2, 2, "-1.20"}, Case{6, 0, "+6"},
+                   Case{0, 0, "0"}, Case{-6, 0, "-6"}})
+        EXPECT_EQ(signed_number(c.value, c.decimals), c.text) << c.value;
+}
 }
 
 namespace {
@@ -507,6 +530,114 @@ TEST(NetworkDescription, HoldsEveryPrintedPartOnce)
         for (const NetworkPart& part : design.network->parts)
             in_network.insert(part.name);
         EXPECT_EQ(in_network, printed) << design.name;
+    }
+}
+}
+
+namespace {
+// The level in dB where a section is `down` dB below the input's 0 dB.
+double gain_of(double down) { return std::pow(10.0, down / 10); }
+
+// The positive root of a y^2 + b y + c = 0 (c < 0: there is exactly one).
+double positive_root(double a, double b, double c) { return (-b + std::sqrt(b * b - 4 * a * c)) / (2 * a); }
+
+struct ClosedFormEdges {
+    char key;
+    std::vector<float> entries;
+};
+
+void PrintTo(const ClosedFormEdges& c, std::ostream* os) { *os << "design " << c.key << " at " << c.entries[0]; }
+
+class ClosedFormEdgesTest : public ::testing::TestWithParam<ClosedFormEdges> {};
+
+// Each section's -3 and -6 dB points from its transfer function, with the
+// stored values: first order, 1/(2 pi R C) and R/(2 pi L) scaled by
+// 1/sqrt(g - 1), g = 10^(down/10); second order, series C and shunt L into R,
+// |H|^2 = 1 / ((1 - x/LC)^2 + x/(CR)^2) with x = 1/w^2, and series L and
+// shunt C into R, |H|^2 = 1 / ((1 - y LC)^2 + y (L/R)^2) with y = w^2, each
+// equal to 1/g at a root of a quadratic.
+TEST_P(ClosedFormEdgesTest, TwoWaySectionsFallWhereTheirTransferFunctionsSay)
+{
+    const ClosedFormEdges& c = GetParam();
+    DesignValues values = values_of(c.key, c.entries);
+    Response response = response_of(c.key, c.entries);
+    double r_h = values["Z_h"], r_l = values["Z_l"];
+    for (double down : {3.0, 6.0}) {
+        double g = gain_of(down), tweeter_hz, woofer_hz;
+        if (c.key == '1') {
+            tweeter_hz = 1 / (2 * pi * r_h * values["C1"] * 1e-6 * std::sqrt(g - 1));
+            woofer_hz = r_l * std::sqrt(g - 1) / (2 * pi * values["L1"] * 1e-3);
+        } else {
+            double c1 = values["C1"] * 1e-6, l1 = values["L1"] * 1e-3, l2 = values["L2"] * 1e-3,
+                   c2 = values["C2"] * 1e-6;
+            double x = positive_root(1 / (l1 * c1 * l1 * c1), 1 / (c1 * c1 * r_h * r_h) - 2 / (l1 * c1), 1 - g);
+            double y = positive_root(l2 * c2 * l2 * c2, l2 * l2 / (r_l * r_l) - 2 * l2 * c2, 1 - g);
+            tweeter_hz = 1 / (2 * pi * std::sqrt(x));
+            woofer_hz = std::sqrt(y) / (2 * pi);
+        }
+        const SectionSummary& tweeter = section_named(response, "tweeter");
+        const SectionSummary& woofer = section_named(response, "woofer");
+        const Edges& t = down == 3 ? tweeter.minus_3db : tweeter.minus_6db;
+        const Edges& w = down == 3 ? woofer.minus_3db : woofer.minus_6db;
+        ASSERT_TRUE(t.lower_hz && w.upper_hz) << down;
+        EXPECT_NEAR(*t.lower_hz / tweeter_hz, 1, 1e-6) << "tweeter -" << down << " dB";
+        EXPECT_NEAR(*w.upper_hz / woofer_hz, 1, 1e-6) << "woofer -" << down << " dB";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(TwoWay, ClosedFormEdgesTest,
+                         ::testing::Values(ClosedFormEdges{'1', {2500, 6, 8}}, ClosedFormEdges{'1', {1800, 4, 6}},
+                                           ClosedFormEdges{'1', {93.7f, 8, 16}}, ClosedFormEdges{'3', {2500, 6, 8}},
+                                           ClosedFormEdges{'3', {3150.5f, 8, 4}}),
+                         [](const auto& info) {
+                             std::string name = std::string("Design") + info.param.key;
+                             for (float entry : info.param.entries)
+                                 name.append("_").append(number_name(entry));
+                             return name;
+                         });
+
+// The second-order three-way's midrange worked out as its ladder: series C2,
+// shunt L2, series L3, shunt C3 across the driver Z_m.
+double midrange_db(const DesignValues& v, double hz)
+{
+    const complex j(0, 1);
+    double w = 2 * pi * hz;
+    complex c2 = 1.0 / (j * w * (v["C2"] * 1e-6)), l2 = j * w * (v["L2"] * 1e-3);
+    complex l3 = j * w * (v["L3"] * 1e-3), c3 = 1.0 / (j * w * (v["C3"] * 1e-6));
+    complex across_driver = 1.0 / (1.0 / c3 + 1.0 / static_cast<double>(v["Z_m"]));
+    complex after_c2 = 1.0 / (1.0 / l2 + 1.0 / (l3 + across_driver));
+    return 20 * std::log10(std::abs(after_c2 / (after_c2 + c2) * across_driver / (l3 + across_driver)));
+}
+
+// The band-pass's peak and its -3 and -6 dB points lie between the analysis
+// frequencies; a scan of its ladder 200,000 points from 20 Hz to 20 kHz
+// (0.0035 % apart) places each.
+TEST(SummaryBetweenGridPoints, MidrangePeakAndEdgesWhereItsLadderPutsThem)
+{
+    for (std::vector<float> entries : {std::vector<float>{350, 6, 8, 4}, std::vector<float>{412, 8, 8, 8}}) {
+        DesignValues values = values_of('4', entries);
+        Response response = response_of('4', entries);
+        const SectionSummary& midrange = section_named(response, "midrange");
+        const int points = 200000;
+        std::vector<double> hz, db;
+        for (int k = 0; k <= points; ++k) {
+            hz.push_back(20 * std::pow(1000.0, static_cast<double>(k) / points));
+            db.push_back(midrange_db(values, hz.back()));
+        }
+        std::size_t peak = static_cast<std::size_t>(std::max_element(db.begin(), db.end()) - db.begin());
+        EXPECT_NEAR(midrange.peak_hz / hz[peak], 1, 1e-3) << entries[0];
+        EXPECT_NEAR(midrange.peak_db, db[peak], 1e-6) << entries[0];
+        for (double down : {3.0, 6.0}) {
+            std::size_t lower = peak, upper = peak;
+            while (db[lower] > -down)
+                --lower;
+            while (db[upper] > -down)
+                ++upper;
+            const Edges& edges = down == 3 ? midrange.minus_3db : midrange.minus_6db;
+            ASSERT_TRUE(edges.lower_hz && edges.upper_hz);
+            EXPECT_NEAR(*edges.lower_hz / hz[lower], 1, 1e-4) << entries[0] << " -" << down << " dB";
+            EXPECT_NEAR(*edges.upper_hz / hz[upper], 1, 1e-4) << entries[0] << " -" << down << " dB";
+        }
     }
 }
 }

@@ -45,15 +45,17 @@ expect "all passing: progress in tenths" test "$(grep -c '^Tests: ' <<<"$out")" 
 
 make_project failing '
 add_test(NAME Fails COMMAND sh -c "echo first line of the failure; echo last line >&2; exit 3")
+add_test(NAME EndsWithoutNewline COMMAND sh -c "printf no-newline-at-the-end; exit 1")
 add_test(NAME TimesOut COMMAND sleep 10)
 set_tests_properties(TimesOut PROPERTIES TIMEOUT 1)'
 out=$(ctest_showing_progress --test-dir "$work/failing/build" -j 4)
 expect "failing: status not 0" test $? -ne 0
-expect "failing: ctest's closing line" has "$out" "94% tests passed, 2 tests failed out of 33"
+expect "failing: ctest's closing line" has "$out" "91% tests passed, 3 tests failed out of 34"
 expect "failing: the failed test's line" has "$out" "Test #32: Fails ."
 expect "failing: the failed test's output" has "$out" "first line of the failure"
 expect "failing: the failed test's errors" has "$out" "last line"
 expect "failing: the timeout" has "$out" "***Timeout"
+expect "failing: output without a newline" has "$out" "no-newline-at-the-end"
 expect "failing: the failed tests listed" has "$out" "32 - Fails (Failed)"
 expect "failing: no output of a passing test" lacks "$out" "output of a passing test"
 
@@ -76,6 +78,15 @@ out=$(build_showing_progress "the example" "$work/build/out" 2>&1)
 expect "failed build: status not 0" test $? -ne 0
 expect "failed build: the compiler's message" has "$out" "undeclared_name"
 expect "failed build: said so" has "$out" "The build in $work/build/out/ failed."
+
+# A test runner whose last output has no newline still fails with its status.
+mkdir -p "$work/bin"
+printf '%s\n' '#!/bin/sh' 'printf "1/1 Test #1: Cut ...***Failed  0.01 sec\nthe output stops here"' 'exit 8' \
+  >"$work/bin/ctest"
+chmod +x "$work/bin/ctest"
+out=$(PATH="$work/bin:$PATH" ctest_showing_progress)
+expect "output cut short: the runner's status" test $? -eq 8
+expect "output cut short: its last words" has "$out" "the output stops here"
 
 [ "$faults" -eq 0 ] && echo "The scripts' progress shows what CI and a user need."
 exit $((faults > 0))

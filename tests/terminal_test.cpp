@@ -506,8 +506,7 @@ TEST_P(RefusedTerminalType, SaysWhyAndPointsToTheCommandLine)
     EXPECT_EQ(session.pane_flag("alternate_on"), "0");
     std::vector<std::string> rows = session.text_rows();
     ASSERT_FALSE(rows.empty());
-    EXPECT_EQ(rows[0], std::string("tarrowby: ") + GetParam().message +
-                           "; run tarrowby --help for the command line, which needs no terminal");
+    EXPECT_EQ(rows[0], std::string("tarrowby: ") + GetParam().message + "; see tarrowby --help");
     EXPECT_TRUE(rows.size() < 2 || rows[1].empty()) << rows[1];
 }
 
@@ -515,9 +514,8 @@ TEST_P(RefusedTerminalType, SaysWhyAndPointsToTheCommandLine)
 INSTANTIATE_TEST_SUITE_P(
     Terminal, RefusedTerminalType,
     ::testing::Values(RefusedTerminal{"Dumb", "dumb", "the terminal type 'dumb' cannot place the cursor"},
-                      RefusedTerminal{"Unset", "", "TERM is unset, so the type of the terminal is unknown"},
-                      RefusedTerminal{"Unknown", "no-such-terminal",
-                                      "cannot drive a terminal of type 'no-such-terminal'"}),
+                      RefusedTerminal{"Unset", "", "TERM is unset, so the terminal type is unknown"},
+                      RefusedTerminal{"Unknown", "no-such-terminal", "unknown terminal type 'no-such-terminal'"}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 }

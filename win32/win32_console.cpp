@@ -358,8 +358,8 @@ ConsoleDevice* start_console_device()
     g_saved.output = GetStdHandle(STD_OUTPUT_HANDLE);
     if (!GetConsoleMode(g_saved.input, &g_saved.input_mode) || !GetConsoleMode(g_saved.output, &g_saved.output_mode) ||
         !GetConsoleScreenBufferInfo(g_saved.output, &g_saved.buffer)) {
-        std::fprintf(stderr, "tarrowby: needs an interactive console on standard input and output; for pipes and files "
-                             "see tarrowby --help\n");
+        std::fprintf(stderr, "tarrowby: needs an interactive console on standard input and output;\n"
+                             "for pipes and files see tarrowby --help\n");
         return nullptr;
     }
     GetConsoleCursorInfo(g_saved.output, &g_saved.cursor);

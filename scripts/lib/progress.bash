@@ -32,6 +32,13 @@ end_progress() {
   fi
 }
 
+# The exit status of the command whose output is read, on a line of its own
+# even when that output does not end in a newline. Where it never arrives the
+# command counts as failed.
+progress_status_line() {
+  printf '\n::exit-status %d\n' "$1"
+}
+
 # The file or program a line of the build is about: "Building CXX object
 # CMakeFiles/tarrowby_core.dir/shell/entry.cpp.o" is shell/entry.cpp.
 built_thing() {
@@ -52,7 +59,7 @@ built_thing() {
 build_showing_progress() {
   local what=$1 dir=$2
   shift 2
-  local log line percent announced=no status=0
+  local log line percent announced=no status=1
   log=$(mktemp)
   progress_tenth=-1
   while IFS= read -r line; do
@@ -73,7 +80,7 @@ build_showing_progress() {
       announced=yes
     fi
     show_progress "$percent" "$(printf '[%3d%%] %s' "$percent" "$(built_thing "${BASH_REMATCH[-2]}")")"
-  done < <(cmake --build "$dir" "$@" 2>&1; echo "::exit-status $?")
+  done < <(cmake --build "$dir" "$@" 2>&1; progress_status_line $?)
   end_progress
   if [ "$status" -ne 0 ]; then
     cat "$log"
@@ -88,7 +95,7 @@ build_showing_progress() {
 # closing lines (N% tests passed, N tests failed out of N; the failed tests).
 # Returns ctest's exit status.
 ctest_showing_progress() {
-  local line finished total failed=0 in_failure=no closing=no status=0
+  local line finished total failed=0 in_failure=no closing=no status=1
   # A test's name may hold spaces (a parameter's description); its outcome ends the line.
   local status_line='^ *([0-9]+)/([0-9]+) Test +#[0-9]+: '
   local passed='[ .*](Passed|Skipped|Not Run \(Disabled\)) +[0-9.]+ sec$'
@@ -122,7 +129,7 @@ ctest_showing_progress() {
       end_progress
       printf '%s\n' "$line"
     fi
-  done < <(ctest --output-on-failure "$@" 2>&1; echo "::exit-status $?")
+  done < <(ctest --output-on-failure "$@" 2>&1; progress_status_line $?)
   end_progress
   return "$status"
 }

@@ -1,0 +1,226 @@
+// The examples the README and the manual page show, run through the real
+// binary. An output shown is marked by the command that prints it, in a
+// comment just before its block: "<!-- example: tarrowby ARGS -->" in the
+// README, '.\" example: tarrowby ARGS' in the manual page, where "example"
+// is the whole output and "excerpt" a part of it, its line breaks and their
+// indentation left out and each "..." standing for anything.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+struct Block {
+    std::string command;  // "tarrowby --json 3 2500 6 8", or "" for a block without a mark
+    bool excerpt = false;
+    std::vector<std::string> lines;
+    int line_number = 0;  // of the block's first line in its document
+};
+
+std::vector<std::string> document_lines(const char* name)
+{
+    std::ifstream in(std::string(TARROWBY_SOURCE_DIR) + "/" + name);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// The mark's command from "PREFIX example: COMMAND SUFFIX", or nothing.
+bool read_mark(const std::string& line, const std::string& prefix, const std::string& suffix, Block& block)
+{
+    for (const char* kind : {"example: ", "excerpt: "}) {
+        std::string start = prefix + kind;
+        if (line.rfind(start, 0) == 0 && line.ends_with(suffix)) {
+            block.command = line.substr(start.size(), line.size() - start.size() - suffix.size());
+            block.excerpt = std::string(kind) == "excerpt: ";
+            return true;
+        }
+    }
+    return false;
+}
+
+// The README's fenced blocks, each with the mark on the line before it.
+std::vector<Block> readme_blocks()
+{
+    std::vector<std::string> lines = document_lines("README.md");
+    std::vector<Block> blocks;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i] != "```")
+            continue;
+        Block block;
+        if (i > 0)
+            read_mark(lines[i - 1], "<!-- ", " -->", block);
+        block.line_number = static_cast<int>(i + 2);
+        while (++i < lines.size() && lines[i] != "```")
+            block.lines.push_back(lines[i]);
+        blocks.push_back(block);
+    }
+    return blocks;
+}
+
+// A line of roff as it reads: "\-" is a minus, "\e" a backslash.
+std::string unescaped(const std::string& roff)
+{
+    std::string text;
+    for (std::size_t i = 0; i < roff.size(); ++i) {
+        if (roff[i] == '\\' && i + 1 < roff.size() && (roff[i + 1] == '-' || roff[i + 1] == 'e')) {
+            text += roff[++i] == '-' ? '-' : '\\';
+            continue;
+        }
+        text += roff[i];
+    }
+    return text;
+}
+
+// The manual page's .nf ... .fi blocks, each with the mark on the line before it.
+std::vector<Block> manual_blocks()
+{
+    std::vector<std::string> lines = document_lines("doc/tarrowby.1");
+    std::vector<Block> blocks;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i] != ".nf")
+            continue;
+        Block block;
+        if (i > 0)
+            read_mark(lines[i - 1], ".\\\" ", "", block);
+        block.line_number = static_cast<int>(i + 2);
+        while (++i < lines.size() && lines[i] != ".fi")
+            block.lines.push_back(unescaped(lines[i]));
+        blocks.push_back(block);
+    }
+    return blocks;
+}
+
+struct Run {
+    int status = -1;
+    std::string out;
+};
+
+// The arguments after "tarrowby", up to a pipe or a redirection, through the shell.
+Run run(const std::string& command)
+{
+    std::string arguments = command.substr(std::string("tarrowby").size());
+    arguments = arguments.substr(0, arguments.find_first_of("|>"));
+    FILE* pipe = popen((TARROWBY_BINARY + arguments + " </dev/null 2>/dev/null").c_str(), "r");
+    Run result;
+    if (pipe == nullptr)
+        return result;
+    char buffer[4096];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        result.out.append(buffer, got);
+    int status = pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+std::string joined(const std::vector<std::string>& lines, bool excerpt)
+{
+    std::string text;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        text += excerpt ? (i == 0 ? lines[i] : lines[i].substr(lines[i].find_first_not_of(' '))) : lines[i] + "\n";
+    return text;
+}
+
+// Whether the output reads as the excerpt: its pieces between "..." in order,
+// the first at its start and the last at its end.
+bool matches_excerpt(std::string output, const std::string& excerpt)
+{
+    while (!output.empty() && output.back() == '\n')
+        output.pop_back();
+    std::vector<std::string> pieces;
+    for (std::size_t at = 0;;) {
+        std::size_t dots = excerpt.find("...", at);
+        pieces.push_back(excerpt.substr(at, dots == std::string::npos ? std::string::npos : dots - at));
+        if (dots == std::string::npos)
+            break;
+        at = dots + 3;
+    }
+    if (pieces.size() == 1)
+        return output == excerpt;
+    if (output.rfind(pieces.front(), 0) != 0 || !output.ends_with(pieces.back()))
+        return false;
+    std::size_t at = pieces.front().size();
+    for (std::size_t i = 1; i + 1 < pieces.size(); ++i) {
+        at = output.find(pieces[i], at);
+        if (at == std::string::npos)
+            return false;
+        at += pieces[i].size();
+    }
+    return at <= output.size() - pieces.back().size();
+}
+
+bool starts_with_any(const std::string& line, std::initializer_list<const char*> words)
+{
+    for (const char* word : words)
+        if (line.rfind(word, 0) == 0)
+            return true;
+    return false;
+}
+
+void expect_marked_blocks_printed(const std::vector<Block>& blocks, const char* document)
+{
+    int marked = 0;
+    for (const Block& block : blocks) {
+        if (block.command.empty())
+            continue;
+        ++marked;
+        Run result = run(block.command);
+        EXPECT_EQ(result.status, 0) << document << ":" << block.line_number << ": " << block.command;
+        std::string shown = joined(block.lines, block.excerpt);
+        if (block.excerpt)
+            EXPECT_TRUE(matches_excerpt(result.out, shown))
+                << document << ":" << block.line_number << ": " << block.command << " prints\n"
+                << result.out << "\nnot\n"
+                << shown;
+        else
+            EXPECT_EQ(result.out, shown) << document << ":" << block.line_number << ": " << block.command;
+    }
+    EXPECT_GT(marked, 0) << document << " has no marked example";
+}
+
+TEST(DocumentedExamples, ReadmeShowsWhatTheProgramPrints)
+{
+    expect_marked_blocks_printed(readme_blocks(), "README.md");
+}
+
+TEST(DocumentedExamples, ManualPageShowsWhatTheProgramPrints)
+{
+    expect_marked_blocks_printed(manual_blocks(), "doc/tarrowby.1");
+}
+
+// A block without a mark shows commands, not what they print.
+TEST(DocumentedExamples, EveryOtherBlockIsCommands)
+{
+    for (const Block& block : readme_blocks()) {
+        if (!block.command.empty())
+            continue;
+        for (const std::string& line : block.lines)
+            EXPECT_TRUE(line.empty() ||
+                        starts_with_any(line, {"scripts/", "cmake ", "tarrowby ", "build/", "taskset ", "man "}))
+                << "README.md:" << block.line_number << ": " << line;
+    }
+    for (const Block& block : manual_blocks()) {
+        if (!block.command.empty())
+            continue;
+        for (const std::string& line : block.lines)
+            EXPECT_TRUE(starts_with_any(line, {"tarrowby "})) << "doc/tarrowby.1:" << block.line_number << ": " << line;
+    }
+}
+
+// The manual's EXAMPLES: each command line is one the program accepts.
+TEST(DocumentedExamples, ManualPageCommandsRun)
+{
+    for (const Block& block : manual_blocks()) {
+        if (!block.command.empty())
+            continue;
+        for (const std::string& line : block.lines)
+            EXPECT_EQ(run(line).status, 0) << "doc/tarrowby.1:" << block.line_number << ": " << line;
+    }
+}
+}
