@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "cli/outputs.h"
+#include "cli/part_options.h"
 #include "version/version.h"
 
 namespace {
@@ -21,7 +22,8 @@ const char* const usage_text = "Usage: tarrowby                                 
                                "       tarrowby --list                          the designs and their values\n"
                                "       --parts=SERIES (E6, E12, E24) adds preferred parts to a design's output\n"
                                "       --zma ROLE=FILE, --frd ROLE=FILE give the response a driver's measured\n"
-                               "         impedance or frequency response\n";
+                               "         impedance or frequency response\n"
+                               "       --dcr NAME=OHMS, --dcr-per-mh=OHMS, --tolerance=PERCENT with --response\n";
 
 // The flags that choose how to print; at most one is given.
 struct FormatFlag {
@@ -270,6 +272,8 @@ CommandLine read_command_line(int argc, const char* const* argv)
     app.add_option("--frd", frd, "with --response: ROLE's driver sounds as FILE says")
         ->type_name("ROLE=FILE")
         ->allow_extra_args(false);
+    PartFlags part_flags;
+    add_part_flags(app, part_flags);
     std::vector<std::string> arguments;
     app.add_option("DESIGN VALUE", arguments, "a menu key (1 to 8, I, R, N, either case), its values")->type_name("");
 
@@ -306,13 +310,18 @@ CommandLine read_command_line(int argc, const char* const* argv)
             return UsageError{"--list and --parts do not go together"};
         if (!arguments.empty())
             return UsageError{"--list takes no design or values, got \"" + arguments[0] + "\""};
+        if (auto error = read_part_flags(part_flags, options))
+            return *error;
         return options;
     }
     CommandLine command_line = design_and_values(options, arguments);
-    if (Options* chosen = std::get_if<Options>(&command_line))
+    if (Options* chosen = std::get_if<Options>(&command_line)) {
         for (auto [kind, values] : {std::pair{MeasurementKind::impedance, &zma}, {MeasurementKind::response, &frd}})
             if (auto error = add_driver_files(chosen->driver_files, *chosen->design, kind, *values))
                 return UsageError{*error};
+        if (auto error = read_part_flags(part_flags, *chosen))
+            return *error;
+    }
     return command_line;
 }
 }

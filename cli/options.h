@@ -11,7 +11,9 @@
 
 #include "cli/driver_files.h"
 #include "design/design.h"
+#include "response/networks.h"
 #include "response/parts.h"
+#include "response/tolerance.h"
 
 enum class Subject { schematic, response, list };
 enum class Format { text, json, svg, csv, spice };
@@ -25,6 +27,8 @@ struct Options {
     std::vector<float> entries;            // one per entry of the design, as its entry field reads them
     std::optional<Series> parts;           // the preferred values of this series beside the exact ones
     std::vector<DriverFile> driver_files;  // measured drivers for the response
+    CoilResistance coil_resistance;        // in series with the coils
+    std::optional<Tolerance> tolerance;    // for bands of the response
 };
 
 // Help or version: printed to standard output, exit status 0.

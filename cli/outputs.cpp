@@ -123,20 +123,20 @@ std::string parts_text(const DesignValues& values, Series parts)
 }
 
 std::string response_text(const Design& design, const DesignValues& values, std::optional<Series> parts, bool colours,
-                          const DriverFiles& files)
+                          const DriverFiles& files, const RealParts& real)
 {
-    Response response = design_response(design, values, parts, files);
+    Response response = design_response(design, values, parts, files, real);
     std::string text = render_plot(response, colours) + "\n" + summary_text(response);
     return parts ? text + "\n" + parts_text(values, *parts) : text;
 }
 
 std::string response_json_text(const Design& design, const DesignValues& values, std::optional<Series> parts,
-                               const DriverFiles& files)
+                               const DriverFiles& files, const RealParts& real)
 {
     nlohmann::ordered_json json;
     json["design"] = {{"key", std::string(1, shown_key(design))}, {"name", design.name}};
     json["inputs"] = quantity_list(values.inputs);
-    json.update(response_json(design_response(design, values, parts, files)));
+    json.update(response_json(design_response(design, values, parts, files, real)));
     return json.dump() + "\n";
 }
 
@@ -155,16 +155,25 @@ std::string schematic_as_json(const Options& options, bool)
     return design_json(*options.design, computed(options), options.parts);
 }
 
+RealParts real_parts(const Options& options) { return {options.coil_resistance, options.tolerance}; }
+
+// The response the options ask for: with their driver files and real parts.
+Response options_response(const Options& options, const DesignValues& values)
+{
+    return design_response(*options.design, values, options.parts, read_driver_files(options.driver_files),
+                           real_parts(options));
+}
+
 std::string response_as_text(const Options& options, bool colours)
 {
     return response_text(*options.design, computed(options), options.parts, colours,
-                         read_driver_files(options.driver_files));
+                         read_driver_files(options.driver_files), real_parts(options));
 }
 
 std::string response_as_json(const Options& options, bool)
 {
     return response_json_text(*options.design, computed(options), options.parts,
-                              read_driver_files(options.driver_files));
+                              read_driver_files(options.driver_files), real_parts(options));
 }
 
 std::string schematic_as_svg(const Options& options, bool)
@@ -182,19 +191,17 @@ std::string schematic_as_svg(const Options& options, bool)
 std::string response_as_svg(const Options& options, bool)
 {
     DesignValues values = computed(options);
-    return response_svg(design_response(*options.design, values, options.parts, read_driver_files(options.driver_files)),
-                        options.parts ? parts_text(values, *options.parts) : "");
+    return response_svg(options_response(options, values), options.parts ? parts_text(values, *options.parts) : "");
 }
 
 std::string response_as_csv(const Options& options, bool)
 {
-    return response_csv(
-        design_response(*options.design, computed(options), options.parts, read_driver_files(options.driver_files)));
+    return response_csv(options_response(options, computed(options)));
 }
 
 std::string network_as_spice(const Options& options, bool)
 {
-    return spice_netlist(*options.design, computed(options), options.parts);
+    return spice_netlist(*options.design, computed(options), options.parts, options.coil_resistance);
 }
 
 std::string list_as_text(const Options&, bool) { return design_list(); }

@@ -10,6 +10,7 @@
 #include "console/screen.h"
 #include "design/design.h"
 #include "response/parts.h"
+#include "response/response.h"
 
 // The schematic's rows as the interactive program draws them, without the
 // question that follows: the rows scrolled off the top first, then the screen
@@ -27,12 +28,13 @@ std::string parts_text(const DesignValues& values, Series parts);
 
 // What the network does: the plot, a blank line and the summary (and the
 // preferred parts, with a series), or the same as one JSON object; with
-// files, of the drivers measured. Throws std::domain_error when the values
-// give no finite response.
+// files, of the drivers measured; the network with the coil resistances of
+// `real`, and its bands with a tolerance. Throws std::domain_error when the
+// values give no finite response.
 std::string response_text(const Design& design, const DesignValues& values, std::optional<Series> parts, bool colours,
-                          const DriverFiles& files = {});
+                          const DriverFiles& files = {}, const RealParts& real = {});
 std::string response_json_text(const Design& design, const DesignValues& values, std::optional<Series> parts,
-                               const DriverFiles& files = {});
+                               const DriverFiles& files = {}, const RealParts& real = {});
 
 // One line per design: key, name and its entries as NAME:LENGTH.
 std::string design_list();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <map>
 #include <stdexcept>
 
 #include "response/networks.h"
@@ -60,13 +61,14 @@ std::string input_comments(const Design& design, const DesignValues& values)
     return text;
 }
 
-std::string part_line(const NetworkPart& part, const DesignValues& values, std::optional<Series> series)
+std::string part_line(const NetworkPart& part, const std::string& a, const DesignValues& values,
+                      std::optional<Series> series)
 {
     const Quantity& exact = component(values, part.name);
     check_value(part.name, exact.value);
     const char* suffix = unit_suffix(exact.unit);
     std::string exact_text = printed("%.9g%s", static_cast<double>(exact.value), suffix);
-    std::string line = printed("%s %s %s ", part.name, part.a, part.b);
+    std::string line = printed("%s %s %s ", part.name, a.c_str(), part.b);
     if (!series)
         return line + exact_text + "\n";
     // The preferred value as the series lists it, not as the float it is stored in.
@@ -93,6 +95,30 @@ std::string voltage_between(const std::string& plus, const std::string& minus)
     if (plus == amplifier_minus)
         return "-V(" + minus + ")";
     return "V(" + plus + "," + minus + ")";
+}
+
+// The parts, a coil with a resistance as the resistor R<coil> from the coil's
+// first node to a node of its own, "<coil>_dcr", and the coil from there on,
+// as the response builds it.
+std::string parts(const Design& design, const DesignValues& values, std::optional<Series> series,
+                  const CoilResistance& resistance)
+{
+    std::map<std::string, double> coils;
+    for (const auto& [name, ohms] :
+         coil_resistances(design, series ? with_preferred_parts(values, *series) : values, resistance))
+        coils[name] = ohms;
+    std::string text;
+    for (const NetworkPart& part : design.network->parts) {
+        std::string a = part.a;
+        if (auto coil = coils.find(part.name); coil != coils.end()) {
+            std::string between = coil->first + "_dcr";
+            check_value("R" + coil->first, coil->second);
+            text += "R" + coil->first + " " + a + " " + between + " " + spice_number(coil->second) + "\n";
+            a = between;
+        }
+        text += part_line(part, a, values, series);
+    }
+    return text;
 }
 
 std::string drivers(const Design& design, const DesignValues& values)
@@ -122,14 +148,14 @@ std::string drivers(const Design& design, const DesignValues& values)
 }
 }
 
-std::string spice_netlist(const Design& design, const DesignValues& values, std::optional<Series> series)
+std::string spice_netlist(const Design& design, const DesignValues& values, std::optional<Series> series,
+                          const CoilResistance& resistance)
 {
     std::string text = title(design, values, series) + input_comments(design, values);
     if (series)
         text += printed("* the parts as %s preferred values, the exact value beside each\n", series_name(*series));
     text += "Vin in 0 AC 1\n";
-    for (const NetworkPart& part : design.network->parts)
-        text += part_line(part, values, series);
+    text += parts(design, values, series, resistance);
     text += drivers(design, values);
     return text + ".ac dec 100 20 20k\n.end\n";
 }

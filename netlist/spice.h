@@ -7,6 +7,7 @@
 #include <string>
 
 #include "design/design.h"
+#include "response/networks.h"
 #include "response/parts.h"
 
 // The netlist that ngspice and the common commercial SPICE programs read as
@@ -15,7 +16,8 @@
 // as resistors Rtweeter, Rmidrange, Rwoofer whose first node is their +
 // terminal, with their sum as node "sum"), ".ac dec 100 20 20k" and ".end".
 // With a series the parts are its preferred values, each with the exact value
-// in a comment beside it. ASCII only. Throws std::domain_error for a value
-// that is not a positive finite number.
-std::string spice_netlist(const Design& design, const DesignValues& values,
-                          std::optional<Series> series = std::nullopt);
+// in a comment beside it; a coil with a resistance has it as a resistor named
+// after it (RL1) in series with it. ASCII only. Throws std::domain_error for a
+// value that is not a positive finite number.
+std::string spice_netlist(const Design& design, const DesignValues& values, std::optional<Series> series = std::nullopt,
+                          const CoilResistance& resistance = {});

@@ -269,6 +269,33 @@ std::string curve_line(const Response& response, const Curve& curve, const PlotA
            dashes(curve) + " fill=\"none\"/>\n";
 }
 
+// A tolerance band as an area between its 5th and 95th percentiles, in its curve's colour.
+std::string band_area(const Response& response, const Band& band, const Curve& curve, const PlotAxis& axis)
+{
+    std::string points;
+    const std::vector<double>& hz = response.frequencies;
+    for (std::size_t i = 0; i < hz.size(); ++i)
+        points += printed("%s%.2f,%.2f", i ? " " : "", x_of(hz[i]), y_of(axis, band.p95[i]));
+    for (std::size_t i = hz.size(); i-- > 0;)
+        points += printed(" %.2f,%.2f", x_of(hz[i]), y_of(axis, band.p5[i]));
+    return "<polygon points=\"" + points + "\" fill=\"" + colour(curve_colour(curve)) +
+           "\" fill-opacity=\"0.3\" stroke=\"none\"/>\n";
+}
+
+std::string band_areas(const Response& response, const PlotAxis& axis)
+{
+    std::string areas;
+    if (!response.tolerance)
+        return areas;
+    // The sum's band first, so that the drivers' bands show over it.
+    const std::vector<Band>& bands = response.tolerance->bands;
+    for (auto band = bands.rbegin(); band != bands.rend(); ++band)
+        for (const Curve& curve : response.curves)
+            if (curve.name == band->name)
+                areas += band_area(response, *band, curve, axis);
+    return areas;
+}
+
 // One entry per curve, a sample of its line and its name, wrapped at the picture's width.
 std::string legend(const Response& response, double& y)
 {
@@ -315,6 +342,7 @@ std::string response_svg(const Response& response, const std::string& notes)
     body += printed("<clipPath id=\"plot\"><rect x=\"%g\" y=\"%g\" width=\"%g\" height=\"%g\"/></clipPath>\n",
                     plot_left, plot_top, plot_width, plot_height);
     body += "<g clip-path=\"url(#plot)\">\n";
+    body += band_areas(response, axis);
     // The preferred values first, so that the exact ones are drawn over them.
     for (bool preferred : {true, false})
         for (const Curve& curve : response.curves)

@@ -30,84 +30,123 @@ complex admittance(const Element& element, double hz)
     return 0;
 }
 
-using Matrix = std::vector<std::vector<complex>>;
+bool finite(complex v) { return std::isfinite(v.real()) && std::isfinite(v.imag()); }
+}
+
+double decibels(complex v) { return 20 * std::log10(std::max(std::abs(v), 1e-20)); }
+
+NodalSolver::NodalSolver(const Network& network)
+    : network_(network), unknowns_(static_cast<std::size_t>(network.nodes - 2)), admittances_(network.elements.size()),
+      matrix_(unknowns_ * unknowns_), currents_(unknowns_), rounding_(unknowns_),
+      voltages_(static_cast<std::size_t>(network.nodes))
+{
+    // Unknowns are the nodes after the source: node n is row n - 2.
+    auto row = [](int node) { return node <= source ? -1 : node - 2; };
+    for (const Element& element : network.elements)
+        stamps_.push_back({row(element.a), row(element.b), element.a == source, element.b == source});
+}
+
+void NodalSolver::set_frequency(double hz)
+{
+    check_frequency(hz);
+    for (std::size_t e = 0; e < admittances_.size(); ++e)
+        admittances_[e] = admittance(network_.elements[e], hz);
+}
 
 // For each row, the size below which its pivot is rounding left over from the
 // row's own entries rather than a connection: its largest entry's magnitude
 // times n times epsilon. Each row by its own entries, since the parts at one
 // node may be a million million times those at another and still decide it.
-std::vector<double> singular_below(const Matrix& a)
+void NodalSolver::note_rounding_sizes()
 {
-    std::vector<double> tolerance;
-    for (const std::vector<complex>& row : a) {
+    const std::size_t n = unknowns_;
+    for (std::size_t row = 0; row < n; ++row) {
         double largest = 0;
-        for (const complex& entry : row)
-            largest = std::max(largest, std::abs(entry));
-        tolerance.push_back(largest * static_cast<double>(a.size()) * std::numeric_limits<double>::epsilon());
+        for (std::size_t k = 0; k < n; ++k)
+            largest = std::max(largest, std::abs(matrix_[row * n + k]));
+        rounding_[row] = largest * static_cast<double>(n) * std::numeric_limits<double>::epsilon();
     }
-    return tolerance;
 }
 
-// Gaussian elimination with partial pivoting; a and b are overwritten.
-std::vector<complex> solve(Matrix& a, std::vector<complex>& b)
+const std::vector<complex>& NodalSolver::solve(const double* scales)
 {
-    std::size_t n = b.size();
-    std::vector<double> tolerance = singular_below(a);
+    const std::size_t n = unknowns_;
+    std::fill(matrix_.begin(), matrix_.end(), complex(0));
+    std::fill(currents_.begin(), currents_.end(), complex(0));
+    for (std::size_t e = 0; e < stamps_.size(); ++e) {
+        const Stamp& s = stamps_[e];
+        complex g = scales ? admittances_[e] * scales[e] : admittances_[e];
+        auto stamp = [&](int here, int there, bool there_is_source) {
+            if (here < 0)
+                return;
+            std::size_t h = static_cast<std::size_t>(here);
+            matrix_[h * n + h] += g;
+            if (there_is_source)
+                currents_[h] += g;  // times the source's 1 V
+            else if (there >= 0)
+                matrix_[h * n + static_cast<std::size_t>(there)] -= g;
+        };
+        stamp(s.row_a, s.row_b, s.b_is_source);
+        stamp(s.row_b, s.row_a, s.a_is_source);
+    }
+    note_rounding_sizes();
+    // Gaussian elimination with partial pivoting, in place.
     for (std::size_t column = 0; column < n; ++column) {
         std::size_t pivot = column;
         for (std::size_t row = column + 1; row < n; ++row)
-            if (std::abs(a[row][column]) > std::abs(a[pivot][column]))
+            if (std::norm(matrix_[row * n + column]) > std::norm(matrix_[pivot * n + column]))
                 pivot = row;
-        if (std::abs(a[pivot][column]) <= tolerance[pivot])
+        if (std::abs(matrix_[pivot * n + column]) <= rounding_[pivot])
             throw std::domain_error("a node of the network is connected to nothing");
-        std::swap(a[pivot], a[column]);
-        std::swap(b[pivot], b[column]);
-        std::swap(tolerance[pivot], tolerance[column]);
+        if (pivot != column) {
+            std::swap_ranges(matrix_.begin() + static_cast<std::ptrdiff_t>(pivot * n),
+                             matrix_.begin() + static_cast<std::ptrdiff_t>(pivot * n + n),
+                             matrix_.begin() + static_cast<std::ptrdiff_t>(column * n));
+            std::swap(currents_[pivot], currents_[column]);
+            std::swap(rounding_[pivot], rounding_[column]);
+        }
+        complex inverse = 1.0 / matrix_[column * n + column];
         for (std::size_t row = column + 1; row < n; ++row) {
-            complex factor = a[row][column] / a[column][column];
+            complex factor = matrix_[row * n + column] * inverse;
+            if (factor == complex(0))
+                continue;
             for (std::size_t k = column; k < n; ++k)
-                a[row][k] -= factor * a[column][k];
-            b[row] -= factor * b[column];
+                matrix_[row * n + k] -= factor * matrix_[column * n + k];
+            currents_[row] -= factor * currents_[column];
         }
     }
-    std::vector<complex> x(n);
+    voltages_[ground] = 0;
+    voltages_[source] = 1;
     for (std::size_t row = n; row-- > 0;) {
-        complex sum = b[row];
+        complex sum = currents_[row];
         for (std::size_t k = row + 1; k < n; ++k)
-            sum -= a[row][k] * x[k];
-        x[row] = sum / a[row][row];
+            sum -= matrix_[row * n + k] * voltages_[k + 2];
+        voltages_[row + 2] = sum / matrix_[row * n + row];
+        if (!finite(voltages_[row + 2]))
+            throw std::domain_error("the network's response is not finite for these values");
     }
-    return x;
+    return voltages_;
 }
+
+complex NodalSolver::source_current(const double* scales) const
+{
+    complex current = 0;
+    for (std::size_t e = 0; e < stamps_.size(); ++e) {
+        const Element& element = network_.elements[e];
+        complex g = scales ? admittances_[e] * scales[e] : admittances_[e];
+        if (stamps_[e].a_is_source)
+            current += (1.0 - voltages_[static_cast<std::size_t>(element.b)]) * g;
+        else if (stamps_[e].b_is_source)
+            current += (1.0 - voltages_[static_cast<std::size_t>(element.a)]) * g;
+    }
+    return current;
 }
 
 std::vector<complex> node_voltages(const Network& network, double hz)
 {
-    check_frequency(hz);
-    // Unknowns are the nodes after the source: node n is row n - 2.
-    std::size_t unknowns = static_cast<std::size_t>(network.nodes - 2);
-    Matrix y(unknowns, std::vector<complex>(unknowns));
-    std::vector<complex> currents(unknowns);
-    auto row = [](int node) { return static_cast<std::size_t>(node - 2); };
-    for (const Element& element : network.elements) {
-        complex g = admittance(element, hz);
-        for (auto [here, there] : {std::pair{element.a, element.b}, std::pair{element.b, element.a}}) {
-            if (here <= source)
-                continue;
-            y[row(here)][row(here)] += g;
-            if (there == source)
-                currents[row(here)] += g;  // times the source's 1 V
-            else if (there != ground)
-                y[row(here)][row(there)] -= g;
-        }
-    }
-    std::vector<complex> solved = solve(y, currents);
-    std::vector<complex> voltages{0.0, 1.0};
-    voltages.insert(voltages.end(), solved.begin(), solved.end());
-    for (const complex& v : voltages)
-        if (!std::isfinite(v.real()) || !std::isfinite(v.imag()))
-            throw std::domain_error("the network's response is not finite for these values");
-    return voltages;
+    NodalSolver solver(network);
+    solver.set_frequency(hz);
+    return solver.solve();
 }
 
 complex source_current(const Network& network, const std::vector<complex>& voltages, double hz)
@@ -126,7 +165,7 @@ complex source_current(const Network& network, const std::vector<complex>& volta
 complex input_impedance(const Network& network, double hz)
 {
     complex impedance = 1.0 / source_current(network, node_voltages(network, hz), hz);
-    if (!std::isfinite(impedance.real()) || !std::isfinite(impedance.imag()))
+    if (!finite(impedance))
         throw std::domain_error("the network's impedance is not finite for these values");
     return impedance;
 }

@@ -12,6 +12,9 @@
 
 using complex = std::complex<double>;
 
+// The level of a voltage in dB re 1 V, -400 dB at the least.
+double decibels(complex v);
+
 enum class Part {
     resistor,
     inductor,
@@ -41,6 +44,42 @@ struct Network {
     {
         elements.push_back({Part::measured, a, b, 0, std::move(impedance)});
     }
+};
+
+// One network solved at many frequencies, and with many scalings of its
+// elements at each, without allocating: the matrix, the admittances and the
+// voltages live in storage kept from one solution to the next.
+class NodalSolver {
+public:
+    explicit NodalSolver(const Network& network);
+    // Works out every element's admittance at the frequency for the solutions
+    // that follow. Throws std::domain_error for a value that is not a positive
+    // finite number.
+    void set_frequency(double hz);
+    // The voltage of every node at that frequency, each element's admittance
+    // multiplied by its entry of `scales` (one per element; nullptr: by 1).
+    // The result stays valid until the next call. Throws std::domain_error
+    // when the network cannot be solved there.
+    const std::vector<complex>& solve(const double* scales = nullptr);
+    // The current the source delivers in the last solution.
+    complex source_current(const double* scales = nullptr) const;
+
+private:
+    void note_rounding_sizes();
+    struct Stamp {
+        int row_a;  // the element's nodes as rows of the matrix, -1 for the source or ground
+        int row_b;
+        bool a_is_source;
+        bool b_is_source;
+    };
+    const Network& network_;
+    std::size_t unknowns_;
+    std::vector<Stamp> stamps_;
+    std::vector<complex> admittances_;
+    std::vector<complex> matrix_;  // row after row
+    std::vector<complex> currents_;
+    std::vector<double> rounding_;  // of each row, as note_rounding_sizes says
+    std::vector<complex> voltages_;
 };
 
 // The voltage of every node at the frequency, 1 V at the source and 0 at

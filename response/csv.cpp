@@ -43,6 +43,12 @@ std::vector<Column> columns_of(const Response& response)
         columns.push_back({stem + magnitude, &curve.magnitude});
         columns.push_back({stem + "_phase_deg", &curve.phase_deg});
     }
+    if (response.tolerance)
+        for (const Band& band : response.tolerance->bands) {
+            std::string stem = column_stem(band.name);
+            columns.push_back({stem + "_p5" + magnitude, &band.p5});
+            columns.push_back({stem + "_p95" + magnitude, &band.p95});
+        }
     return columns;
 }
 }

@@ -28,6 +28,8 @@ json summary_json(const Response& response)
                            {"peak_hz", s.peak_hz}};
         if (spl)
             summary[s.name][s.measured_sound ? "level_db_spl" : "level_db"] = s.level_db;
+        if (s.coil_loss)
+            summary[s.name]["coil_resistance"] = {{"loss_db", s.coil_loss->db}, {"at_hz", s.coil_loss->at_hz}};
     }
     for (const SumSummary& s : response.sums) {
         summary[s.name] = {{"max_deviation_db", s.deviation_db}, {"at_hz", s.at_hz}};
@@ -62,6 +64,20 @@ json curves_json(const std::vector<Curve>& list, const char* magnitude)
         curves.push_back({{"name", curve.name}, {magnitude, curve.magnitude}, {"phase_deg", curve.phase_deg}});
     return curves;
 }
+
+json tolerance_json(const ToleranceBands& tolerance, Scale scale)
+{
+    std::string p5 = std::string("p5_") + scale_key(scale), p95 = std::string("p95_") + scale_key(scale);
+    json curves = json::array();
+    for (const Band& band : tolerance.bands)
+        curves.push_back({{"name", band.name}, {p5, band.p5}, {p95, band.p95}});
+    const WidestBand& w = tolerance.widest;
+    return {{"percent", tolerance.tolerance.percent},
+            {"trials", tolerance.tolerance.trials},
+            {"seed", tolerance.tolerance.seed},
+            {"curves", curves},
+            {"widest", {{"name", w.name}, {p5, w.p5}, {p95, w.p95}, {"at_hz", w.at_hz}}}};
+}
 }
 
 json response_json(const Response& response)
@@ -73,6 +89,14 @@ json response_json(const Response& response)
     if (!response.loads.empty())
         out["amplifier_load"] = curves_json(response.loads, "ohms");
     out["summary"] = summary_json(response);
+    if (!response.coil_resistances.empty()) {
+        json coils = json::array();
+        for (const auto& [name, ohms] : response.coil_resistances)
+            coils.push_back({{"name", name}, {"ohms", ohms}});
+        out["coil_resistance"] = coils;
+    }
+    if (response.tolerance)
+        out["tolerance"] = tolerance_json(*response.tolerance, response.scale);
     return out;
 }
 

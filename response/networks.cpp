@@ -96,14 +96,48 @@ const char* pass_name(Pass pass)
     return "";
 }
 
+std::vector<std::string> coil_names(const Design& design)
+{
+    std::vector<std::string> names;
+    for (const NetworkPart& part : design.network->parts)
+        if (part_named(part.name) == Part::inductor)
+            names.emplace_back(part.name);
+    return names;
+}
+
+std::vector<std::pair<std::string, double>> coil_resistances(const Design& design, const DesignValues& values,
+                                                             const CoilResistance& resistance)
+{
+    std::vector<std::pair<std::string, double>> coils;
+    for (const std::string& name : coil_names(design)) {
+        auto named = resistance.ohms.find(name);
+        double ohms = named != resistance.ohms.end() ? named->second : resistance.ohms_per_mh * values[name];
+        if (ohms > 0)
+            coils.emplace_back(name, ohms);
+    }
+    return coils;
+}
+
 DesignNetwork design_network(const Design& design, const DesignValues& values, Including including,
-                             const DriverFiles& files)
+                             const DriverFiles& files, const CoilResistance& resistance)
 {
     DesignNetwork network;
     Nodes nodes(network.circuit);
-    if (including != Including::drivers_only)
-        for (const NetworkPart& part : design.network->parts)
-            network.circuit.add(part_named(part.name), nodes[part.a], nodes[part.b], si_value(values, part.name));
+    if (including != Including::drivers_only) {
+        std::map<std::string, double> coils;
+        for (const auto& [name, ohms] : coil_resistances(design, values, resistance))
+            coils[name] = ohms;
+        for (const NetworkPart& part : design.network->parts) {
+            int a = nodes[part.a], b = nodes[part.b];
+            if (auto coil = coils.find(part.name); coil != coils.end()) {
+                int between = network.circuit.add_node();
+                network.circuit.add(Part::resistor, a, between, coil->second);
+                a = between;
+            }
+            network.part_elements.push_back(network.circuit.elements.size());
+            network.circuit.add(part_named(part.name), a, b, si_value(values, part.name));
+        }
+    }
     if (including == Including::parts_only)
         return network;
     for (const DriverPlace& driver : design.network->drivers) {

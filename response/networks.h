@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "response/circuit.h"
@@ -33,6 +34,9 @@ struct DriverFiles {
 struct DesignNetwork {
     Network circuit;
     std::vector<DriverLoad> drivers;
+    // The element each of the description's parts became, in the description's
+    // order (empty when the parts are left out).
+    std::vector<std::size_t> part_elements;
 };
 
 // One element of a driver's model, between nodes named as in the network's
@@ -47,6 +51,29 @@ struct ModelElement {
     double value;  // ohms, henries or farads
 };
 
+// The DC resistance of a design's coils, each in series with its coil: by the
+// coil's name, and for every coil not named, in proportion to its inductance.
+struct CoilResistance {
+    std::map<std::string, double> ohms;  // "L1" -> 0.45
+    double ohms_per_mh = 0;
+
+    bool none() const { return ohms.empty() && ohms_per_mh == 0; }
+};
+
+// Each coil of the design's network with its resistance, in the network's
+// order; a coil of no resistance is left out.
+std::vector<std::pair<std::string, double>> coil_resistances(const Design& design, const DesignValues& values,
+                                                             const CoilResistance& resistance);
+// The names of the coils of the design's network, in its order.
+std::vector<std::string> coil_names(const Design& design);
+
+// What of the design's network goes into the circuit.
+enum class Including {
+    everything,    // the parts and every driver's model
+    drivers_only,  // the drivers' models alone, as the amplifier would drive them
+    parts_only,    // the network alone across the amplifier
+};
+
 // The elements that stand for the driver (none for DriverModel::none). The models:
 //   nominal:    a resistor of the entry that is its impedance;
 //   voice_coil: Re in series with Le_H;
@@ -59,18 +86,14 @@ struct ModelElement {
 //               circuit equal to Qms (the voice-coil inductance neglected).
 std::vector<ModelElement> driver_model(const DriverPlace& driver, const DesignValues& values);
 
-// What of the design's network goes into the circuit.
-enum class Including {
-    everything,    // the parts and every driver's model
-    drivers_only,  // the drivers' models alone, as the amplifier would drive them
-    parts_only,    // the network alone across the amplifier
-};
-
 // The circuit of the design's network with these values: a driver with an
 // impedance file is that measured impedance, any other its model, and a
-// driver without a model is left out of the circuit.
+// driver without a model is left out of the circuit. A coil with a
+// resistance is split by a node of its own: the resistor from the coil's
+// first node to it, the coil from there to its second node.
 DesignNetwork design_network(const Design& design, const DesignValues& values,
-                             Including including = Including::everything, const DriverFiles& files = {});
+                             Including including = Including::everything, const DriverFiles& files = {},
+                             const CoilResistance& resistance = {});
 
 // Whether the design's analysis is of impedance: a network placed across a
 // driver over its whole range rather than a crossover dividing the range.

@@ -19,13 +19,27 @@ constexpr int marker_spacing = 12;
 
 using Axis = PlotAxis;
 
+// Every value drawn: the curves, and the bands' edges.
+std::vector<const std::vector<double>*> drawn_values(const Response& response)
+{
+    std::vector<const std::vector<double>*> values;
+    for (const Curve& curve : response.curves)
+        values.push_back(&curve.magnitude);
+    if (response.tolerance)
+        for (const Band& band : response.tolerance->bands) {
+            values.push_back(&band.p5);
+            values.push_back(&band.p95);
+        }
+    return values;
+}
+
 Axis decibel_axis(const Response& response)
 {
-    double highest = response.scale == Scale::sound_pressure ? -INFINITY : 0;
-    for (const Curve& curve : response.curves)
-        highest = std::max(highest, *std::max_element(curve.magnitude.begin(), curve.magnitude.end()));
-    double top = 6 * std::ceil(highest / 6);
     bool spl = response.scale == Scale::sound_pressure;
+    double highest = spl ? -INFINITY : 0;
+    for (const std::vector<double>* values : drawn_values(response))
+        highest = std::max(highest, *std::max_element(values->begin(), values->end()));
+    double top = 6 * std::ceil(highest / 6);
     // A resonance of absurd values may rise far above 0 dB; the axis stops at +60. Sound follows its own level.
     if (!spl)
         top = std::clamp(top, 6.0, 60.0);
@@ -69,8 +83,8 @@ std::string ohms_label(double ohms)
 Axis ohms_axis(const Response& response)
 {
     double lowest = INFINITY, highest = 0;
-    for (const Curve& curve : response.curves) {
-        auto [low, high] = std::minmax_element(curve.magnitude.begin(), curve.magnitude.end());
+    for (const std::vector<double>* values : drawn_values(response)) {
+        auto [low, high] = std::minmax_element(values->begin(), values->end());
         lowest = std::min(lowest, *low);
         highest = std::max(highest, *high);
     }
@@ -114,10 +128,12 @@ struct Cell {
     unsigned char dots = 0;
     int curve = -1;  // the curve drawn last into the cell
     char marker = 0;
+    int band = -1;  // the curve whose band covers the cell
 };
 
 using Canvas = std::array<std::array<Cell, plot_columns>, plot_rows>;
 
+// A dot of a curve, or of no curve (-1) for a band's edge.
 void set_dot(Canvas& canvas, int x, int y, int curve)
 {
     // Braille dot bits by column (0, 1) and row (0 to 3) within a cell.
@@ -126,13 +142,14 @@ void set_dot(Canvas& canvas, int x, int y, int curve)
         return;
     Cell& cell = canvas[static_cast<std::size_t>(y / 4)][static_cast<std::size_t>(x / 2)];
     cell.dots |= bits[x % 2][y % 4];
-    cell.curve = curve;
+    if (curve >= 0)
+        cell.curve = curve;
 }
 
 // A row for a dot column outside the frequencies analysed: nothing is drawn there.
 constexpr int no_row = -1000;
 
-std::vector<int> curve_rows(const Response& response, const Curve& curve, const Axis& axis)
+std::vector<int> curve_rows(const Response& response, const std::vector<double>& values, const Axis& axis)
 {
     std::vector<int> rows;
     const std::vector<double>& hz = response.frequencies;
@@ -140,8 +157,7 @@ std::vector<int> curve_rows(const Response& response, const Curve& curve, const 
         double f = frequency_at_dot(x);
         // The dot's column is 1/48 octave wide: the range's end points keep their columns.
         bool analysed = f >= hz.front() / std::exp2(1 / 96.0) && f <= hz.back() * std::exp2(1 / 96.0);
-        rows.push_back(analysed ? static_cast<int>(std::lround(dot_row(axis, value_at(hz, curve.magnitude, f))))
-                                : no_row);
+        rows.push_back(analysed ? static_cast<int>(std::lround(dot_row(axis, value_at(hz, values, f)))) : no_row);
     }
     return rows;
 }
@@ -161,6 +177,36 @@ void draw_curve(Canvas& canvas, const std::vector<int>& rows, int curve)
         for (int r = std::min(from, y); r <= std::max(from, y); ++r)
             set_dot(canvas, x, r, curve);
     }
+}
+
+// In colour a band is the background of every cell it covers; plain, its
+// edges are dotted lines of braille, a dot in every other dot column.
+void draw_band(Canvas& canvas, const Response& response, const Band& band, const Axis& axis, int curve, bool colour)
+{
+    std::vector<int> low = curve_rows(response, band.p5, axis), high = curve_rows(response, band.p95, axis);
+    for (int x = 0; x < dots_x; ++x) {
+        int top = high[static_cast<std::size_t>(x)], bottom = low[static_cast<std::size_t>(x)];
+        if (!colour) {
+            if (x % 2 == 0)
+                for (int y : {top, bottom})
+                    set_dot(canvas, x, y, -1);
+            continue;
+        }
+        for (int y = std::max(top, 0); y <= std::min(bottom, dots_y - 1); ++y)
+            canvas[static_cast<std::size_t>(y / 4)][static_cast<std::size_t>(x / 2)].band = curve;
+    }
+}
+
+void draw_bands(Canvas& canvas, const Response& response, const Axis& axis, bool colour)
+{
+    if (!response.tolerance)
+        return;
+    // The sum's band first, so that the drivers' bands show where they overlap it.
+    const std::vector<Band>& bands = response.tolerance->bands;
+    for (auto band = bands.rbegin(); band != bands.rend(); ++band)
+        for (std::size_t k = 0; k < response.curves.size(); ++k)
+            if (response.curves[k].name == band->name)
+                draw_band(canvas, response, *band, axis, static_cast<int>(k), colour);
 }
 
 // How a curve shows: its letter without colour, its colour with. The one place
@@ -209,22 +255,39 @@ void place_markers(Canvas& canvas, const std::vector<int>& rows, int curve, int 
 
 int colour_of(const Curve& curve) { return sgr::foreground(curve_colour(curve)); }
 
+// The background of a curve's band: the dark shade of its colour, dark grey for white.
+int band_background(const Curve& curve)
+{
+    int colour = style_of(curve).colour;
+    return sgr::background(colour == pc::white ? pc::dark_grey : colour & 7);
+}
+
 std::string braille(unsigned char dots)
 {
     return {'\xE2', static_cast<char>(0xA0 | (dots >> 6)), static_cast<char>(0x80 | (dots & 0x3F))};
 }
 
-// Text with its colour; the colour is left on for what follows.
+// Text with its colours; they are left on for what follows. A colour of 0 is
+// the terminal's own.
 struct Painter {
     bool colour;
     int current = 0;
     std::string text;
+    int background = 0;
 
-    void put(const std::string& glyph, int code)
+    void put(const std::string& glyph, int code, int back = 0)
     {
-        if (colour && code != current) {
-            text += sgr::sequence({code});
+        if (colour && (code != current || back != background)) {
+            if ((code == 0 && back == 0) || (back == 0 && background != 0)) {
+                text += sgr::sequence({sgr::reset});
+                current = background = 0;
+            }
+            if (code != current)
+                text += sgr::sequence({code == 0 ? 39 : code});
+            if (back != background)
+                text += sgr::sequence({back});
             current = code;
+            background = back;
         }
         text += glyph;
     }
@@ -232,9 +295,9 @@ struct Painter {
     {
         std::size_t end = text.find_last_not_of(' ');
         text.erase(end == std::string::npos ? 0 : end + 1);
-        if (colour && current != 0) {
+        if (colour && (current != 0 || background != 0)) {
             text += sgr::sequence({sgr::reset});
-            current = sgr::reset;
+            current = background = 0;
         }
         text += '\n';
     }
@@ -310,6 +373,7 @@ std::string render_plot(const Response& response, bool colour)
 {
     Axis axis = plot_axis(response);
     Canvas canvas{};
+    draw_bands(canvas, response, axis, colour);
     int curves = static_cast<int>(response.curves.size());
     // The preferred values first, so that the exact ones keep the cells they share.
     for (bool preferred : {true, false})
@@ -317,7 +381,7 @@ std::string render_plot(const Response& response, bool colour)
             const Curve& curve = response.curves[static_cast<std::size_t>(k)];
             if (curve.preferred != preferred)
                 continue;
-            std::vector<int> rows = curve_rows(response, curve, axis);
+            std::vector<int> rows = curve_rows(response, curve.magnitude, axis);
             draw_curve(canvas, rows, k);
             if (!colour)
                 place_markers(canvas, rows, k, curves, letter(curve));
@@ -330,15 +394,23 @@ std::string render_plot(const Response& response, bool colour)
         const std::string& label = labels[static_cast<std::size_t>(row)];
         out.put(printed("%4s ", label.c_str()) + (label.empty() ? "\u2502" : "\u2524"), 0);
         for (const Cell& cell : canvas[static_cast<std::size_t>(row)]) {
+            int back = cell.band < 0 ? 0 : band_background(response.curves[static_cast<std::size_t>(cell.band)]);
             if (cell.curve < 0)
-                out.put(" ", 0);
+                out.put(cell.dots != 0 || back != 0 ? braille(cell.dots) : " ", 0, back);
             else
                 out.put(cell.marker ? std::string(1, cell.marker) : braille(cell.dots),
-                        colour_of(response.curves[static_cast<std::size_t>(cell.curve)]));
+                        colour_of(response.curves[static_cast<std::size_t>(cell.curve)]), back);
         }
         out.end_line();
     }
     draw_frequency_axis(out);
     draw_legend(out, response);
+    if (response.tolerance) {
+        const Tolerance& tolerance = response.tolerance->tolerance;
+        out.put(printed("  %s: 5th to 95th percentile of %d trials with %g %% parts", colour ? "shaded" : "dotted",
+                        tolerance.trials, tolerance.percent),
+                0);
+        out.end_line();
+    }
     return out.text;
 }

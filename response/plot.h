@@ -13,7 +13,9 @@
 // those of preferred values in the darker shade of it; without, each curve
 // carries its letter every few columns (T M W S, D for the driver, N for
 // the network or the notch; lower case for preferred values), and the text
-// holds no escape sequence. Lines end in "\n" without trailing blanks.
+// holds no escape sequence. A tolerance band is shaded behind its curve in
+// the dark shade of its colour, or, plain, has its edges dotted in braille.
+// Lines end in "\n" without trailing blanks.
 std::string render_plot(const Response& response, bool colour);
 
 // The level axis of the plot: linear in dB from top to bottom, or

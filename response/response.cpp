@@ -16,7 +16,6 @@ Role driver_role(const std::string& name)
     return name == "midrange" ? Role::midrange : Role::woofer;
 }
 
-double decibels(complex v) { return 20 * std::log10(std::max(std::abs(v), 1e-20)); }
 double degrees(complex v) { return std::arg(v) * 180 / std::numbers::pi; }
 
 Curve curve_of(std::string name, Role role, bool preferred, const std::vector<complex>& values, Scale scale)
@@ -145,26 +144,99 @@ void add_load(Response& response, std::string name, bool preferred, const Networ
     response.loads.push_back(std::move(curve));
 }
 
-void add_crossover(Response& response, const Design& design, const DesignValues& values, const std::string& suffix,
-                   const DriverFiles& files)
-{
-    DesignNetwork network = design_network(design, values, Including::everything, files);
-    std::size_t drivers = network.drivers.size();
-    std::vector<std::vector<complex>> levels(drivers + 1);
+// Each driver's level and then their sum at every frequency, and the
+// amplifier's load.
+struct CrossoverLevels {
+    std::vector<std::vector<complex>> levels;
     std::vector<complex> load;
-    for (double hz : response.frequencies) {
-        std::vector<complex> v = node_voltages(network.circuit, hz);  // the sections and their sum at once
+};
+
+CrossoverLevels crossover_levels(const DesignNetwork& network, const std::vector<double>& hz)
+{
+    std::size_t drivers = network.drivers.size();
+    CrossoverLevels result{std::vector<std::vector<complex>>(drivers + 1), {}};
+    NodalSolver solver(network.circuit);
+    for (double f : hz) {
+        solver.set_frequency(f);
+        const std::vector<complex>& v = solver.solve();  // the sections and their sum at once
         complex sum = 0;
         for (std::size_t d = 0; d < drivers; ++d) {
-            complex level = driver_level(network.drivers[d], v, hz);
-            levels[d].push_back(level);
+            complex level = driver_level(network.drivers[d], v, f);
+            result.levels[d].push_back(level);
             sum += level;
         }
-        levels[drivers].push_back(sum);
-        load.push_back(1.0 / source_current(network.circuit, v, hz));
+        result.levels[drivers].push_back(sum);
+        result.load.push_back(1.0 / solver.source_current());
     }
+    return result;
+}
+
+// The voltage across a driver, without its response file's sound: what coil
+// resistance takes off it is the same in its sound.
+complex driver_voltage(const DesignNetwork& network, const DriverLoad& driver, double hz)
+{
+    std::vector<complex> v = node_voltages(network.circuit, hz);
+    return v[static_cast<std::size_t>(driver.plus)] - v[static_cast<std::size_t>(driver.minus)];
+}
+
+// The level the coils' resistances take off each section (CoilLoss).
+std::vector<CoilLoss> coil_losses(const DesignNetwork& with, const DesignNetwork& without,
+                                  const std::vector<double>& hz)
+{
+    std::vector<CoilLoss> losses;
+    for (std::size_t d = 0; d < without.drivers.size(); ++d) {
+        const DriverLoad& driver = without.drivers[d];
+        auto db_at = [&](double f) { return decibels(driver_voltage(without, driver, f)); };
+        std::vector<double> db;
+        for (double f : hz)
+            db.push_back(db_at(f));
+        Edges edges = level_edges(hz, db, -3, driver.pass, db_at);
+        double centre = hz[index_of_largest(db, [](double level) { return level; })];
+        if (edges.reached)
+            centre = std::sqrt(edges.lower_hz.value_or(hz.front()) * edges.upper_hz.value_or(hz.back()));
+        losses.push_back({decibels(driver_voltage(with, with.drivers[d], centre)) - db_at(centre), centre});
+    }
+    return losses;
+}
+
+WidestBand widest_band(const Band& band, const std::vector<double>& hz, Scale scale)
+{
+    std::size_t widest = 0;
+    auto width = [&](std::size_t i) {
+        return scale == Scale::decibels ? band.p95[i] - band.p5[i] : band.p95[i] / band.p5[i];
+    };
+    for (std::size_t i = 1; i < hz.size(); ++i)
+        if (width(i) > width(widest))
+            widest = i;
+    return {band.name, band.p5[widest], band.p95[widest], hz[widest]};
+}
+
+// The bands of the network's curves, named after them; the widest is that of the last.
+ToleranceBands tolerance_of(const DesignNetwork& network, const std::vector<double>& hz, const Tolerance& tolerance,
+                            Measure measure, const std::vector<std::string>& names, Scale scale)
+{
+    ToleranceBands result{tolerance, tolerance_bands(network, hz, tolerance, measure), {}};
+    for (std::size_t i = 0; i < names.size(); ++i)
+        result.bands[i].name = names[i];
+    result.widest = widest_band(result.bands.back(), hz, scale);
+    return result;
+}
+
+// The network's curves and numbers; with a tolerance, its bands as well.
+void add_crossover(Response& response, const Design& design, const DesignValues& values, const std::string& suffix,
+                   const DriverFiles& files, const RealParts& real, bool with_bands)
+{
+    DesignNetwork network = design_network(design, values, Including::everything, files, real.coil_resistance);
+    std::size_t drivers = network.drivers.size();
+    CrossoverLevels crossover = crossover_levels(network, response.frequencies);
+    const std::vector<std::vector<complex>>& levels = crossover.levels;
+    std::vector<CoilLoss> losses;
+    if (!real.coil_resistance.none())
+        losses =
+            coil_losses(network, design_network(design, values, Including::everything, files), response.frequencies);
     bool preferred = !suffix.empty();
     bool spl = response.scale == Scale::sound_pressure;
+    std::vector<std::string> names;
     for (std::size_t d = 0; d < drivers; ++d) {
         const DriverLoad& driver = network.drivers[d];
         Curve curve = curve_of(driver.name + suffix, driver_role(driver.name), preferred, levels[d], Scale::decibels);
@@ -181,21 +253,31 @@ void add_crossover(Response& response, const Design& design, const DesignValues&
         double peak_hz = refined_peak(db_at, hz, peak);
         response.sections.push_back({curve.name, driver.pass, level_edges(hz, relative, -3, driver.pass, db_at),
                                      level_edges(hz, relative, -6, driver.pass, db_at), db_at(peak_hz), peak_hz, level,
-                                     driver.sound != nullptr});
+                                     driver.sound != nullptr,
+                                     losses.empty() ? std::nullopt : std::optional<CoilLoss>(losses[d])});
+        names.push_back(curve.name);
         response.curves.push_back(std::move(curve));
     }
     Curve sum = curve_of("sum" + suffix, Role::sum, preferred, levels[drivers], Scale::decibels);
     double level = spl ? pass_band_level(response.frequencies, sum.magnitude, Pass::full, {}) : 0;
     response.sums.push_back(largest_deviation(sum, network, response.frequencies, level));
+    names.push_back(sum.name);
     response.curves.push_back(std::move(sum));
-    add_load(response, "amplifier load" + suffix, preferred, network.circuit, load);
+    add_load(response, "amplifier load" + suffix, preferred, network.circuit, crossover.load);
+    if (with_bands && real.tolerance)
+        response.tolerance =
+            tolerance_of(network, response.frequencies, *real.tolerance, Measure::levels, names, Scale::decibels);
 }
 
 std::vector<complex> impedances(const Network& network, const std::vector<double>& frequencies)
 {
     std::vector<complex> z;
-    for (double hz : frequencies)
-        z.push_back(input_impedance(network, hz));
+    NodalSolver solver(network);
+    for (double hz : frequencies) {
+        solver.set_frequency(hz);
+        solver.solve();
+        z.push_back(1.0 / solver.source_current());
+    }
     return z;
 }
 
@@ -207,30 +289,42 @@ void add_impedance(Response& response, std::string name, Role role, bool preferr
     response.curves.push_back(std::move(curve));
 }
 
+// The impedance of the network's parts with the driver (or alone), with its band where asked.
+void add_network_impedance(Response& response, const std::string& name, Role role, bool preferred,
+                           const DesignNetwork& network, const RealParts& real, bool with_bands, bool smallest)
+{
+    add_impedance(response, name, role, preferred, network.circuit, smallest);
+    if (with_bands && real.tolerance)
+        response.tolerance =
+            tolerance_of(network, response.frequencies, *real.tolerance, Measure::impedance, {name}, Scale::ohms);
+}
+
 // The driver and the driver with its network across it.
 void add_compensated_driver(Response& response, const Design& design, const DesignValues& exact,
-                            const DesignValues* preferred, const std::string& suffix, const DriverFiles& files)
+                            const DesignValues* preferred, const std::string& suffix, const DriverFiles& files,
+                            const RealParts& real)
 {
-    auto circuit = [&design, &files](const DesignValues& values, Including including) {
-        return design_network(design, values, including, files).circuit;
+    auto network = [&](const DesignValues& values) {
+        return design_network(design, values, Including::everything, files, real.coil_resistance);
     };
-    add_impedance(response, "driver", Role::driver, false, circuit(exact, Including::drivers_only));
-    add_impedance(response, "with network", Role::with_network, false, circuit(exact, Including::everything));
+    add_impedance(response, "driver", Role::driver, false,
+                  design_network(design, exact, Including::drivers_only, files).circuit);
+    add_network_impedance(response, "with network", Role::with_network, false, network(exact), real, !preferred, false);
     if (preferred)
-        add_impedance(response, "with network" + suffix, Role::with_network, true,
-                      circuit(*preferred, Including::everything));
+        add_network_impedance(response, "with network" + suffix, Role::with_network, true, network(*preferred), real,
+                              true, false);
 }
 
 // A network whose driver has no model: the network alone, and its tuning.
 void add_network_alone(Response& response, const Design& design, const DesignValues& exact,
-                       const DesignValues* preferred, const std::string& suffix)
+                       const DesignValues* preferred, const std::string& suffix, const RealParts& real)
 {
-    auto alone = [&design](const DesignValues& values) {
-        return design_network(design, values, Including::parts_only).circuit;
+    auto alone = [&](const DesignValues& values) {
+        return design_network(design, values, Including::parts_only, {}, real.coil_resistance);
     };
-    add_impedance(response, "notch", Role::notch, false, alone(exact), true);
+    add_network_impedance(response, "notch", Role::notch, false, alone(exact), real, !preferred, true);
     if (preferred)
-        add_impedance(response, "notch" + suffix, Role::notch, true, alone(*preferred), true);
+        add_network_impedance(response, "notch" + suffix, Role::notch, true, alone(*preferred), real, true, true);
     response.notch_tuning_hz = series_resonance_hz(design, exact);
 }
 
@@ -308,6 +402,15 @@ std::string edge_text(const Edges& edges, Pass pass, std::pair<double, double> r
         return upper;
     return lower + " - " + upper;
 }
+
+std::string widest_band_text(const ToleranceBands& tolerance, Scale scale)
+{
+    const WidestBand& w = tolerance.widest;
+    std::string band = scale == Scale::decibels ? printed("\u00b1%.2f dB", (w.p95 - w.p5) / 2)
+                                                : printed("%.2f - %.2f ohms", w.p5, w.p95);
+    return printed("%s: %s at %s with %g %% parts", w.name.c_str(), band.c_str(), hz_text(w.at_hz).c_str(),
+                   tolerance.tolerance.percent);
+}
 }
 
 Edges level_edges(const std::vector<double>& hz, const std::vector<double>& db, double level, Pass pass,
@@ -345,7 +448,7 @@ Edges level_edges(const std::vector<double>& hz, const std::vector<double>& db, 
 }
 
 Response design_response(const Design& design, const DesignValues& values, std::optional<Series> series,
-                         const DriverFiles& files)
+                         const DriverFiles& files, const RealParts& real)
 {
     Scale scale = analyses_impedance(design) ? Scale::ohms
                   : files.sound.empty()      ? Scale::decibels
@@ -364,16 +467,17 @@ Response design_response(const Design& design, const DesignValues& values, std::
     }
     const DesignValues* preferred_values = preferred ? &*preferred : nullptr;
     if (!analyses_impedance(design)) {
-        add_crossover(response, design, values, "", files);
+        add_crossover(response, design, values, "", files, real, !preferred);
         if (preferred)
-            add_crossover(response, design, *preferred, suffix, files);
+            add_crossover(response, design, *preferred, suffix, files, real, true);
     } else if (has_driver_loads(design, files)) {
-        add_compensated_driver(response, design, values, preferred_values, suffix, files);
+        add_compensated_driver(response, design, values, preferred_values, suffix, files, real);
     } else {
-        add_network_alone(response, design, values, preferred_values, suffix);
+        add_network_alone(response, design, values, preferred_values, suffix, real);
         if (design.network->note)
             response.note = design.network->note;
     }
+    response.coil_resistances = coil_resistances(design, values, real.coil_resistance);
     return response;
 }
 
@@ -422,6 +526,10 @@ std::string summary_text(const Response& response)
         for (const SumSummary& s : response.sums)
             text += printed("  %s %.2f dB SPL\n", s.name.c_str(), s.level_db);
     }
+    for (const SectionSummary& s : response.sections)
+        if (s.coil_loss)
+            text += s.name + ": " + signed_number(s.coil_loss->db, 2) + " dB at " + hz_text(s.coil_loss->at_hz) +
+                    " from coil resistance\n";
     bool notch = response.notch_tuning_hz.has_value();
     for (const ImpedanceSummary& s : response.impedances)
         text += printed("%s: %s %.2f ohms at %s\n", s.name.c_str(), notch ? "lowest" : "peak", s.ohms,
@@ -448,6 +556,8 @@ std::string summary_text(const Response& response)
         text += "driver: the network across it leaves its voltage, and so its sound, as measured\n";
     if (notch)
         text += printed("notch tuned to %s\n", hz_text(*response.notch_tuning_hz).c_str());
+    if (response.tolerance)
+        text += widest_band_text(*response.tolerance, response.scale) + "\n";
     if (!response.note.empty())
         text += response.note + "\n";
     return text;

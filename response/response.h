@@ -10,6 +10,7 @@
 
 #include "response/networks.h"
 #include "response/parts.h"
+#include "response/tolerance.h"
 #include "types/design.h"
 
 enum class Scale {
@@ -46,6 +47,16 @@ struct Edges {
     bool reached = true;  // false when the section stays below the level throughout
 };
 
+// What the coils' resistances take off a section's level in its pass band,
+// at the centre of the band on the logarithmic frequency axis: the geometric
+// mean of the section's -3 dB edges without the resistances, 20 Hz or 20 kHz
+// standing for an edge beyond the range (its peak where it never reaches
+// -3 dB).
+struct CoilLoss {
+    double db;  // the level with the resistances less the level without, negative for a loss
+    double at_hz;
+};
+
 // With response files the edges, the peak and the sum's deviation are taken
 // from each curve's own level: its median over its pass band (the range of
 // the sum), in dB SPL; without, from the amplifier's 0 dB.
@@ -57,7 +68,8 @@ struct SectionSummary {
     double peak_db;  // its highest level, searched for between the grid points on the network, from its level
     double peak_hz;
     double level_db = 0;
-    bool measured_sound = false;  // the driver has a response file: its level is in dB SPL
+    bool measured_sound = false;             // the driver has a response file: its level is in dB SPL
+    std::optional<CoilLoss> coil_loss = {};  // with coil resistances
 };
 
 // The sum's largest deviation from 0 dB, with its sign. This and the
@@ -93,6 +105,29 @@ struct DerivedPhase {
     MeasurementKind kind;
 };
 
+// The band of a curve where it is widest: in dB the largest difference of
+// its 95th and 5th percentiles, in ohms the largest ratio of them.
+struct WidestBand {
+    std::string name;
+    double p5;
+    double p95;
+    double at_hz;
+};
+
+// The bands of the curves of the parts as bought: those of the preferred
+// values where a series is asked for, else those of the exact ones.
+struct ToleranceBands {
+    Tolerance tolerance;
+    std::vector<Band> bands;  // of each driver and the sum, or of the impedance with the network
+    WidestBand widest;        // of the sum, or of the impedance with the network
+};
+
+// What real parts have beside their values.
+struct RealParts {
+    CoilResistance coil_resistance;
+    std::optional<Tolerance> tolerance;
+};
+
 struct Response {
     std::string title;
     Scale scale;
@@ -113,17 +148,20 @@ struct Response {
     std::vector<MeasuredImpedance> measured_impedances = {};
     std::vector<DerivedPhase> derived_phases = {};
     bool sound_across_compensation = false;  // a response file for a driver with a network across it
+    std::vector<std::pair<std::string, double>> coil_resistances = {};  // each coil's ohms, of the exact values
+    std::optional<ToleranceBands> tolerance = {};
 };
 
 // The response of the design with these values; with a series, the curves
 // and the numbers for its preferred values follow those for the exact ones,
 // their names followed by " (E12)" or the series chosen. With files, the
 // drivers given an impedance file are that impedance and those given a
-// response file sound as it says. Throws std::domain_error when the values
-// give no finite response, MeasurementError when the files have no range in
-// common within 20 Hz to 20 kHz.
+// response file sound as it says. Every curve is of the network with the coil
+// resistances; with a tolerance, the bands are worked out as well. Throws
+// std::domain_error when the values give no finite response, MeasurementError
+// when the files have no range in common within 20 Hz to 20 kHz.
 Response design_response(const Design& design, const DesignValues& values, std::optional<Series> series = std::nullopt,
-                         const DriverFiles& files = {});
+                         const DriverFiles& files = {}, const RealParts& real = {});
 
 // The edges of a level curve at `level` dB (-3, -6): searched outward from
 // its highest point on the grid, each then found between the two grid points

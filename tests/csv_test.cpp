@@ -84,4 +84,24 @@ INSTANTIATE_TEST_SUITE_P(
                  "with_network_E24_ohms", "with_network_E24_phase_deg"}}),
     [](const auto& info) { return std::string("Design") + info.param.key; });
 // clang-format on
+
+TEST(CsvOfAResponse, GivesEachToleranceBandTwoColumnsOfTheJsonsNumbers)
+{
+    const Design& design = *find_design('3');
+    Response response = design_response(design, compute_design(design, std::vector<float>{2500, 6, 8}), std::nullopt,
+                                        {}, {{}, Tolerance{5, 200, 3}});
+    nlohmann::json bands = response_json(response)["tolerance"]["curves"];
+    std::vector<std::vector<std::string>> rows = read_csv(response_csv(response));
+    const std::vector<std::string> expected = {"tweeter_p5_db", "tweeter_p95_db", "woofer_p5_db",
+                                               "woofer_p95_db", "sum_p5_db",      "sum_p95_db"};
+    const std::vector<std::string>& header = rows.front();
+    ASSERT_EQ(header.size(), 1 + 2 * response.curves.size() + expected.size());
+    std::size_t first = 1 + 2 * response.curves.size();
+    EXPECT_EQ(std::vector<std::string>(header.begin() + static_cast<long>(first), header.end()), expected);
+    for (std::size_t row = 1; row < rows.size(); ++row)
+        for (std::size_t b = 0; b < bands.size(); ++b) {
+            EXPECT_NEAR(std::stod(rows[row][first + 2 * b]), bands[b]["p5_db"][row - 1].get<double>(), 1e-6);
+            EXPECT_NEAR(std::stod(rows[row][first + 2 * b + 1]), bands[b]["p95_db"][row - 1].get<double>(), 1e-6);
+        }
+}
 }

@@ -26,14 +26,19 @@ struct NetlistCase {
     char key;
     std::vector<std::string> entries;  // as typed
     std::optional<Series> series;
+    bool coil_resistance = false;  // every coil 0.3 ohms per mH
 };
+
+CoilResistance resistance_of(const NetlistCase& c) { return {{}, c.coil_resistance ? 0.3 : 0.0}; }
 
 std::string case_label(const NetlistCase& c)
 {
     std::string label(1, c.key);
     for (const std::string& entry : c.entries)
         label += " " + entry;
-    return c.series ? label + " " + series_name(*c.series) : label;
+    if (c.series)
+        label += " " + std::string(series_name(*c.series));
+    return c.coil_resistance ? label + " DCR" : label;
 }
 
 void PrintTo(const NetlistCase& c, std::ostream* os) { *os << case_label(c); }
@@ -79,6 +84,8 @@ std::vector<NetlistCase> netlist_cases()
     for (const WorkedExample& example : worked_examples()) {
         cases.push_back({example.menu_key, example.entries, std::nullopt});
         cases.push_back({example.menu_key, example.entries, Series::e12});
+        cases.push_back({example.menu_key, example.entries, std::nullopt, true});
+        cases.push_back({example.menu_key, example.entries, Series::e12, true});
         for (int draw = 0; draw < 3; ++draw) {
             NetlistCase c{example.menu_key, {}, std::nullopt};
             for (const Entry& entry : find_design(example.menu_key)->entries)
@@ -213,8 +220,8 @@ TEST_P(NetlistInNgspice, AgreesWithTheResponseAtEveryFrequency)
     const NetlistCase& c = GetParam();
     const Design& design = *find_design(c.key);
     DesignValues values = values_of(c);
-    std::string netlist = spice_netlist(design, values, c.series);
-    Response response = design_response(design, values, c.series);
+    std::string netlist = spice_netlist(design, values, c.series, resistance_of(c));
+    Response response = design_response(design, values, c.series, {}, {resistance_of(c), std::nullopt});
     std::vector<const Curve*> curves = curves_of(response, c.series.has_value());
 
     // Every node a driver's terminal or its model's resistor Re touches, then the sum.
@@ -277,14 +284,26 @@ TEST_P(NetlistInNgspice, IsWhatTheCommandLinePrints)
     const NetlistCase& c = GetParam();
     std::string arguments =
         "--spice " + std::string(c.series ? "--parts=" + std::string(series_name(*c.series)) + " " : "");
+    if (c.coil_resistance)
+        arguments += "--dcr-per-mh=0.3 ";
     arguments += case_label({c.key, c.entries, std::nullopt});
     BinaryRun run = run_tarrowby(arguments);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.out, spice_netlist(*find_design(c.key), values_of(c), c.series));
+    EXPECT_EQ(run.out, spice_netlist(*find_design(c.key), values_of(c), c.series, resistance_of(c)));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryDesign, NetlistInNgspice, ::testing::ValuesIn(netlist_cases()), [](const auto& info) {
     return case_name(case_label(info.param).c_str()) + "_" + std::to_string(info.index);
 });
+
+TEST(Netlist, GivesACoilsResistanceAsAResistorNamedAfterItInSeriesWithIt)
+{
+    BinaryRun run = run_tarrowby("--spice --dcr L1=0.45 3 2500 6 8");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(
+        run.out.find("\nC1 in t1 5.30666685u\nRL1 t1 L1_dcr 450m\nL1 L1_dcr 0 0.763920009m\nL2 in w1 1.01856005m\n"),
+        std::string::npos)
+        << run.out;
+}
 }

@@ -33,6 +33,18 @@ Response two_lines()
     return response;
 }
 
+// The two lines with bands of 6 dB about them: the tweeter's from -3 to +3 dB
+// of its line, the woofer's from -6 to 0 dB.
+Response two_lines_with_bands()
+{
+    Response response = two_lines();
+    response.tolerance = ToleranceBands{
+        {5, 1000, 1},
+        {{"tweeter", {-33, -23, -13, -3}, {-27, -17, -7, 3}}, {"woofer", {-6, -6, -6, -6}, {0, 0, 0, 0}}},
+        {"woofer", -6, 0, 20}};
+    return response;
+}
+
 // Display columns of a line: its characters less the escape sequences.
 int columns_of(const std::string& line)
 {
@@ -63,6 +75,34 @@ TEST(ResponsePlot, ColourPictureColoursEachCurveAndCarriesNoLetters)
     std::string rows = picture.substr(0, picture.find("\u2514"));  // the plot above the axis
     EXPECT_EQ(rows.find('T'), std::string::npos);
     EXPECT_EQ(rows.find('W'), std::string::npos);
+}
+
+TEST(ResponsePlot, PlainBandsAreDottedEdgesAsTheFixtureShows)
+{
+    EXPECT_EQ(render_plot(two_lines_with_bands(), false), read_file(TARROWBY_FIXTURES "/response_two_lines_bands.txt"));
+}
+
+// The woofer's band covers the rows from 0 to -6 dB at the left end: the
+// first cells of the rows at 0 and -6 dB are shaded in dark yellow, those of
+// the rows at +6 and -12 dB are not; the tweeter's band is dark cyan.
+TEST(ResponsePlot, ColourBandsShadeTheCellsTheyCover)
+{
+    std::vector<std::string> rows;
+    std::istringstream lines(render_plot(two_lines_with_bands(), true));
+    for (std::string line; std::getline(lines, line);)
+        rows.push_back(line);
+    // The label and the axis take 8 bytes; then the first cell's colours.
+    auto first_cell_shaded = [](const std::string& row) {
+        return row.substr(8, 12).find("\x1b[43m") != std::string::npos;
+    };
+    EXPECT_FALSE(first_cell_shaded(rows[1])) << rows[1];
+    EXPECT_TRUE(first_cell_shaded(rows[5])) << rows[5];
+    EXPECT_TRUE(first_cell_shaded(rows[9])) << rows[9];
+    EXPECT_FALSE(first_cell_shaded(rows[13])) << rows[13];
+    bool tweeter_band = false;
+    for (const std::string& row : rows)
+        tweeter_band = tweeter_band || row.find("\x1b[46m") != std::string::npos;
+    EXPECT_TRUE(tweeter_band);
 }
 
 class WorkedExamplePlot : public ::testing::TestWithParam<WorkedExample> {};

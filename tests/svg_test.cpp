@@ -277,4 +277,18 @@ TEST(ResponseSvg, DrawsEveryCurveWithItsNameTheAxesAndTheSummary)
             }
     }
 }
+
+TEST(ResponseSvg, DrawsEachToleranceBandAsAFilledArea)
+{
+    const Design& design = *find_design('4');
+    Response response = design_response(design, compute_design(design, std::vector<float>{350, 6, 8, 4}), std::nullopt,
+                                        {}, {{}, Tolerance{5, 100, 1}});
+    std::string svg = response_svg(response);
+    expect_valid_and_rendered(svg, 820);
+    std::size_t areas = 0;
+    for (std::size_t at = 0; (at = svg.find("<polygon", at)) != std::string::npos; ++at)
+        ++areas;
+    EXPECT_EQ(areas, response.tolerance->bands.size());
+    EXPECT_NE(svg.find("fill-opacity=\"0.3\""), std::string::npos);
+}
 }

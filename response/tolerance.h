@@ -1,0 +1,46 @@
+// Parts bought to a tolerance: a Monte Carlo over a network's parts, and the
+// band each curve stays within.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "response/networks.h"
+
+struct Tolerance {
+    double percent;  // each part within +-percent of its value
+    int trials = 1000;
+    std::uint64_t seed = 1;
+};
+
+// The 5th and 95th percentiles of a curve at every frequency across the
+// trials: dB for a level, ohms for an impedance.
+struct Band {
+    std::string name;  // the curve's
+    std::vector<double> p5;
+    std::vector<double> p95;
+};
+
+// The factors of every part in every trial, trial after trial, each part in
+// the order of the description: 1 + percent / 100 x (2u - 1), with u uniform
+// in [0, 1) taken from the top 53 bits of std::mt19937_64 seeded by the seed
+// (so that every standard library draws the same numbers).
+std::vector<double> part_factors(const Tolerance& tolerance, std::size_t parts);
+
+// What a band is of.
+enum class Measure {
+    levels,     // the level of each driver and then of their sum
+    impedance,  // the impedance at the network's input
+};
+
+// The bands of the network's curves with its parts (not its drivers, nor the
+// coils' resistances) varied, unnamed: one band per driver and one for the
+// sum, or one for the impedance. All the trials of one frequency are solved
+// before the next frequency, so that what is kept is one frequency's trials.
+std::vector<Band> tolerance_bands(const DesignNetwork& network, const std::vector<double>& hz,
+                                  const Tolerance& tolerance, Measure measure);
+
+// The value below which `fraction` of the values lie, linear between the
+// order statistics at (n - 1) x fraction; the values are reordered.
+double percentile(std::vector<double>& values, double fraction);
