@@ -5,6 +5,8 @@
 #include "console/console_device.h"
 #include "shell/menu.h"
 
+namespace tarrowby {
+
 namespace {
 
 struct KeysUsedUp {};
@@ -61,3 +63,5 @@ std::optional<ModelScreen> model_screen_after(const std::string& keys)
     }
     return std::nullopt;
 }
+
+}  // namespace tarrowby

@@ -7,6 +7,8 @@
 
 #include "console/screen.h"
 
+namespace tarrowby {
+
 struct ModelScreen {
     Screen screen;                 // as the program waits for the next key
     int pause_after_key_ms;        // all the pauses it took after the last key (the spinner)
@@ -17,3 +19,5 @@ struct ModelScreen {
 // Starts at the menu, types the keys and returns the screen the program shows
 // once it has used them all; nothing when the program ended instead.
 std::optional<ModelScreen> model_screen_after(const std::string& keys);
+
+}  // namespace tarrowby

@@ -14,6 +14,8 @@
 #include <thread>
 #include <unistd.h>
 
+namespace tarrowby {
+
 namespace {
 
 // In the child: the terminal's size and its type, then the program.
@@ -142,3 +144,5 @@ void PtySession::stop()
     kill(child_, SIGKILL);
     waitpid(child_, nullptr, 0);
 }
+
+}  // namespace tarrowby

@@ -7,6 +7,8 @@
 #include <sys/types.h>
 #include <vector>
 
+namespace tarrowby {
+
 using Clock = std::chrono::steady_clock;
 using Milliseconds = std::chrono::duration<double, std::milli>;
 
@@ -49,3 +51,5 @@ private:
     Clock::time_point started_;
     long writes_when_typed_ = 0;
 };
+
+}  // namespace tarrowby

@@ -21,6 +21,8 @@
 #include "terminal/terminfo.h"
 #include "tests/worked_examples.h"
 
+namespace tarrowby {
+
 namespace {
 
 // One screen to reach: the key groups typed from the menu (each is left to
@@ -343,8 +345,11 @@ Options parse_options(int argc, char** argv)
 
 }  // namespace
 
+}  // namespace tarrowby
+
 int main(int argc, char** argv)
 {
+    using namespace tarrowby;
     Options options = parse_options(argc, argv);
     for (const std::string& term : options.terms) {
         Bench bench(options, term);

@@ -4,6 +4,8 @@
 
 #include "console/cp437.h"
 
+namespace tarrowby {
+
 namespace {
 
 int utf8_length(char32_t character)
@@ -97,3 +99,5 @@ long black_blanks_to_overwrite(const Screen& screen, const std::optional<Screen>
         }
     return blanks;
 }
+
+}  // namespace tarrowby

@@ -6,6 +6,8 @@
 
 #include "console/screen.h"
 
+namespace tarrowby {
+
 struct ScreenCost {
     long glyph_bytes = 0;   // UTF-8 bytes of the visible cells
     long colour_bytes = 0;  // one SGR per run of equal colours among them
@@ -23,3 +25,5 @@ ScreenCost lower_bound_of(const Screen& screen);
 // erase (bce) has to be sent one by one: those the screen shown before had
 // not as blanks on black, every one when nothing was shown before.
 long black_blanks_to_overwrite(const Screen& screen, const std::optional<Screen>& before);
+
+}  // namespace tarrowby

@@ -11,6 +11,8 @@
 #include "console/platform.h"
 #include "response/measurement.h"
 
+namespace tarrowby {
+
 namespace {
 bool use_colours(Colouring colouring)
 {
@@ -55,3 +57,5 @@ int run_command_line(int argc, const char* const* argv)
     }
     return print(output);
 }
+
+}  // namespace tarrowby

@@ -5,6 +5,8 @@
 
 #include "response/measured.h"
 
+namespace tarrowby {
+
 namespace {
 std::string role_list(const Design& design)
 {
@@ -53,3 +55,5 @@ DriverFiles read_driver_files(const std::vector<DriverFile>& files)
     }
     return read;
 }
+
+}  // namespace tarrowby

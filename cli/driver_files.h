@@ -10,6 +10,8 @@
 #include "response/measurement.h"
 #include "response/networks.h"
 
+namespace tarrowby {
+
 struct DriverFile {
     MeasurementKind kind;
     std::string role;  // "tweeter", "midrange", "woofer", "driver"
@@ -27,3 +29,5 @@ std::optional<std::string> add_driver_files(std::vector<DriverFile>& files, cons
 
 // Every file read. Throws MeasurementError for a file that cannot be read or is refused.
 DriverFiles read_driver_files(const std::vector<DriverFile>& files);
+
+}  // namespace tarrowby

@@ -10,6 +10,8 @@
 #include "cli/part_options.h"
 #include "version/version.h"
 
+namespace tarrowby {
+
 namespace {
 const char* const usage_text = "Usage: tarrowby                                 the interactive menu\n"
                                "       tarrowby [--color=WHEN] DESIGN VALUE...  the schematic as text\n"
@@ -333,3 +335,5 @@ CommandLine parse_command_line(int argc, const char* const* argv)
         error->message = fitted(error->message);
     return command_line;
 }
+
+}  // namespace tarrowby

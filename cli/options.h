@@ -15,6 +15,8 @@
 #include "response/parts.h"
 #include "response/tolerance.h"
 
+namespace tarrowby {
+
 enum class Subject { schematic, response, list };
 enum class Format { text, json, svg, csv, spice };
 enum class Colouring { automatic, always, never };
@@ -45,3 +47,5 @@ struct UsageError {
 using CommandLine = std::variant<Options, Information, UsageError>;
 
 CommandLine parse_command_line(int argc, const char* const* argv);
+
+}  // namespace tarrowby

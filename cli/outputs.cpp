@@ -15,6 +15,8 @@
 #include "response/plot.h"
 #include "response/response.h"
 
+namespace tarrowby {
+
 namespace {
 bool is_blank(const Cell& cell) { return cell.glyph == ' ' && cell.bg == 0; }
 
@@ -267,3 +269,5 @@ std::string entry_glossary()
         }
     return text;
 }
+
+}  // namespace tarrowby

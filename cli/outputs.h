@@ -12,6 +12,8 @@
 #include "response/parts.h"
 #include "response/response.h"
 
+namespace tarrowby {
+
 // The schematic's rows as the interactive program draws them, without the
 // question that follows: the rows scrolled off the top first, then the screen
 // down to its last row that shows anything.
@@ -49,3 +51,5 @@ char shown_key(const Design& design);
 using Writer = std::string (*)(const Options& options, bool colours);
 // The writer of a subject in a format, or nullptr where the two do not go together.
 Writer writer_for(Subject subject, Format format);
+
+}  // namespace tarrowby

@@ -8,6 +8,8 @@
 
 #include "cli/outputs.h"
 
+namespace tarrowby {
+
 namespace {
 // A number as written: digits, a point, a sign or an exponent, and nothing after it.
 std::optional<double> number_of(const std::string& text)
@@ -124,3 +126,5 @@ std::optional<UsageError> read_part_flags(const PartFlags& flags, Options& optio
         return read_tolerance(flags, options);
     return std::nullopt;
 }
+
+}  // namespace tarrowby

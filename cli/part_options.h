@@ -13,6 +13,8 @@ namespace CLI {
 class App;
 }
 
+namespace tarrowby {
+
 struct PartFlags {
     std::vector<std::string> dcr;  // "L1=0.45", as given
     std::string dcr_per_mh;
@@ -27,3 +29,5 @@ void add_part_flags(CLI::App& app, PartFlags& flags);
 // Checks the flags against the design and the subject of the options and
 // sets their coil resistance and tolerance; the usage error where one is wrong.
 std::optional<UsageError> read_part_flags(const PartFlags& flags, Options& options);
+
+}  // namespace tarrowby

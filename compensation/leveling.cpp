@@ -7,6 +7,8 @@
 #include "types/design.h"
 #include "types/network.h"
 
+namespace tarrowby {
+
 namespace {
 const std::string_view heading = R"(
 |                          IMPEDANCE LEVELING CIRCUIT
@@ -73,3 +75,5 @@ extern const Design leveling_circuit_design = {
     .draw = draw_leveling_circuit,
     .network = &leveling_circuit_network,
 };
+
+}  // namespace tarrowby

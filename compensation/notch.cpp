@@ -8,6 +8,8 @@
 #include "types/design.h"
 #include "types/network.h"
 
+namespace tarrowby {
+
 namespace {
 const std::string_view heading = R"(
 |                      R-L-C RESONANCE SMOOTHING FILTER
@@ -124,3 +126,5 @@ extern const Design notch_without_q_design = {
     .draw = draw_notch_filter,
     .network = &notch_without_q_network,
 };
+
+}  // namespace tarrowby

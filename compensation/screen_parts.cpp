@@ -1,5 +1,7 @@
 #include "compensation/screen_parts.h"
 
+namespace tarrowby {
+
 const std::string_view network_top = R"(
 |+
 :W
@@ -17,3 +19,5 @@ const std::string_view network_bottom = R"(
 |-
 :W
 )";
+
+}  // namespace tarrowby

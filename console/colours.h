@@ -1,6 +1,8 @@
 // The sixteen colours of the PC text console, by their numbers.
 #pragma once
 
+namespace tarrowby {
+
 namespace pc {
 inline constexpr int black = 0;
 inline constexpr int blue = 1;
@@ -36,3 +38,5 @@ constexpr unsigned rgb(int pc_colour)
     return rgb_of[pc_colour & 15];
 }
 }
+
+}  // namespace tarrowby

@@ -7,6 +7,8 @@
 
 #include "console/console_device.h"
 
+namespace tarrowby {
+
 namespace {
 ConsoleDevice* g_device = nullptr;
 // The second code of an extended key, which the next con_getkey delivers.
@@ -68,3 +70,5 @@ void end_program(Screen& screen, int status)
     g_device->end_program(status, screen);
     __builtin_unreachable();
 }
+
+}  // namespace tarrowby

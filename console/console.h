@@ -7,6 +7,8 @@
 
 #include "console/screen.h"
 
+namespace tarrowby {
+
 inline constexpr int text_mode_80x25 = 3;
 inline constexpr int text_mode_80x50 = 64;
 inline constexpr int cursor_hidden = 0;
@@ -30,3 +32,5 @@ int con_getkey(Screen& screen);
 void con_delay(Screen& screen, int milliseconds);
 // Shows the screen for the last time and ends the process with the given exit status.
 [[noreturn]] void end_program(Screen& screen, int status);
+
+}  // namespace tarrowby

@@ -6,6 +6,8 @@
 #include "console/keys.h"
 #include "console/screen.h"
 
+namespace tarrowby {
+
 class ConsoleDevice {
 public:
     virtual ~ConsoleDevice() = default;
@@ -23,3 +25,5 @@ void console_attach(ConsoleDevice& device);
 // colours under its cursor, so these are those of a PC console at boot.
 inline constexpr int startup_fg = 7;
 inline constexpr int startup_bg = 0;
+
+}  // namespace tarrowby

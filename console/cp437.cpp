@@ -1,5 +1,7 @@
 #include "console/cp437.h"
 
+namespace tarrowby {
+
 namespace {
 // Code page 437 as shown on a PC screen, control codes included.
 // clang-format off
@@ -79,3 +81,5 @@ char32_t next_utf8(const std::string& text, std::size_t& at)
         c = (c << 6) | (static_cast<unsigned char>(text[at++]) & 0x3F);
     return c;
 }
+
+}  // namespace tarrowby

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <string>
 
+namespace tarrowby {
+
 char32_t cp437_to_unicode(unsigned char byte);
 // The byte whose glyph is the character, or -1.
 int unicode_to_cp437(char32_t character);
@@ -12,3 +14,5 @@ int unicode_to_cp437(char32_t character);
 std::string utf8_glyph(unsigned char byte);
 // Decodes the UTF-8 character that starts at `at` and moves past it.
 char32_t next_utf8(const std::string& text, std::size_t& at);
+
+}  // namespace tarrowby

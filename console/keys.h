@@ -2,6 +2,8 @@
 // delivers for it, a character code or key::extended followed by the key's scan code.
 #pragma once
 
+namespace tarrowby {
+
 namespace key {
 inline constexpr int extended = 0;
 inline constexpr int backspace = 8;
@@ -94,3 +96,5 @@ struct PcKey {
     bool is_extended() const { return code == key::extended; }
     bool operator==(const PcKey&) const = default;
 };
+
+}  // namespace tarrowby

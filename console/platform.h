@@ -9,6 +9,8 @@
 
 #include "console/console_device.h"
 
+namespace tarrowby {
+
 // Takes over the interactive console on standard input and output. On
 // failure it writes the reason to standard error and returns nullptr.
 ConsoleDevice* start_console_device();
@@ -22,3 +24,5 @@ bool write_standard_output(std::string_view text);
 // The program's arguments after its name as UTF-8, whatever characters they
 // hold (Windows hands main() only their ANSI code page form).
 std::vector<std::string> command_line_arguments(int argc, char** argv);
+
+}  // namespace tarrowby

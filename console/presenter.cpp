@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+namespace tarrowby {
+
 Presentation Presenter::present(const Screen& screen, WindowSize window)
 {
     Frame before = std::move(frame_);
@@ -77,3 +79,5 @@ std::optional<PcKey> Presenter::next_key(WindowSize window)
     keys_.pop_front();
     return key;
 }
+
+}  // namespace tarrowby

@@ -14,6 +14,8 @@
 #include "console/screen.h"
 #include "console/view.h"
 
+namespace tarrowby {
+
 struct WindowSize {
     int rows = 25;
     int columns = Screen::columns;
@@ -69,3 +71,5 @@ private:
     long bells_rung_ = 0;
     std::deque<PcKey> keys_;
 };
+
+}  // namespace tarrowby

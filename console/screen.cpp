@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace tarrowby {
+
 void Screen::reset(int rows, int fg, int bg)
 {
     rows_ = std::clamp(rows, 1, max_rows);
@@ -67,3 +69,5 @@ void Screen::scroll_up()
     std::copy(first_row + columns, last_row + columns, first_row);
     std::fill(last_row, last_row + columns, Cell{' ', fg_, bg_});
 }
+
+}  // namespace tarrowby

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+namespace tarrowby {
+
 struct Cell {
     std::uint8_t glyph = ' ';
     std::uint8_t fg = 7;
@@ -69,3 +71,5 @@ private:
     long bells_ = 0;
     std::vector<Row> scrolled_off_;
 };
+
+}  // namespace tarrowby

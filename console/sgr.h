@@ -8,6 +8,8 @@
 
 #include "console/colours.h"
 
+namespace tarrowby {
+
 namespace sgr {
 inline constexpr int reset = 0;
 
@@ -29,3 +31,5 @@ inline std::string sequence(const std::vector<int>& parameters)
     return text + "m";
 }
 }
+
+}  // namespace tarrowby

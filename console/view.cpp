@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace tarrowby {
+
 void View::place(const Screen& screen, int window_rows)
 {
     if (!same_picture(screen, placed_))
@@ -36,3 +38,5 @@ bool same_picture(const Screen& a, const Screen& b)
                 return false;
     return true;
 }
+
+}  // namespace tarrowby

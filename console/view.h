@@ -5,6 +5,8 @@
 
 #include "console/screen.h"
 
+namespace tarrowby {
+
 class View {
 public:
     // The first screen row in view for a window of the given height.
@@ -24,3 +26,5 @@ private:
 
 // Whether two screens show the same cells and cursor; the bells rung do not count.
 bool same_picture(const Screen& a, const Screen& b);
+
+}  // namespace tarrowby

@@ -6,7 +6,11 @@
 
 #include "types/design.h"
 
+namespace tarrowby {
+
 // In menu order.
 const std::vector<Design>& designs();
 // The design of a menu key in either case, or nullptr.
 const Design* find_design(int key);
+
+}  // namespace tarrowby

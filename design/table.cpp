@@ -3,6 +3,8 @@
 // network; a new design is one line here and one in the list below.
 #include "design/design.h"
 
+namespace tarrowby {
+
 extern const Design first_order_two_way_design;
 extern const Design first_order_three_way_design;
 extern const Design second_order_two_way_design;
@@ -35,3 +37,5 @@ const Design* find_design(int key)
             return &design;
     return nullptr;
 }
+
+}  // namespace tarrowby

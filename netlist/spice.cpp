@@ -9,6 +9,8 @@
 #include "response/networks.h"
 #include "response/printed.h"
 
+namespace tarrowby {
+
 namespace {
 void check_value(const std::string& name, double value)
 {
@@ -159,3 +161,5 @@ std::string spice_netlist(const Design& design, const DesignValues& values, std:
     text += drivers(design, values);
     return text + ".ac dec 100 20 20k\n.end\n";
 }
+
+}  // namespace tarrowby

@@ -10,6 +10,8 @@
 #include "response/networks.h"
 #include "response/parts.h"
 
+namespace tarrowby {
+
 // The netlist that ngspice and the common commercial SPICE programs read as
 // it is: a title of the design and its entries, the inputs as comments, a
 // source of 1 V AC between "in" and "0", the parts, the drivers (a crossover's
@@ -21,3 +23,5 @@
 // value that is not a positive finite number.
 std::string spice_netlist(const Design& design, const DesignValues& values, std::optional<Series> series = std::nullopt,
                           const CoilResistance& resistance = {});
+
+}  // namespace tarrowby

@@ -10,6 +10,8 @@
 #include "response/plot.h"
 #include "response/printed.h"
 
+namespace tarrowby {
+
 namespace {
 // A cell of the screen in the picture's units; the font's advance of 0.6 em
 // fills the cell's width.
@@ -360,3 +362,5 @@ std::string response_svg(const Response& response, const std::string& notes)
     int height = static_cast<int>(std::ceil(y));
     return svg_start(response_width, height, response.title) + "<g " + font + ">\n" + body + "</g>\n</svg>\n";
 }
+
+}  // namespace tarrowby

@@ -10,6 +10,8 @@
 #include "console/screen.h"
 #include "response/response.h"
 
+namespace tarrowby {
+
 // The rows of a screen, 80 columns, down to the last that shows anything:
 // each cell's background, line and block glyphs as shapes, every other glyph
 // as text in its cell, runs of text with single or double blanks between
@@ -22,3 +24,5 @@ std::string screen_svg(const std::vector<Screen::Row>& rows, const std::string& 
 // curve in its colour (preferred values dashed), a legend, and the summary
 // under it, followed by the lines of `notes`.
 std::string response_svg(const Response& response, const std::string& notes = "");
+
+}  // namespace tarrowby

@@ -7,6 +7,7 @@
 
 int main(int argc, char** argv)
 {
+    using namespace tarrowby;
     // Any argument is the command line, which leaves the terminal alone.
     if (argc > 1) {
         std::vector<std::string> arguments = command_line_arguments(argc, argv);

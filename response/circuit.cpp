@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <utility>
 
+namespace tarrowby {
+
 namespace {
 void check_frequency(double hz)
 {
@@ -178,3 +180,5 @@ std::vector<double> response_frequencies()
     hz.push_back(20000);
     return hz;
 }
+
+}  // namespace tarrowby

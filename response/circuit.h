@@ -10,6 +10,8 @@
 
 #include "response/measured.h"
 
+namespace tarrowby {
+
 using complex = std::complex<double>;
 
 // The level of a voltage in dB re 1 V, -400 dB at the least.
@@ -99,3 +101,5 @@ complex input_impedance(const Network& network, double hz);
 // for k = 0 to 239 (19.90 kHz), and then 20 kHz itself so that the range
 // ends where its axis does: 241 points.
 std::vector<double> response_frequencies();
+
+}  // namespace tarrowby

@@ -4,6 +4,8 @@
 
 #include "response/printed.h"
 
+namespace tarrowby {
+
 namespace {
 struct Column {
     std::string name;
@@ -67,3 +69,5 @@ std::string response_csv(const Response& response)
     }
     return text;
 }
+
+}  // namespace tarrowby

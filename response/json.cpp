@@ -1,5 +1,7 @@
 #include "response/json.h"
 
+namespace tarrowby {
+
 using json = nlohmann::ordered_json;
 
 namespace {
@@ -110,3 +112,5 @@ void add_preferred_parts(json& components, const std::vector<PreferredPart>& par
                 component["deviation_percent"] = part.deviation_percent;
             }
 }
+
+}  // namespace tarrowby

@@ -8,6 +8,8 @@
 #include "response/parts.h"
 #include "response/response.h"
 
+namespace tarrowby {
+
 // {"frequencies": [...], "range_hz": [low, high], "curves": [{"name":
 // "tweeter", "db": [...], "phase_deg": [...]}, ...], "amplifier_load": [...],
 // "summary": {...}}: an impedance curve carries "ohms" in place of "db", a
@@ -24,3 +26,5 @@ nlohmann::ordered_json response_json(const Response& response);
 // Adds "preferred" and "deviation_percent" to each object of a list of
 // components ({"name": "C1", ...}) that has a preferred part of that name.
 void add_preferred_parts(nlohmann::ordered_json& components, const std::vector<PreferredPart>& parts);
+
+}  // namespace tarrowby

@@ -6,6 +6,8 @@
 
 #include "response/minimum_phase.h"
 
+namespace tarrowby {
+
 std::vector<double> unwrapped_radians(const std::vector<double>& degrees)
 {
     std::vector<double> radians;
@@ -44,3 +46,5 @@ std::complex<double> MeasuredCurve::at(double hz) const
 }
 
 bool MeasuredCurve::covers(double hz) const { return hz >= lowest_hz_ && hz <= highest_hz_; }
+
+}  // namespace tarrowby

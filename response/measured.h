@@ -10,6 +10,8 @@
 
 #include "response/measurement.h"
 
+namespace tarrowby {
+
 class MeasuredCurve {
 public:
     explicit MeasuredCurve(const Measurement& measurement);
@@ -36,3 +38,5 @@ private:
 
 // A phase in degrees, in radians with the jumps of 360 degrees a wrapped phase makes taken out.
 std::vector<double> unwrapped_radians(const std::vector<double>& degrees);
+
+}  // namespace tarrowby

@@ -11,6 +11,8 @@
 
 #include "response/printed.h"
 
+namespace tarrowby {
+
 namespace {
 constexpr std::string_view separators = " \t,;\v\f";
 constexpr std::string_view comment_marks = "*#;'\"!|";
@@ -164,3 +166,5 @@ Measurement read_measurement(const std::string& file, MeasurementKind kind)
     std::string text(std::istreambuf_iterator<char>(stream), {});
     return parse_measurement(text, file, kind);
 }
+
+}  // namespace tarrowby

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+namespace tarrowby {
+
 enum class MeasurementKind {
     response,   // .frd: dB
     impedance,  // .zma: ohms
@@ -38,3 +40,5 @@ public:
 Measurement parse_measurement(std::string_view text, const std::string& file, MeasurementKind kind);
 // The file of this name (UTF-8, any character) read and parsed.
 Measurement read_measurement(const std::string& file, MeasurementKind kind);
+
+}  // namespace tarrowby

@@ -6,6 +6,8 @@
 #include <kissfft/kissfft.hh>
 #include <numbers>
 
+namespace tarrowby {
+
 namespace {
 constexpr double pi = std::numbers::pi;
 // The grid the integral is evaluated on: at least 96 points an octave.
@@ -127,3 +129,5 @@ std::vector<double> minimum_phase(const std::vector<double>& log_hz, const std::
         phase.push_back(linear_at(grid_u, phase_on_grid, u));
     return phase;
 }
+
+}  // namespace tarrowby

@@ -6,5 +6,9 @@
 
 #include <vector>
 
+namespace tarrowby {
+
 // In radians at each point; log_hz rising, at least two points.
 std::vector<double> minimum_phase(const std::vector<double>& log_hz, const std::vector<double>& log_magnitude);
+
+}  // namespace tarrowby

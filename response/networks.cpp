@@ -5,6 +5,8 @@
 #include <numbers>
 #include <stdexcept>
 
+namespace tarrowby {
+
 namespace {
 // The part a component is, by the first letter of its name.
 Part part_named(const char* name)
@@ -173,3 +175,5 @@ double series_resonance_hz(const Design& design, const DesignValues& values)
         throw std::logic_error("a series resonance needs a coil and a capacitor");
     return 1 / (2 * std::numbers::pi * std::sqrt(henries * farads));
 }
+
+}  // namespace tarrowby

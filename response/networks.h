@@ -12,6 +12,8 @@
 #include "response/circuit.h"
 #include "types/design.h"
 
+namespace tarrowby {
+
 // "high-pass", "band-pass", "low-pass", "full range".
 const char* pass_name(Pass pass);
 
@@ -101,3 +103,5 @@ bool analyses_impedance(const Design& design);
 
 // 1 / (2 pi sqrt(L C)) of the network's one coil and one capacitor.
 double series_resonance_hz(const Design& design, const DesignValues& values);
+
+}  // namespace tarrowby

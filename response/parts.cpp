@@ -8,6 +8,8 @@
 
 #include "response/printed.h"
 
+namespace tarrowby {
+
 namespace {
 // Each series' values in a decade, in tenths: 15 is 1.5.
 constexpr int e6[] = {10, 15, 22, 33, 47, 68};
@@ -118,3 +120,5 @@ std::string preferred_parts_text(const std::vector<PreferredPart>& parts, Series
                         signed_number(part.deviation_percent, 1).c_str());
     return text;
 }
+
+}  // namespace tarrowby

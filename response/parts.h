@@ -8,6 +8,8 @@
 
 #include "types/design.h"
 
+namespace tarrowby {
+
 enum class Series { e6, e12, e24 };
 
 // "E6", "E12", "E24", and back; nullopt for any other name.
@@ -50,3 +52,5 @@ std::string preferred_text(PreferredNumber number);
 // The list printed under a schematic: one line a part,
 // "   C1         5.31 uF   ->  5.6    uF    +5.5 %".
 std::string preferred_parts_text(const std::vector<PreferredPart>& parts, Series series);
+
+}  // namespace tarrowby

@@ -8,6 +8,8 @@
 #include "console/sgr.h"
 #include "response/printed.h"
 
+namespace tarrowby {
+
 namespace {
 constexpr int width = 80;
 constexpr int gutter = 6;  // a label of 5 and the axis
@@ -414,3 +416,5 @@ std::string render_plot(const Response& response, bool colour)
     }
     return out.text;
 }
+
+}  // namespace tarrowby

@@ -9,6 +9,8 @@
 
 #include "response/response.h"
 
+namespace tarrowby {
+
 // With colour, every curve is drawn in a colour of its own (SGR sequences),
 // those of preferred values in the darker shade of it; without, each curve
 // carries its letter every few columns (T M W S, D for the driver, N for
@@ -31,3 +33,5 @@ PlotAxis plot_axis(const Response& response);
 // The PC colour (console/colours.h) a curve is drawn in: a bright one for
 // each role, its normal shade for preferred values.
 int curve_colour(const Curve& curve);
+
+}  // namespace tarrowby

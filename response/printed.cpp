@@ -3,6 +3,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+namespace tarrowby {
+
 std::string printed(const char* format, ...)
 {
     va_list args, measure;
@@ -24,3 +26,5 @@ std::string signed_number(double value, int decimals)
         return printed("%.*f", decimals, 0.0);
     return text;
 }
+
+}  // namespace tarrowby

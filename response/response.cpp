@@ -8,6 +8,8 @@
 
 #include "response/printed.h"
 
+namespace tarrowby {
+
 namespace {
 Role driver_role(const std::string& name)
 {
@@ -562,3 +564,5 @@ std::string summary_text(const Response& response)
         text += response.note + "\n";
     return text;
 }
+
+}  // namespace tarrowby

@@ -13,6 +13,8 @@
 #include "response/tolerance.h"
 #include "types/design.h"
 
+namespace tarrowby {
+
 enum class Scale {
     decibels,        // the voltage across each driver, dB re the amplifier's 1 V
     sound_pressure,  // with response files: each driver's sound, dB SPL
@@ -173,3 +175,5 @@ Edges level_edges(const std::vector<double>& hz, const std::vector<double>& db, 
 
 // The summary printed under the picture.
 std::string summary_text(const Response& response);
+
+}  // namespace tarrowby

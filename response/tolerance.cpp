@@ -4,6 +4,8 @@
 #include <cmath>
 #include <random>
 
+namespace tarrowby {
+
 std::vector<double> part_factors(const Tolerance& tolerance, std::size_t parts)
 {
     std::mt19937_64 engine(tolerance.seed);
@@ -85,3 +87,5 @@ std::vector<Band> tolerance_bands(const DesignNetwork& network, const std::vecto
     }
     return bands;
 }
+
+}  // namespace tarrowby

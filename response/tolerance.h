@@ -8,6 +8,8 @@
 
 #include "response/networks.h"
 
+namespace tarrowby {
+
 struct Tolerance {
     double percent;  // each part within +-percent of its value
     int trials = 1000;
@@ -44,3 +46,5 @@ std::vector<Band> tolerance_bands(const DesignNetwork& network, const std::vecto
 // The value below which `fraction` of the values lie, linear between the
 // order statistics at (n - 1) x fraction; the values are reordered.
 double percentile(std::vector<double>& values, double fraction);
+
+}  // namespace tarrowby

@@ -7,6 +7,8 @@
 #include "console/cp437.h"
 #include "schematic/schematic.h"
 
+namespace tarrowby {
+
 namespace {
 struct Row {
     std::string_view glyphs;
@@ -119,3 +121,5 @@ void draw_schematic(Screen& screen, const DesignValues& values, std::initializer
     }
     blank_lines(screen, question_row - 1 - rows);
 }
+
+}  // namespace tarrowby

@@ -22,6 +22,8 @@
 #include "console/screen.h"
 #include "types/design.h"
 
+namespace tarrowby {
+
 // A section drawn for a design whose values have other names than the
 // section's own: {L1} shows the value named L2, say.
 struct Rename {
@@ -45,3 +47,5 @@ struct Piece {
 // rows until the cursor stands on the given row, where the question goes.
 void draw_schematic(Screen& screen, const DesignValues& values, std::initializer_list<Piece> pieces,
                     int question_row = 49);
+
+}  // namespace tarrowby

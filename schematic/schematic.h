@@ -3,6 +3,8 @@
 
 #include "console/colours.h"
 
+namespace tarrowby {
+
 namespace colour {
 inline constexpr int black = pc::black;  // the background
 inline constexpr int resistor = pc::light_grey;
@@ -12,3 +14,5 @@ inline constexpr int coil = pc::light_red;
 inline constexpr int heading = pc::yellow;  // also the unit words
 inline constexpr int label = pc::white;     // values, labels, notes, input terminals
 }
+
+}  // namespace tarrowby

@@ -1,5 +1,7 @@
 #include "schematic/sections.h"
 
+namespace tarrowby {
+
 namespace section {
 
 // A series capacitor to the tweeter.
@@ -171,3 +173,5 @@ const std::string_view fourth_order_woofer = R"(
 )";
 
 }
+
+}  // namespace tarrowby

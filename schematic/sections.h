@@ -5,6 +5,8 @@
 
 #include <string_view>
 
+namespace tarrowby {
+
 namespace section {
 extern const std::string_view first_order_tweeter;
 extern const std::string_view first_order_woofer;
@@ -14,3 +16,5 @@ extern const std::string_view third_order_woofer;
 extern const std::string_view fourth_order_tweeter;
 extern const std::string_view fourth_order_woofer;
 }
+
+}  // namespace tarrowby

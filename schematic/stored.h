@@ -4,5 +4,9 @@
 // before anything uses it. The printed digits depend on that.
 #pragma once
 
+namespace tarrowby {
+
 using wide = long double;
 inline float stored(wide value) { return static_cast<float>(value); }
+
+}  // namespace tarrowby

@@ -3,6 +3,8 @@
 
 #include "console/colours.h"
 
+namespace tarrowby {
+
 namespace shell_colour {
 inline constexpr int background = pc::black;
 inline constexpr int title = pc::yellow;       // the menu's two title rows
@@ -16,3 +18,5 @@ inline constexpr int spinner = pc::light_green;
 inline constexpr int notice_text = pc::yellow;
 inline constexpr int notice_background = pc::blue;
 }
+
+}  // namespace tarrowby

@@ -7,6 +7,8 @@
 #include "design/design.h"
 #include "shell/colours.h"
 
+namespace tarrowby {
+
 namespace {
 void open_field(Screen& screen, int field_length)
 {
@@ -97,3 +99,5 @@ void show_processing(Screen& screen)
     con_set_fg(screen, shell_colour::question);
     con_cursor(screen, cursor_normal);
 }
+
+}  // namespace tarrowby

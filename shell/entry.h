@@ -8,6 +8,8 @@
 #include "console/screen.h"
 #include "types/design.h"
 
+namespace tarrowby {
+
 // Clears the screen and asks for each entry in turn, into values (one for each
 // entry); after the spinner the screen is cleared again.
 void ask_entries(Screen& screen, const EntryScreen& questions, std::span<float> values);
@@ -17,3 +19,5 @@ void prompt_marker(Screen& screen);
 // number of cells; an entry that reads as 0 comes back as 1e-6.
 float read_value(Screen& screen, int field_length);
 void show_processing(Screen& screen);
+
+}  // namespace tarrowby

@@ -11,6 +11,8 @@
 #include "shell/entry.h"
 #include "version/version.h"
 
+namespace tarrowby {
+
 namespace {
 const char* const notice_lines[14] = {
     "This version of Tarrowby is the fruit of 6 months of off and",
@@ -135,3 +137,5 @@ void show_exit_notice(Screen& screen)
     con_delay(screen, 5000);
     end_program(screen, 0);
 }
+
+}  // namespace tarrowby

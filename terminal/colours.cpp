@@ -2,6 +2,8 @@
 
 #include "console/colours.h"
 
+namespace tarrowby {
+
 TerminalColours terminal_colours(const Cell& cell, ColourDepth depth)
 {
     bool bright = cell.fg >= 8;
@@ -15,3 +17,5 @@ TerminalColours terminal_colours(const Cell& cell, ColourDepth depth)
         fg = static_cast<short>(fg + 8);
     return {fg, static_cast<short>(pc::ansi_colour(cell.bg)), bright && depth == ColourDepth::eight, false};
 }
+
+}  // namespace tarrowby

@@ -6,6 +6,8 @@
 
 #include "console/screen.h"
 
+namespace tarrowby {
+
 struct TerminalColours {
     short fg = 7;
     short bg = 0;
@@ -17,3 +19,5 @@ struct TerminalColours {
 enum class ColourDepth { none, eight, sixteen };
 
 TerminalColours terminal_colours(const Cell& cell, ColourDepth depth);
+
+}  // namespace tarrowby

@@ -7,6 +7,8 @@
 #include "console/cp437.h"
 #include "console/keys.h"
 
+namespace tarrowby {
+
 namespace {
 constexpr unsigned char esc = 0x1b;
 // Longer than any key; what is longer is garbage and is given up as one unknown key.
@@ -538,3 +540,5 @@ KeyDecoder::Step KeyDecoder::decode_string(std::string_view bytes, bool final) c
     }
     return final || bytes.size() >= longest_string ? Step{bytes.size(), std::nullopt, Tail::string} : Step{};
 }
+
+}  // namespace tarrowby

@@ -34,6 +34,8 @@
 
 #include "console/keys.h"
 
+namespace tarrowby {
+
 enum class KeyName {
     up,
     down,
@@ -131,3 +133,5 @@ private:
     std::deque<PcKey> ready_;
     std::int64_t last_byte_ms_ = 0;
 };
+
+}  // namespace tarrowby

@@ -4,6 +4,8 @@
 
 #include "terminal/terminfo.h"
 
+namespace tarrowby {
+
 std::vector<KnownSequence> described_key_sequences()
 {
     struct Capability {
@@ -71,3 +73,5 @@ std::vector<KnownSequence> described_key_sequences()
             add(std::string(capability.name) + suffix.text, capability.key, suffix.modifiers);
     return known;
 }
+
+}  // namespace tarrowby

@@ -6,4 +6,8 @@
 
 #include "terminal/key_decoder.h"
 
+namespace tarrowby {
+
 std::vector<KnownSequence> described_key_sequences();
+
+}  // namespace tarrowby

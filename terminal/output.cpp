@@ -6,6 +6,8 @@
 #include "console/cp437.h"
 #include "terminal/terminfo.h"
 
+namespace tarrowby {
+
 namespace {
 // The line glyphs of code page 437 and the VT100 line-drawing characters that stand for them in acsc.
 constexpr std::pair<unsigned char, char> line_drawing[] = {
@@ -580,3 +582,5 @@ void TerminalOutput::place_cursor(const Frame& frame)
         cursor_visible_ = frame.cursor_visible;
     }
 }
+
+}  // namespace tarrowby

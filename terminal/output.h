@@ -17,6 +17,8 @@
 #include "console/presenter.h"
 #include "terminal/colours.h"
 
+namespace tarrowby {
+
 // What the output needs of the terminal, by the terminfo names in brackets.
 struct TerminalCapabilities {
     std::string cursor_address;          // cup
@@ -150,3 +152,5 @@ private:
     bool cursor_visible_ = true;  // as a shell leaves it
     mutable std::unordered_map<std::uint64_t, std::string> parameters_;
 };
+
+}  // namespace tarrowby

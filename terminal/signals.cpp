@@ -6,6 +6,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace tarrowby {
+
 namespace {
 
 struct termios g_saved_modes;
@@ -148,3 +150,5 @@ void stop_until_continued(int continues_at_request)
     raise(SIGTSTP);
     catch_signal(SIGTSTP, on_event_signal, SA_RESTART);
 }
+
+}  // namespace tarrowby

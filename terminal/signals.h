@@ -8,6 +8,8 @@
 #include <termios.h>
 #include <utility>
 
+namespace tarrowby {
+
 // Installs the handlers, except for signals ignored at start (under nohup, a
 // hang-up shows as the end of input). False, with errno, when that fails.
 bool install_signal_handlers();
@@ -34,3 +36,5 @@ int continues_so_far();
 // at once if it has been continued since the count given. A shell that has taken the terminal back
 // stops a program giving it back (SIGTTOU), and its fg then answers the stop request already.
 void stop_until_continued(int continues_at_request);
+
+}  // namespace tarrowby

@@ -4,6 +4,8 @@
 
 #include "console/platform.h"
 
+namespace tarrowby {
+
 bool standard_output_is_console() { return isatty(STDOUT_FILENO) == 1; }
 
 bool write_standard_output(std::string_view text)
@@ -11,3 +13,5 @@ bool write_standard_output(std::string_view text)
     std::fwrite(text.data(), 1, text.size(), stdout);
     return std::fflush(stdout) == 0 && !std::ferror(stdout);
 }
+
+}  // namespace tarrowby

@@ -25,6 +25,8 @@
 #include "terminal/terminal_type.h"
 #include "terminal/terminfo.h"
 
+namespace tarrowby {
+
 namespace {
 
 const char synchronized_begin[] = "\x1b[?2026h";
@@ -288,3 +290,5 @@ ConsoleDevice* start_console_device()
     static Terminal terminal(saved, utf8);
     return &terminal;
 }
+
+}  // namespace tarrowby

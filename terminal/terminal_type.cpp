@@ -4,6 +4,8 @@
 
 #include "terminal/terminfo.h"
 
+namespace tarrowby {
+
 bool terminal_type_usable(const char* term)
 {
     if (term == nullptr || *term == '\0') {
@@ -21,3 +23,5 @@ bool terminal_type_usable(const char* term)
     }
     return true;
 }
+
+}  // namespace tarrowby

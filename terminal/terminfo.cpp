@@ -4,6 +4,8 @@
 #include <term.h>
 #include <unistd.h>
 
+namespace tarrowby {
+
 bool load_terminal_description(const char* term)
 {
     int error = 0;
@@ -48,3 +50,5 @@ std::string with_parameters(const std::string& capability, int first, int second
     const char* result = tiparm(capability.c_str(), first, second);
     return result != nullptr ? without_padding(result) : std::string{};
 }
+
+}  // namespace tarrowby

@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace tarrowby {
+
 // Loads the description of the terminal type for the terminal on standard
 // output. False when the type is unknown.
 bool load_terminal_description(const char* term);
@@ -16,3 +18,5 @@ bool terminal_flag(const char* name);
 int terminal_number(const char* name);
 // A capability with its parameters put in (tparm); empty for an empty capability.
 std::string with_parameters(const std::string& capability, int first, int second = 0);
+
+}  // namespace tarrowby

@@ -20,6 +20,8 @@
 #include "design/design.h"
 #include "response/response.h"
 
+namespace tarrowby {
+
 namespace {
 struct SpicePart {
     const char* name;  // as the schematic prints it
@@ -221,3 +223,5 @@ TEST(CoilResistanceLoss, FirstOrderWooferLosesWhatItsDividerSaysAtTheCentreOfIts
     }
 }
 }
+
+}  // namespace tarrowby

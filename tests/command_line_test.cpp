@@ -27,6 +27,8 @@
 #include "tests/scripted_console.h"
 #include "tests/worked_examples.h"
 
+namespace tarrowby {
+
 namespace {
 struct Outcome {
     int status = -1;
@@ -733,3 +735,5 @@ TEST(CommandLine, ResponseWithPartsDrawsThePreferredCurvesBesideTheExactOnes)
         EXPECT_NE(result.out.find(text), std::string::npos) << text << "\n" << result.out;
 }
 }
+
+}  // namespace tarrowby

@@ -8,6 +8,8 @@
 #include "tests/scripted_console.h"
 #include "tests/worked_examples.h"
 
+namespace tarrowby {
+
 namespace {
 
 int run_from_key(Screen& screen, char key)
@@ -184,3 +186,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return case_name(info.param.what); });
 // clang-format on
 }
+
+}  // namespace tarrowby

@@ -11,6 +11,8 @@
 #include "response/json.h"
 #include "response/response.h"
 
+namespace tarrowby {
+
 namespace {
 struct CsvCase {
     char key;
@@ -105,3 +107,5 @@ TEST(CsvOfAResponse, GivesEachToleranceBandTwoColumnsOfTheJsonsNumbers)
         }
 }
 }
+
+}  // namespace tarrowby

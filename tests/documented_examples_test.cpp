@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace tarrowby {
+
 namespace {
 struct Block {
     std::string command;  // "tarrowby --json 3 2500 6 8", or "" for a block without a mark
@@ -226,3 +228,5 @@ TEST(DocumentedExamples, ManualPageCommandsRun)
     }
 }
 }
+
+}  // namespace tarrowby

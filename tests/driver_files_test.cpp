@@ -13,6 +13,8 @@
 #include <fstream>
 #include <string>
 
+namespace tarrowby {
+
 namespace {
 struct Outcome {
     int status;
@@ -142,3 +144,5 @@ INSTANTIATE_TEST_SUITE_P(CommandLine, RefusedArguments, ::testing::Values(
             "the files given have no range in common within 20 Hz to 20 kHz"}));
 // clang-format on
 }
+
+}  // namespace tarrowby

@@ -8,6 +8,8 @@
 #include "tests/screen_fixture.h"
 #include "tests/scripted_console.h"
 
+namespace tarrowby {
+
 namespace {
 
 struct FieldCase {
@@ -120,3 +122,5 @@ TEST(Entry, TheSpinnerTurnsSixTimesIn50MsStepsAndKeepsKeysTypedMeanwhile)
     EXPECT_EQ(next, 42.0f);
 }
 }
+
+}  // namespace tarrowby

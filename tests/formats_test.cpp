@@ -9,6 +9,8 @@
 
 #include "tests/run_binary.h"
 
+namespace tarrowby {
+
 namespace {
 struct FormatPair {
     std::string first;
@@ -131,3 +133,5 @@ TEST(Formats, TheReadmesPicturesAreWhatTheProgramPrints)
         EXPECT_NE(readme.find(picture), std::string::npos) << picture;
 }
 }
+
+}  // namespace tarrowby

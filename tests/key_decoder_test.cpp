@@ -9,6 +9,8 @@
 #include "terminal/key_decoder.h"
 #include "tests/screen_fixture.h"
 
+namespace tarrowby {
+
 namespace {
 using namespace std::string_literals;
 
@@ -422,3 +424,5 @@ TEST(DecodeFuzz, RandomBytesAlwaysDecodeAndNeverStall)
     std::printf("fuzz: %d seeds, %ld bytes, %ld keys\n", seeds, total_bytes, total_keys);
 }
 }  // namespace
+
+}  // namespace tarrowby

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace tarrowby {
+
 namespace {
 const std::string source = TARROWBY_FIXTURES "/../..";
 
@@ -52,3 +54,5 @@ TEST(ReadmeExamples, MeasuredDriversPrintWhatTheReadmeShows)
     }
 }
 }
+
+}  // namespace tarrowby

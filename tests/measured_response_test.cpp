@@ -12,6 +12,8 @@
 #include "response/printed.h"
 #include "response/response.h"
 
+namespace tarrowby {
+
 namespace {
 using complex = std::complex<double>;
 constexpr double pi = std::numbers::pi;
@@ -203,3 +205,5 @@ TEST(AmplifierLoad, OfAFirstOrderTwoWayIsItsTwoBranchesInParallel)
               std::string::npos);
 }
 }
+
+}  // namespace tarrowby

@@ -11,6 +11,8 @@
 #include "response/measured.h"
 #include "response/measurement.h"
 
+namespace tarrowby {
+
 namespace {
 // The points every variant below spells.
 const std::vector<double> hz = {20, 1000, 20000};
@@ -175,3 +177,5 @@ TEST(MeasuredCurve, InterpolatesLogMagnitudeAndUnwrappedPhaseOnLogFrequency)
     EXPECT_TRUE(r.covers(100) && r.covers(1000) && !r.covers(99.9));
 }
 }
+
+}  // namespace tarrowby

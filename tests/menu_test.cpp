@@ -6,6 +6,8 @@
 #include "tests/screen_fixture.h"
 #include "tests/scripted_console.h"
 
+namespace tarrowby {
+
 namespace {
 
 TEST(Menu, IsDrawnAsItsFixtureWithTheCursorOnTheMarkerRow)
@@ -96,3 +98,5 @@ TEST(DesignAnother, IgnoresEverythingElse)
     EXPECT_EQ(console.screen().bells(), 0);
 }
 }
+
+}  // namespace tarrowby

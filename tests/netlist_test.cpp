@@ -19,6 +19,8 @@
 #include "tests/screen_fixture.h"
 #include "tests/worked_examples.h"
 
+namespace tarrowby {
+
 namespace {
 using complex = std::complex<double>;
 
@@ -307,3 +309,5 @@ TEST(Netlist, GivesACoilsResistanceAsAResistorNamedAfterItInSeriesWithIt)
         << run.out;
 }
 }
+
+}  // namespace tarrowby

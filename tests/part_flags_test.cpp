@@ -12,6 +12,8 @@
 #include "cli/options.h"
 #include "cli/outputs.h"
 
+namespace tarrowby {
+
 namespace {
 CommandLine parsed(const std::vector<std::string>& arguments)
 {
@@ -162,3 +164,5 @@ TEST(PartFlags, JsonGivesTheResistancesTheirLossesAndTheBands)
     EXPECT_EQ(tolerance["widest"]["name"], "sum");
 }
 }
+
+}  // namespace tarrowby

@@ -8,6 +8,8 @@
 #include "response/parts.h"
 #include "tests/screen_fixture.h"
 
+namespace tarrowby {
+
 namespace {
 struct Rounding {
     double value;
@@ -125,3 +127,5 @@ TEST(PreferredText, TheSeriesNumberInAnyDecade)
     }
 }
 }
+
+}  // namespace tarrowby

@@ -11,6 +11,8 @@
 #include "response/response.h"
 #include "tests/worked_examples.h"
 
+namespace tarrowby {
+
 namespace {
 std::string read_file(const std::string& path)
 {
@@ -145,3 +147,5 @@ TEST(ResponsePlot, FarOffEntriesStillFitEightyColumns)
 INSTANTIATE_TEST_SUITE_P(Designs, WorkedExamplePlot, ::testing::ValuesIn(worked_examples()),
                          [](const auto& info) { return std::string(info.param.name); });
 }
+
+}  // namespace tarrowby

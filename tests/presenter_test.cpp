@@ -5,6 +5,8 @@
 
 #include "console/presenter.h"
 
+namespace tarrowby {
+
 namespace {
 
 // A screen of the given height whose row n starts with the text "row n", the cursor on the last row.
@@ -160,3 +162,5 @@ TEST(Presenter, RingsEachBellOnce)
 }
 
 }  // namespace
+
+}  // namespace tarrowby

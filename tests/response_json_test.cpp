@@ -4,6 +4,8 @@
 #include "design/design.h"
 #include "response/json.h"
 
+namespace tarrowby {
+
 namespace {
 nlohmann::ordered_json json_of(char key, std::vector<float> entries, std::optional<Series> series = std::nullopt)
 {
@@ -85,3 +87,5 @@ TEST(ResponseJson, PreferredPartsJoinTheirComponents)
     EXPECT_EQ(components[1]["value"], 0.5096);
 }
 }
+
+}  // namespace tarrowby

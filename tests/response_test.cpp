@@ -18,6 +18,8 @@
 #include "tests/screen_fixture.h"
 #include "tests/worked_examples.h"
 
+namespace tarrowby {
+
 namespace {
 constexpr double pi = std::numbers::pi;
 
@@ -693,3 +695,5 @@ TEST(SummaryBetweenGridPoints, MidrangePeakAndEdgesWhereItsLadderPutsThem)
     }
 }
 }
+
+}  // namespace tarrowby

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <iterator>
 
+namespace tarrowby {
+
 namespace {
 std::string contents(const std::string& file)
 {
@@ -42,3 +44,5 @@ std::string run_command(const std::string& command)
     std::remove(output.c_str());
     return status == 0 ? text : "exit status " + std::to_string(status) + ": " + text;
 }
+
+}  // namespace tarrowby

@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace tarrowby {
+
 struct BinaryRun {
     int status = -1;
     std::string out;
@@ -17,3 +19,5 @@ BinaryRun run_tarrowby(const std::string& arguments);
 std::string run_command(const std::string& command);
 // A file name under the test's temporary folder, new for each call.
 std::string temporary_file(const std::string& suffix);
+
+}  // namespace tarrowby

@@ -9,6 +9,8 @@
 #include "tests/screen_fixture.h"
 #include "tests/scripted_console.h"
 
+namespace tarrowby {
+
 namespace {
 
 DesignValues values_c1_l2(float c1, float l2)
@@ -101,3 +103,5 @@ TEST(SchematicRows, RowsThatCannotBePrintedAreRefused)
     }
 }
 }
+
+}  // namespace tarrowby

@@ -9,6 +9,8 @@
 
 #include "console/cp437.h"
 
+namespace tarrowby {
+
 namespace {
 struct Colours {
     int fg;  // -1: a blank, any foreground
@@ -208,3 +210,5 @@ int column_of(const Screen& screen, int row, const std::string& text)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << fixture.name << " differs:\n" << differences;
 }
+
+}  // namespace tarrowby

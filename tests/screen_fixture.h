@@ -21,6 +21,8 @@
 
 #include "console/screen.h"
 
+namespace tarrowby {
+
 struct ScreenFixture {
     std::string name;
     std::vector<std::string> glyphs;   // code-page-437 bytes, 80 per row
@@ -56,3 +58,5 @@ std::string number_name(double value);
 std::string row_text(const Screen& screen, int row);
 // The column (from 1) where text first appears on the row, or 0.
 int column_of(const Screen& screen, int row, const std::string& text);
+
+}  // namespace tarrowby

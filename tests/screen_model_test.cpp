@@ -6,6 +6,8 @@
 #include "console/screen.h"
 #include "tests/screen_fixture.h"
 
+namespace tarrowby {
+
 namespace {
 struct ByteCase {
     const char* what;
@@ -123,3 +125,5 @@ TEST(Screen, EqualityComparesWhatIsOnScreenNotWhatScrolledAway)
     EXPECT_NE(scrolled, written);
 }
 }
+
+}  // namespace tarrowby

@@ -1,5 +1,7 @@
 #include "tests/scripted_console.h"
 
+namespace tarrowby {
+
 ScriptedConsole::ScriptedConsole() { console_attach(*this); }
 
 ScriptedConsole& ScriptedConsole::type(std::string_view keys)
@@ -53,3 +55,5 @@ std::optional<int> run_script(const std::function<void()>& part)
     }
     return std::nullopt;
 }
+
+}  // namespace tarrowby

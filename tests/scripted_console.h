@@ -11,6 +11,8 @@
 #include "console/console_device.h"
 #include "console/keys.h"
 
+namespace tarrowby {
+
 struct OutOfKeys {};
 struct ProgramEnded {
     int status;
@@ -63,3 +65,5 @@ private:
 // Runs part of the program until the script runs out of keys or the program
 // ends; gives the exit status when it ended.
 std::optional<int> run_script(const std::function<void()>& part);
+
+}  // namespace tarrowby

@@ -20,6 +20,8 @@
 #include "design/design.h"
 #include "response/printed.h"
 
+namespace tarrowby {
+
 namespace {
 using complex = std::complex<double>;
 constexpr double pi = std::numbers::pi;
@@ -235,3 +237,5 @@ INSTANTIATE_TEST_SUITE_P(Crossovers, SpiceOracle,
                                            OracleCase{'n', {35, 8}}, OracleCase{'r', {6.3f, 0.45f, 3.1f, 35}}),
                          [](const auto& info) { return std::string("Design") + info.param.key; });
 }
+
+}  // namespace tarrowby

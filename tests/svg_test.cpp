@@ -17,6 +17,8 @@
 #include "tests/screen_fixture.h"
 #include "tests/worked_examples.h"
 
+namespace tarrowby {
+
 namespace {
 // The PC palette as a VGA shows it, by colour letter of the fixtures.
 const std::map<char, std::pair<int, const char*>> fixture_colours = {
@@ -292,3 +294,5 @@ TEST(ResponseSvg, DrawsEachToleranceBandAsAFilledArea)
     EXPECT_NE(svg.find("fill-opacity=\"0.3\""), std::string::npos);
 }
 }
+
+}  // namespace tarrowby

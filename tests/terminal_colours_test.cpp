@@ -3,6 +3,8 @@
 
 #include "terminal/colours.h"
 
+namespace tarrowby {
+
 namespace {
 Cell cell(int fg, int bg) { return Cell{'x', static_cast<std::uint8_t>(fg), static_cast<std::uint8_t>(bg)}; }
 
@@ -31,3 +33,5 @@ TEST(TerminalColours, WithoutColoursABackgroundIsReverseAndBrightIsBold)
     EXPECT_EQ(terminal_colours(cell(7, 0), ColourDepth::none), (TerminalColours{7, 0, false, false}));
 }
 }
+
+}  // namespace tarrowby

@@ -13,6 +13,8 @@
 #include "terminal/output.h"
 #include "terminal/terminfo.h"
 
+namespace tarrowby {
+
 namespace {
 
 struct ShownCell {
@@ -421,3 +423,5 @@ INSTANTIATE_TEST_SUITE_P(Terminal, Output,
                          });
 
 }  // namespace
+
+}  // namespace tarrowby

@@ -13,6 +13,8 @@
 
 #include "console/cp437.h"
 
+namespace tarrowby {
+
 namespace {
 std::string run(const std::string& command)
 {
@@ -296,3 +298,5 @@ std::string TerminalSession::modes_before() const { return read_file(directory_ 
 std::string TerminalSession::modes_after() const { return read_file(directory_ + "/after"); }
 
 int TerminalSession::pid() const { return std::atoi(read_file(directory_ + "/pid").c_str()); }
+
+}  // namespace tarrowby

@@ -9,6 +9,8 @@
 
 #include "console/screen.h"
 
+namespace tarrowby {
+
 struct TerminalOptions {
     int width = 80;
     int height = 50;
@@ -70,3 +72,5 @@ private:
     std::string directory_;
     int height_;
 };
+
+}  // namespace tarrowby

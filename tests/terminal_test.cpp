@@ -17,6 +17,8 @@
 #include "tests/terminal_session.h"
 #include "tests/worked_examples.h"
 
+namespace tarrowby {
+
 namespace {
 using namespace std::chrono_literals;
 
@@ -1020,3 +1022,5 @@ INSTANTIATE_TEST_SUITE_P(Terminal, StalledTerminal,
                                            StalledSignal{"HUP", SIGHUP, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 }
+
+}  // namespace tarrowby

@@ -13,6 +13,8 @@
 #include "tests/worked_examples.h"
 #include "threeway/three_way.h"
 
+namespace tarrowby {
+
 namespace {
 
 const std::string three_way_keys = entry_keys(worked_example('2'));
@@ -280,3 +282,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return case_name(info.param.what); });
 // clang-format on
 }
+
+}  // namespace tarrowby

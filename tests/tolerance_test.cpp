@@ -19,6 +19,8 @@
 #include "design/design.h"
 #include "response/response.h"
 
+namespace tarrowby {
+
 namespace {
 using cplx = std::complex<double>;
 constexpr double pi = std::numbers::pi;
@@ -199,3 +201,5 @@ TEST(ToleranceBands, WithPreferredPartsTheBandsAreThoseOfThePartsBought)
     EXPECT_EQ(response.tolerance->widest.name, "sum (E12)");
 }
 }
+
+}  // namespace tarrowby

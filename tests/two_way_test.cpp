@@ -10,6 +10,8 @@
 #include "tests/worked_examples.h"
 #include "twoway/two_way.h"
 
+namespace tarrowby {
+
 namespace {
 
 const std::string two_way_keys = entry_keys(worked_example('1'));
@@ -74,3 +76,5 @@ INSTANTIATE_TEST_SUITE_P(TwoWay, TwoWayDesign,
                                            worked_example('7')),
                          [](const auto& info) { return std::string("MenuKey") + info.param.menu_key; });
 }
+
+}  // namespace tarrowby

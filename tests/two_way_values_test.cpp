@@ -12,6 +12,8 @@
 #include "tests/screen_fixture.h"
 #include "tests/scripted_console.h"
 
+namespace tarrowby {
+
 namespace {
 
 // Text that starts in the given column (from 1).
@@ -184,3 +186,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return case_name(info.param.what); });
 // clang-format on
 }
+
+}  // namespace tarrowby

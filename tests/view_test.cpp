@@ -5,6 +5,8 @@
 
 #include "console/view.h"
 
+namespace tarrowby {
+
 namespace {
 Screen schematic_with_cursor_at_the_bottom()
 {
@@ -48,3 +50,5 @@ TEST(View, ComesBackToTheCursorWhenTheScreenChanges)
     EXPECT_EQ(view.top(), 27);
 }
 }
+
+}  // namespace tarrowby

@@ -4,6 +4,8 @@
 #include "tests/screen_fixture.h"
 #include "win32/keys.h"
 
+namespace tarrowby {
+
 namespace {
 struct KeyCase {
     const char* description;
@@ -79,3 +81,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return case_name(info.param.description); });
 // clang-format on
 }
+
+}  // namespace tarrowby

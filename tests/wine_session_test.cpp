@@ -12,6 +12,8 @@
 #include "tests/screen_fixture.h"
 #include "tests/terminal_session.h"
 
+namespace tarrowby {
+
 namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
@@ -213,3 +215,5 @@ TEST(Wine, ReadsADriverFileWhoseNameIsNotAscii)
         << missing.text;
 }
 }
+
+}  // namespace tarrowby

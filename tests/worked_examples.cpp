@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+namespace tarrowby {
+
 const std::vector<WorkedExample>& worked_examples()
 {
     static const std::vector<std::string> two_way = {"2500", "6", "8"};
@@ -37,3 +39,5 @@ std::string entry_keys(const WorkedExample& example)
         keys += entry + "\r";
     return keys;
 }
+
+}  // namespace tarrowby

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace tarrowby {
+
 struct WorkedExample {
     const char* name;  // a test name: "SecondOrderTwoWay"
     char menu_key;
@@ -21,3 +23,5 @@ const WorkedExample& worked_example(char menu_key);
 std::string entry_keys(const WorkedExample& example);
 
 inline void PrintTo(const WorkedExample& example, std::ostream* os) { *os << example.name; }
+
+}  // namespace tarrowby

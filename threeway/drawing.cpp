@@ -1,5 +1,7 @@
 #include "threeway/drawing.h"
 
+namespace tarrowby {
+
 namespace three_way {
 
 const std::string_view heading = R"(
@@ -7,3 +9,5 @@ const std::string_view heading = R"(
 :                                                YYYYYYYYY YY YYYYYYYYYYY YYY YYYYYYYYYYY YY
 )";
 }
+
+}  // namespace tarrowby

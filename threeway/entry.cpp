@@ -1,5 +1,7 @@
 #include "threeway/three_way.h"
 
+namespace tarrowby {
+
 const EntryScreen three_way_entry_screen = {
     "",
     {
@@ -13,3 +15,5 @@ const EntryScreen three_way_entry_screen = {
         {"Z_l", "woofer impedance", "ohms", 3, "\r\n WHAT IS THE IMPEDANCE OF YOUR LOW FREQUENCY DRIVER ? (ohms)\r\n"},
     },
 };
+
+}  // namespace tarrowby

@@ -7,6 +7,8 @@
 #include "threeway/three_way.h"
 #include "threeway/values.h"
 
+namespace tarrowby {
+
 using namespace three_way;
 
 namespace {
@@ -73,3 +75,5 @@ extern const Design first_order_three_way_design = {
     .draw = draw_first_order_three_way,
     .network = &first_order_three_way_network,
 };
+
+}  // namespace tarrowby

@@ -8,6 +8,8 @@
 #include "threeway/three_way.h"
 #include "threeway/values.h"
 
+namespace tarrowby {
+
 using namespace three_way;
 
 namespace {
@@ -113,3 +115,5 @@ extern const Design fourth_order_three_way_design = {
     .draw = draw_fourth_order_three_way,
     .network = &fourth_order_three_way_network,
 };
+
+}  // namespace tarrowby

@@ -8,6 +8,8 @@
 #include "threeway/three_way.h"
 #include "threeway/values.h"
 
+namespace tarrowby {
+
 using namespace three_way;
 
 namespace {
@@ -117,3 +119,5 @@ extern const Design second_order_three_way_design = {
     .draw = draw_second_order_three_way,
     .network = &second_order_three_way_network,
 };
+
+}  // namespace tarrowby

@@ -8,6 +8,8 @@
 #include "threeway/three_way.h"
 #include "threeway/values.h"
 
+namespace tarrowby {
+
 using namespace three_way;
 
 namespace {
@@ -98,3 +100,5 @@ extern const Design third_order_three_way_design = {
     .draw = draw_third_order_three_way,
     .network = &third_order_three_way_network,
 };
+
+}  // namespace tarrowby

@@ -7,5 +7,9 @@
 #include "types/design.h"
 #include "types/network.h"
 
+namespace tarrowby {
+
 // The entries every three-way design starts with: f_lo, Z_h, Z_m and Z_l.
 extern const EntryScreen three_way_entry_screen;
+
+}  // namespace tarrowby

@@ -4,6 +4,8 @@
 
 #include "schematic/stored.h"
 
+namespace tarrowby {
+
 namespace three_way {
 
 float upper_cutoff(float f_lo) { return stored(wide{10.0f} * f_lo); }
@@ -18,3 +20,5 @@ float capacitor_uf(double k, float z, float f) { return stored(wide{k} / (wide{z
 
 float inductor_mh(float z, double k, float f) { return stored(wide{z} * wide{k} / f / wide{0.001}); }
 }
+
+}  // namespace tarrowby

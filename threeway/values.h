@@ -3,6 +3,8 @@
 // as a float before anything else uses it: the printed digits depend on that.
 #pragma once
 
+namespace tarrowby {
+
 namespace three_way {
 
 // f_hi = 10 x f_lo.
@@ -15,3 +17,5 @@ float capacitor_uf(double k, float z, float f);
 // z x k / f / 0.001: an inductor in mH.
 float inductor_mh(float z, double k, float f);
 }
+
+}  // namespace tarrowby

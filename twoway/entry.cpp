@@ -1,5 +1,7 @@
 #include "twoway/two_way.h"
 
+namespace tarrowby {
+
 const EntryScreen two_way_entry_screen = {
     "",
     {
@@ -8,3 +10,5 @@ const EntryScreen two_way_entry_screen = {
         {"Z_l", "woofer impedance", "ohms", 3, "\r\n OF YOUR LOW FREQUENCY DRIVER ? (ohms) \n "},
     },
 };
+
+}  // namespace tarrowby

@@ -5,6 +5,8 @@
 #include "schematic/stored.h"
 #include "twoway/two_way.h"
 
+namespace tarrowby {
+
 namespace {
 const std::string_view heading = R"(
 |                                                    CROSSOVER at {f_c:%.0f} Hz
@@ -39,3 +41,5 @@ extern const Design first_order_two_way_design = {
     .draw = draw_first_order_two_way,
     .network = &first_order_two_way_network,
 };
+
+}  // namespace tarrowby

@@ -7,6 +7,8 @@
 #include "schematic/stored.h"
 #include "twoway/two_way.h"
 
+namespace tarrowby {
+
 namespace {
 const std::string_view heading = R"(
 |                                                   CROSSOVER at {f_c:%.0f} Hz
@@ -58,3 +60,5 @@ extern const Design fourth_order_two_way_design = {
     .draw = draw_fourth_order_two_way,
     .network = &fourth_order_two_way_network,
 };
+
+}  // namespace tarrowby

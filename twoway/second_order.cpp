@@ -6,6 +6,8 @@
 #include "schematic/stored.h"
 #include "twoway/two_way.h"
 
+namespace tarrowby {
+
 namespace {
 const std::string_view heading = R"(
 |                                                      CROSSOVER at {f_c:%.0f} Hz
@@ -67,3 +69,5 @@ extern const Design second_order_two_way_design = {
     .draw = draw_second_order_two_way,
     .network = &second_order_two_way_network,
 };
+
+}  // namespace tarrowby

@@ -6,6 +6,8 @@
 #include "schematic/stored.h"
 #include "twoway/two_way.h"
 
+namespace tarrowby {
+
 namespace {
 const std::string_view heading = R"(
 |                                                      CROSSOVER at {f_c:%.0f} Hz
@@ -49,3 +51,5 @@ extern const Design third_order_two_way_design = {
     .draw = draw_third_order_two_way,
     .network = &third_order_two_way_network,
 };
+
+}  // namespace tarrowby

@@ -6,5 +6,9 @@
 #include "types/design.h"
 #include "types/network.h"
 
+namespace tarrowby {
+
 // The crossover frequency and the impedances of the tweeter and the woofer.
 extern const EntryScreen two_way_entry_screen;
+
+}  // namespace tarrowby

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
+namespace tarrowby {
+
 float DesignValues::operator[](std::string_view name) const
 {
     for (const std::vector<Quantity>* list : {&inputs, &derived, &components})
@@ -29,3 +31,5 @@ float entry_value(std::string_view text)
     float value = std::strtof(number.c_str(), nullptr);
     return value == 0.0f ? 1e-6f : value;
 }
+
+}  // namespace tarrowby

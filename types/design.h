@@ -11,6 +11,8 @@
 
 #include "types/network.h"
 
+namespace tarrowby {
+
 class Screen;
 
 // One value the user types, in the order the entry screen asks for it.
@@ -75,3 +77,5 @@ DesignValues compute_design(const Design& design, std::span<const float> entries
 // The number an entry field's text stands for: digits and at most one point,
 // where "", "0" or "." read as zero, which becomes 1e-6.
 float entry_value(std::string_view text);
+
+}  // namespace tarrowby

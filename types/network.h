@@ -10,6 +10,8 @@
 
 #include <vector>
 
+namespace tarrowby {
+
 inline constexpr const char* amplifier_plus = "in";
 inline constexpr const char* amplifier_minus = "0";
 
@@ -64,3 +66,5 @@ inline DriverPlace woofer_at(const char* plus, const char* minus)
 {
     return {"woofer", Pass::low, plus, minus, DriverModel::nominal, "Z_l"};
 }
+
+}  // namespace tarrowby

@@ -6,6 +6,8 @@
 
 #include "console/platform.h"
 
+namespace tarrowby {
+
 namespace {
 std::string utf8_of(const wchar_t* wide)
 {
@@ -31,3 +33,5 @@ std::vector<std::string> command_line_arguments(int argc, char** argv)
     LocalFree(wide);
     return arguments;
 }
+
+}  // namespace tarrowby

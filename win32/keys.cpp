@@ -5,6 +5,8 @@
 
 #include "console/cp437.h"
 
+namespace tarrowby {
+
 namespace {
 
 bool is_modifier(WORD virtual_key)
@@ -64,3 +66,5 @@ std::vector<PcKey> pc_keys(const KEY_EVENT_RECORD& key)
         return {};
     return std::vector<PcKey>(std::max<WORD>(key.wRepeatCount, 1), *once);
 }
+
+}  // namespace tarrowby

@@ -10,6 +10,8 @@
 
 #include "console/platform.h"
 
+namespace tarrowby {
+
 namespace {
 HANDLE output() { return GetStdHandle(STD_OUTPUT_HANDLE); }
 }
@@ -42,3 +44,5 @@ bool write_standard_output(std::string_view text)
     SetConsoleOutputCP(code_page);
     return written;
 }
+
+}  // namespace tarrowby

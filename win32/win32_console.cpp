@@ -17,6 +17,8 @@
 #include "console/presenter.h"
 #include "win32/keys.h"
 
+namespace tarrowby {
+
 namespace {
 
 // --- The console as it was before the program took it over -------------------
@@ -346,3 +348,5 @@ ConsoleDevice* start_console_device()
     static Win32Console console;
     return &console;
 }
+
+}  // namespace tarrowby
