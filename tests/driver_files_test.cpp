@@ -64,6 +64,7 @@ protected:
         std::ofstream(folder() / "flat.frd") << "10 90\n1000 90\n40000 90\n";
         std::ofstream(folder() / "bad.frd") << "* level\n20 90\n1000 nan\n";
         std::ofstream(folder() / "low.frd") << "10 90\n30 90\n";
+        std::ofstream(folder() / "eight.zma") << "10 8 0\n1000 8 0\n40000 8 0\n";
     }
     static void TearDownTestSuite() { std::filesystem::remove_all(folder()); }
 };
@@ -102,6 +103,29 @@ TEST_F(DriverFiles, ResponseFilesGiveCurvesInDecibelsSpl)
     EXPECT_EQ(csv.substr(0, csv.find('\r')), "frequency_hz,tweeter_db_spl,tweeter_phase_deg,woofer_db_spl,"
                                              "woofer_phase_deg,sum_db_spl,sum_phase_deg");
     EXPECT_NE(run("--response --svg --frd tweeter=flat.frd 3 2500 8 8").out.find(">dB SPL</text>"), std::string::npos);
+}
+
+// A measured impedance of a flat 8 ohms is the woofer's nominal 8 ohms: its coil
+// resistances and tolerance bands are those of the resistor.
+TEST_F(DriverFiles, ImpedanceFileTakesCoilResistanceAndToleranceAsTheResistorDoes)
+{
+    const std::string real = "--response --json --dcr-per-mh=0.3 --tolerance=5 --trials=50 ";
+    nlohmann::json nominal = nlohmann::json::parse(run(real + "3 2500 6 8").out);
+    nlohmann::json measured = nlohmann::json::parse(run(real + "--zma woofer=eight.zma 3 2500 6 8").out);
+    ASSERT_TRUE(measured.contains("tolerance")) << measured.dump().substr(0, 200);
+    auto expect_same = [](const nlohmann::json& a, const nlohmann::json& b, const std::string& what) {
+        ASSERT_EQ(a.size(), b.size()) << what;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            EXPECT_NEAR(a[i].get<double>(), b[i].get<double>(), 1e-9) << what << " " << i;
+    };
+    for (std::size_t c = 0; c < nominal["curves"].size(); ++c)
+        expect_same(measured["curves"][c]["db"], nominal["curves"][c]["db"], nominal["curves"][c]["name"]);
+    for (std::size_t b = 0; b < nominal["tolerance"]["curves"].size(); ++b) {
+        expect_same(measured["tolerance"]["curves"][b]["p5_db"], nominal["tolerance"]["curves"][b]["p5_db"], "p5");
+        expect_same(measured["tolerance"]["curves"][b]["p95_db"], nominal["tolerance"]["curves"][b]["p95_db"], "p95");
+    }
+    EXPECT_NEAR(measured["summary"]["woofer"]["coil_resistance"]["loss_db"].get<double>(),
+                nominal["summary"]["woofer"]["coil_resistance"]["loss_db"].get<double>(), 1e-9);
 }
 
 struct Refused {
