@@ -77,7 +77,7 @@ std::string entry_list(const Design& design)
 {
     std::string list;
     for (const Entry& entry : design.entries)
-        list += (list.empty() ? "" : " ") + std::string(entry.name) + ":" + std::to_string(entry.field_length);
+        list.append(list.empty() ? "" : " ").append(entry.name).append(":").append(std::to_string(entry.field_length));
     return list;
 }
 }

@@ -60,11 +60,11 @@ std::string response_csv(const Response& response)
     std::vector<Column> columns = columns_of(response);
     std::string text;
     for (std::size_t c = 0; c < columns.size(); ++c)
-        text += (c > 0 ? "," : "") + field(columns[c].name);
+        text.append(c > 0 ? "," : "").append(field(columns[c].name));
     text += "\r\n";
     for (std::size_t row = 0; row < response.frequencies.size(); ++row) {
         for (std::size_t c = 0; c < columns.size(); ++c)
-            text += (c > 0 ? "," : "") + printed("%.12g", (*columns[c].values)[row]);
+            text.append(c > 0 ? "," : "").append(printed("%.12g", (*columns[c].values)[row]));
         text += "\r\n";
     }
     return text;

@@ -91,7 +91,7 @@ private:
     double field_value(std::string_view field) const
     {
         std::optional<double> value = number_in(field);
-        std::string quoted = "\"" + std::string(field) + "\"";
+        std::string quoted = std::string("\"").append(field).append("\"");
         if (!value)
             refuse(quoted + " is not a number");
         if (!std::isfinite(*value))
