@@ -8,6 +8,19 @@
 
 namespace tarrowby {
 
+void write_to_standard_output(const char* bytes, std::size_t length)
+{
+    while (length > 0) {
+        ssize_t written = write(STDOUT_FILENO, bytes, length);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return;
+        bytes += written;
+        length -= static_cast<std::size_t>(written);
+    }
+}
+
 namespace {
 
 struct termios g_saved_modes;
@@ -25,15 +38,7 @@ void write_without_blocking(const char* bytes, std::size_t length)
     if (flags < 0)
         return;
     fcntl(STDOUT_FILENO, F_SETFL, flags | O_NONBLOCK);
-    while (length > 0) {
-        ssize_t written = write(STDOUT_FILENO, bytes, length);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            break;
-        bytes += written;
-        length -= static_cast<std::size_t>(written);
-    }
+    write_to_standard_output(bytes, length);
     // The descriptor is shared with the shell, which expects it blocking.
     fcntl(STDOUT_FILENO, F_SETFL, flags);
 }

@@ -20,6 +20,11 @@ bool install_signal_handlers();
 void set_terminal_restore(const struct termios& saved, std::string restore_sequence);
 void set_in_program_mode(bool in_program_mode);
 
+// Writes the bytes to standard output, again after a signal and for what a
+// terminal did not take at once; stops at the first error. Safe in a signal
+// handler.
+void write_to_standard_output(const char* bytes, std::size_t length);
+
 // The descriptor to poll for signals handed to the main loop.
 int signal_events_descriptor();
 

@@ -211,20 +211,7 @@ private:
     }
 
     // One write() for everything given; more only for what a terminal did not take at once.
-    static void send(const std::string& bytes)
-    {
-        const char* at = bytes.data();
-        std::size_t left = bytes.size();
-        while (left > 0) {
-            ssize_t written = write(STDOUT_FILENO, at, left);
-            if (written < 0 && errno == EINTR)
-                continue;
-            if (written <= 0)
-                return;
-            at += written;
-            left -= static_cast<std::size_t>(written);
-        }
-    }
+    static void send(const std::string& bytes) { write_to_standard_output(bytes.data(), bytes.size()); }
 
     // Leaving the alternate screen takes the last screen with it: its rows above the cursor are
     // written again on the normal one, so that they stay in view after the program ends.
