@@ -120,13 +120,9 @@ Outcome run(const std::string& arguments, const Environment& environment = {})
     return run(words(arguments), environment);
 }
 
-// Runs tarrowby with standard output on a pseudo-terminal; gives what it wrote there.
-std::string run_on_terminal(const std::string& arguments, const char* no_color)
+// What the child wrote to the pseudo-terminal until it ended.
+std::string output_to_end(int master, pid_t child)
 {
-    int master = -1;
-    pid_t child = forkpty(&master, nullptr, nullptr, nullptr);
-    if (child == 0)
-        exec_tarrowby(words(arguments), {Input::null, no_color});
     std::string output;
     char buffer[4096];
     for (ssize_t got; (got = read(master, buffer, sizeof buffer)) > 0;)
@@ -134,6 +130,16 @@ std::string run_on_terminal(const std::string& arguments, const char* no_color)
     close(master);
     wait_for(child);
     return output;
+}
+
+// Runs tarrowby with standard output on a pseudo-terminal; gives what it wrote there.
+std::string run_on_terminal(const std::string& arguments, const char* no_color)
+{
+    int master = -1;
+    pid_t child = forkpty(&master, nullptr, nullptr, nullptr);
+    if (child == 0)
+        exec_tarrowby(words(arguments), {Input::null, no_color});
+    return output_to_end(master, child);
 }
 
 std::vector<std::string> lines_of(const std::string& text)
@@ -451,12 +457,7 @@ std::string refusal(const char* term, bool on_terminal = true)
         execl(TARROWBY_BINARY, "tarrowby", static_cast<char*>(nullptr));
         _exit(127);
     }
-    std::string output;
-    char buffer[4096];
-    for (ssize_t got; (got = read(master, buffer, sizeof buffer)) > 0;)
-        output.append(buffer, static_cast<std::size_t>(got));
-    close(master);
-    wait_for(child);
+    std::string output = output_to_end(master, child);
     std::erase(output, '\r');
     return output;
 }
