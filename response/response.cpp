@@ -125,9 +125,7 @@ double pass_band_level(const std::vector<double>& hz, const std::vector<double>&
     }
     if (band.empty())
         band = db;
-    std::sort(band.begin(), band.end());
-    std::size_t middle = band.size() / 2;
-    return band.size() % 2 ? band[middle] : (band[middle - 1] + band[middle]) / 2;
+    return percentile(band, 0.5);
 }
 
 std::vector<double> minus(const std::vector<double>& values, double level)
