@@ -169,6 +169,22 @@ std::optional<std::string> negative_value_error(int argc, const char* const* arg
     return std::nullopt;
 }
 
+std::string svg_style_error(const std::string& style)
+{
+    return "--svg takes no value or =screen, got \"" + style + "\"";
+}
+
+// An option given "=" and nothing: its own check's message, or what it takes.
+std::string empty_value_error(CLI::Option& option, const std::string& name)
+{
+    std::string empty;
+    try {
+        return name + ": " + (*option.get_validator())(empty);
+    } catch (const CLI::OptionNotFound&) {
+        return name + ": takes " + option.get_type_name() + ", got \"\"";
+    }
+}
+
 // CLI11 would read "--json=maybe" as the flag and take the argument after
 // "--parts=" as its value.
 std::optional<std::string> attached_value_error(CLI::App& app, int argc, const char* const* argv)
@@ -182,12 +198,15 @@ std::optional<std::string> attached_value_error(CLI::App& app, int argc, const c
         CLI::Option* option = app.get_option_no_throw(name);
         if (option == nullptr)
             continue;
-        if (option->get_expected_max() == 0 && name != "--svg")
-            return name + " takes no value, got \"" + argument + "\"";
-        if (equals + 1 == argument.size()) {
-            std::string empty;
-            return name + ": " + (*option->get_validator())(empty);
+        if (name == "--svg") {
+            if (equals + 1 == argument.size())
+                return svg_style_error("");
+            continue;
         }
+        if (option->get_expected_max() == 0)
+            return name + " takes no value, got \"" + argument + "\"";
+        if (equals + 1 == argument.size())
+            return empty_value_error(*option, name);
     }
     return std::nullopt;
 }
@@ -253,7 +272,7 @@ std::optional<UsageError> read_svg_style(const std::string& style, Options& opti
     if (style.empty() || style == "drawn")
         return std::nullopt;
     if (style != "screen")
-        return UsageError{"--svg takes no value or =screen, got \"" + style + "\""};
+        return UsageError{svg_style_error(style)};
     if (options.subject != Subject::schematic)
         return UsageError{"--svg=screen goes with a design's schematic"};
     options.svg_of_screen = true;

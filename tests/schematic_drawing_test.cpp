@@ -230,13 +230,15 @@ TEST_P(DrawnSchematic, WiresEveryPartBetweenTheNodesOfTheNetwork)
                 bool reversed = std::string(driver.plus) == amplifier_minus;
                 wired(symbol.a, reversed ? driver.minus : driver.plus);
                 wired(symbol.b, reversed ? driver.plus : driver.minus);
-                // The + mark beside the terminal wired as the driver's + terminal.
-                Point plus = reversed ? symbol.b : symbol.a;
-                bool marked = std::any_of(drawing.labels.begin(), drawing.labels.end(), [&](const Label& label) {
-                    return label.text == "+" && std::abs(label.at.y - 5.6 - plus.y) < 1 && label.at.x < plus.x &&
-                           plus.x - label.at.x < 12;
-                });
-                EXPECT_TRUE(marked) << driver.role << ": no + beside its + terminal";
+                // The + mark beside the terminal wired as the driver's + terminal, the − beside the other.
+                auto marked = [&](const char* mark, Point terminal) {
+                    return std::any_of(drawing.labels.begin(), drawing.labels.end(), [&](const Label& label) {
+                        return label.text == mark && std::abs(label.at.y - 5.6 - terminal.y) < 1 &&
+                               label.at.x < terminal.x && terminal.x - label.at.x < 12;
+                    });
+                };
+                EXPECT_TRUE(marked("+", reversed ? symbol.b : symbol.a)) << driver.role << ": no + at its + terminal";
+                EXPECT_TRUE(marked("−", reversed ? symbol.a : symbol.b)) << driver.role << ": no − at its − terminal";
             }
     }
     for (const auto& [node, drawn] : nets_of_node)
