@@ -304,15 +304,19 @@ SchematicDrawing drawn_schematic(const Design& design, const DesignValues& value
     double right = margin + text_width(drawing.title, title_size);
     std::vector<std::pair<std::string, double>> resistances = coil_resistances(design, values, extras.coil_resistance);
     double y = margin + title_size + block_gap / 2;
-    for (const Ladder& ladder : ladders(*design.network)) {
+    for (const Ladder& ladder : ladders(extras.network ? *extras.network : *design.network)) {
         BlockLayout block(drawing, ladder, values, extras, resistances);
         y = block.lay_out(y) + block_gap;
         right = std::max(right, block.right());
     }
     double width = std::max(right + margin, 480.0);
     y -= block_gap / 2;
-    for (const char* note : design.notes) {
-        std::vector<std::string> lines = wrapped(std::string("Note: ") + note, width - 2 * margin);
+    std::vector<std::string> notes;
+    for (const char* note : design.notes)
+        notes.push_back(std::string("Note: ") + note);
+    notes.insert(notes.end(), extras.notes.begin(), extras.notes.end());
+    for (const std::string& note : notes) {
+        std::vector<std::string> lines = wrapped(note, width - 2 * margin);
         add_lines(drawing, lines, margin, y, Anchor::start);
         y += lines_height(lines.size()) + line_height / 2;
     }

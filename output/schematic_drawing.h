@@ -62,10 +62,14 @@ struct SchematicDrawing {
     std::vector<Label> labels;
 };
 
-// What the command line adds to the parts' labels.
+// What the command line adds to the design's own drawing.
 struct DrawnExtras {
     std::optional<Series> series;  // each part's preferred value under its own
     CoilResistance coil_resistance;
+    // The network drawn in place of the design's, its parts' values among
+    // the components: one with a pad before a driver or a driver turned round.
+    const NetworkDescription* network = nullptr;
+    std::vector<std::string> notes = {};  // lines under the design's notes
 };
 
 // The schematic of the design with these values. Throws std::invalid_argument

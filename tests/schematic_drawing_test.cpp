@@ -149,43 +149,40 @@ TEST_P(DrawnSchematic, DrawsEveryPartOnceWithItsNameAndValue)
     }
 }
 
-TEST_P(DrawnSchematic, KeepsEveryTextClearOfLinesOtherTextAndTheMargin)
+// No text overlaps another, a wire, a symbol or a dot, and everything keeps the margin.
+void expect_clear(const SchematicDrawing& drawing)
 {
-    const Design& design = *find_design(GetParam().menu_key);
-    for (const DrawnExtras& extras : extras_cases()) {
-        SchematicDrawing drawing = drawn_schematic(design, values_of(GetParam()), extras);
-        std::vector<Box> lines;
-        for (const Wire& wire : drawing.wires)
-            lines.push_back(wire_box(wire));
-        for (const PlacedSymbol& symbol : drawing.symbols)
-            lines.push_back(symbol_box(symbol));
-        for (Point point : drawing.junctions)
-            lines.push_back(dot_box(point));
-        for (Point point : drawing.terminals)
-            lines.push_back(dot_box(point));
-        Box inside{16, 16, drawing.width - 16, drawing.height - 16};
-        for (std::size_t i = 0; i < drawing.labels.size(); ++i) {
-            Box box = text_box(drawing.labels[i]);
-            const std::string& text = drawing.labels[i].text;
-            EXPECT_TRUE(box.left >= inside.left && box.right <= inside.right && box.top >= inside.top &&
-                        box.bottom <= inside.bottom)
-                << text << " outside the margin";
-            for (std::size_t j = i + 1; j < drawing.labels.size(); ++j)
-                EXPECT_FALSE(overlap(box, text_box(drawing.labels[j]))) << text << " / " << drawing.labels[j].text;
-            for (const Box& line : lines)
-                EXPECT_FALSE(overlap(box, line)) << text << " over a line at " << line.left << "," << line.top;
-        }
+    std::vector<Box> lines;
+    for (const Wire& wire : drawing.wires)
+        lines.push_back(wire_box(wire));
+    for (const PlacedSymbol& symbol : drawing.symbols)
+        lines.push_back(symbol_box(symbol));
+    for (Point point : drawing.junctions)
+        lines.push_back(dot_box(point));
+    for (Point point : drawing.terminals)
+        lines.push_back(dot_box(point));
+    Box inside{16, 16, drawing.width - 16, drawing.height - 16};
+    for (std::size_t i = 0; i < drawing.labels.size(); ++i) {
+        Box box = text_box(drawing.labels[i]);
+        const std::string& text = drawing.labels[i].text;
+        EXPECT_TRUE(box.left >= inside.left && box.right <= inside.right && box.top >= inside.top &&
+                    box.bottom <= inside.bottom)
+            << text << " outside the margin";
+        for (std::size_t j = i + 1; j < drawing.labels.size(); ++j)
+            EXPECT_FALSE(overlap(box, text_box(drawing.labels[j]))) << text << " / " << drawing.labels[j].text;
         for (const Box& line : lines)
-            EXPECT_TRUE(line.left >= inside.left && line.right <= inside.right && line.top >= inside.top &&
-                        line.bottom <= inside.bottom)
-                << "a line outside the margin at " << line.left << "," << line.top;
+            EXPECT_FALSE(overlap(box, line)) << text << " over a line at " << line.left << "," << line.top;
     }
+    for (const Box& line : lines)
+        EXPECT_TRUE(line.left >= inside.left && line.right <= inside.right && line.top >= inside.top &&
+                    line.bottom <= inside.bottom)
+            << "a line outside the margin at " << line.left << "," << line.top;
 }
 
-TEST_P(DrawnSchematic, WiresEveryPartBetweenTheNodesOfTheNetwork)
+// The drawing is the network: every wire's end meets a terminal or another
+// wire, each net is one node, and each driver has its + mark at its + terminal.
+void expect_wired_as(const SchematicDrawing& drawing, const NetworkDescription& network)
 {
-    const Design& design = *find_design(GetParam().menu_key);
-    SchematicDrawing drawing = drawn_schematic(design, values_of(GetParam()));
     // Every wire's end meets a terminal or another wire.
     std::vector<Point> terminals = drawing.terminals;
     for (const PlacedSymbol& symbol : drawing.symbols) {
@@ -216,7 +213,7 @@ TEST_P(DrawnSchematic, WiresEveryPartBetweenTheNodesOfTheNetwork)
         wired(drawing.terminals[t + 1], amplifier_minus);
     }
     for (const PlacedSymbol& symbol : drawing.symbols) {
-        for (const NetworkPart& part : design.network->parts)
+        for (const NetworkPart& part : network.parts)
             if (symbol.name == part.name) {
                 // Either way round: a part has no polarity.
                 long a = nets.net_at(symbol.a), b = nets.net_at(symbol.b);
@@ -225,7 +222,7 @@ TEST_P(DrawnSchematic, WiresEveryPartBetweenTheNodesOfTheNetwork)
                 wired(symbol.a, turned ? part.b : part.a);
                 wired(symbol.b, turned ? part.a : part.b);
             }
-        for (const DriverPlace& driver : design.network->drivers)
+        for (const DriverPlace& driver : network.drivers)
             if (symbol.name == driver.role) {
                 bool reversed = std::string(driver.plus) == amplifier_minus;
                 wired(symbol.a, reversed ? driver.minus : driver.plus);
@@ -245,6 +242,19 @@ TEST_P(DrawnSchematic, WiresEveryPartBetweenTheNodesOfTheNetwork)
         if (node != amplifier_plus && node != amplifier_minus) {
             EXPECT_EQ(drawn.size(), 1u) << "node " << node << " drawn in pieces";
         }
+}
+
+TEST_P(DrawnSchematic, KeepsEveryTextClearOfLinesOtherTextAndTheMargin)
+{
+    const Design& design = *find_design(GetParam().menu_key);
+    for (const DrawnExtras& extras : extras_cases())
+        expect_clear(drawn_schematic(design, values_of(GetParam()), extras));
+}
+
+TEST_P(DrawnSchematic, WiresEveryPartBetweenTheNodesOfTheNetwork)
+{
+    const Design& design = *find_design(GetParam().menu_key);
+    expect_wired_as(drawn_schematic(design, values_of(GetParam())), *design.network);
 }
 
 // Checks what a browser and librsvg need of a picture: well-formed XML that librsvg renders at its width.
@@ -381,6 +391,26 @@ TEST(Ladder, ReadsSeriesPartsChainsToGroundAndPolarity)
     EXPECT_EQ(names(found[1]), " -L2 |RzCz");
     EXPECT_FALSE(found[1].reversed);
     EXPECT_STREQ(ladder_place(found[1], found[1].steps[1]), "to ground");
+}
+
+TEST(DrawnSchematic, DrawsANetworkOfTheBuildersOwnWithItsNotes)
+{
+    const Design& design = *find_design('3');
+    DesignValues values = compute_design(design, std::vector<float>{2500, 6, 8});
+    for (const char* name : {"Rs", "Rp", "Rz"})
+        values.part(name, 3.3f, "ohms");
+    values.part("Cz", 10, "uF");
+    DrawnExtras extras;
+    extras.network = &padded_network;
+    extras.notes = {"tweeter: a pad of 4 dB, Rs and Rp"};
+    SchematicDrawing drawing = drawn_schematic(design, values, extras);
+    expect_clear(drawing);
+    expect_wired_as(drawing, padded_network);
+    EXPECT_EQ(drawing.symbols.size(), padded_network.parts.size() + 2);
+    for (const char* label : {"Rs  3.3 Ω", "Rp  3.3 Ω", "Cz  10.00 µF", "tweeter: a pad of 4 dB, Rs and Rp"})
+        EXPECT_TRUE(std::any_of(drawing.labels.begin(), drawing.labels.end(), [&](const Label& l) {
+            return l.text == label;
+        })) << label;
 }
 
 TEST(Ladder, RefusesANetworkThatIsNoLadder)
