@@ -32,27 +32,20 @@ double widest(const std::vector<std::string>& lines)
 
 double lines_height(std::size_t lines) { return static_cast<double>(lines) * line_height; }
 
-// The heading the text schematic starts with: "CROSSOVER at 2500 Hz".
+// The heading on the text schematic's first row: "CROSSOVER at 2500 Hz".
 std::string schematic_heading(const Design& design, const DesignValues& values)
 {
     Screen screen;
     con_text_mode(screen, text_mode_80x50);
     design.draw(screen, values);
-    std::vector<Screen::Row> rows = screen.scrolled_off();
-    for (int row = 1; row <= screen.rows(); ++row) {
-        Screen::Row& copy = rows.emplace_back();
-        for (int column = 1; column <= Screen::columns; ++column)
-            copy[static_cast<std::size_t>(column - 1)] = screen.at(row, column);
-    }
-    for (const Screen::Row& row : rows) {
-        std::string text;
-        for (const Cell& cell : row)
-            text += utf8_glyph(cell.glyph);
-        std::size_t first = text.find_first_not_of(' '), last = text.find_last_not_of(' ');
-        if (first != std::string::npos)
-            return text.substr(first, last - first + 1);
-    }
-    return design.name;
+    // A schematic longer than the screen has scrolled its first row off.
+    const std::vector<Screen::Row>& off = screen.scrolled_off();
+    std::string text;
+    for (int column = 1; column <= Screen::columns; ++column)
+        text += utf8_glyph(off.empty() ? screen.at(1, column).glyph
+                                       : off.front()[static_cast<std::size_t>(column - 1)].glyph);
+    std::size_t first = text.find_first_not_of(' '), last = text.find_last_not_of(' ');
+    return first == std::string::npos ? design.name : text.substr(first, last - first + 1);
 }
 
 std::string value_text(float value, const std::string& unit)
@@ -156,7 +149,7 @@ private:
 
     double series_label_height() const
     {
-        std::size_t lines = 1;
+        std::size_t lines = 0;
         for (const LadderStep& step : ladder_.steps)
             if (!step.to_ground)
                 lines = std::max(lines, label_of(*step.parts.front()).size());

@@ -393,6 +393,15 @@ TEST(Ladder, ReadsSeriesPartsChainsToGroundAndPolarity)
     EXPECT_STREQ(ladder_place(found[1], found[1].steps[1]), "to ground");
 }
 
+TEST(DrawnSchematic, TakesTheTitleFromASchematicThatScrollsItsHeadingOff)
+{
+    // Zero entries give values so long that the text schematic scrolls its first rows away.
+    const Design& design = *find_design('8');
+    SchematicDrawing drawing = drawn_schematic(design, compute_design(design, std::vector<float>{1e-6f, 6, 8, 4}));
+    EXPECT_EQ(drawing.labels.front().text, "CROSSOVER at 0 and 0 Hz");
+    expect_clear(drawing);
+}
+
 TEST(DrawnSchematic, DrawsANetworkOfTheBuildersOwnWithItsNotes)
 {
     const Design& design = *find_design('3');
