@@ -18,13 +18,13 @@ Role driver_role(const std::string& name)
     return name == "midrange" ? Role::midrange : Role::woofer;
 }
 
-double degrees(complex v) { return std::arg(v) * 180 / std::numbers::pi; }
+double degrees(complex v) { return portable_arg(v) * 180 / std::numbers::pi; }
 
 Curve curve_of(std::string name, Role role, bool preferred, const std::vector<complex>& values, Scale scale)
 {
     Curve curve{std::move(name), role, preferred, {}, {}};
     for (complex v : values) {
-        curve.magnitude.push_back(scale == Scale::decibels ? decibels(v) : std::abs(v));
+        curve.magnitude.push_back(scale == Scale::decibels ? decibels(v) : portable_abs(v));
         curve.phase_deg.push_back(degrees(v));
     }
     return curve;
@@ -91,8 +91,8 @@ ImpedanceSummary impedance_extreme(const Curve& curve, const Network& network, c
 {
     double sign = smallest ? -1 : 1;
     std::size_t i = index_of_largest(curve.magnitude, [sign](double ohms) { return sign * ohms; });
-    double at = refined_peak([&](double f) { return sign * std::abs(input_impedance(network, f)); }, hz, i);
-    return {curve.name, std::abs(input_impedance(network, at)), at};
+    double at = refined_peak([&](double f) { return sign * portable_abs(input_impedance(network, f)); }, hz, i);
+    return {curve.name, portable_abs(input_impedance(network, at)), at};
 }
 
 // The crossover frequencies a driver of this pass sits at: a high-pass at the
@@ -364,7 +364,7 @@ void describe_files(Response& response, const Design& design, const DesignValues
             MeasuredImpedance measured{driver.role, values[driver.impedance], {}};
             for (double hz : crossovers_at(design, values, driver.pass))
                 measured.at_crossovers.emplace_back(hz, impedance->second->covers(hz)
-                                                            ? std::optional(std::abs(impedance->second->at(hz)))
+                                                            ? std::optional(portable_abs(impedance->second->at(hz)))
                                                             : std::nullopt);
             response.measured_impedances.push_back(std::move(measured));
         }

@@ -191,6 +191,22 @@ TEST(Wine, RefusesToRunWithoutAConsole)
     EXPECT_EQ(out.status, 1);
 }
 
+// The analysis uses no C library function whose last bit differs between glibc and mingw-w64's: the same
+// entries and seed give the same numbers, curves and tolerance bands alike, to the last digit.
+TEST(Wine, PrintsTheSameResponseAsLinuxToTheLastDigit)
+{
+    for (const char* arguments : {"--response --json --tolerance=5 8 350 6 8 4",
+                                  "--response --json --tolerance=10 --trials=3000 --seed=7 3 2500 6 8",
+                                  "--response --csv --tolerance=5 --parts=E12 --dcr-per-mh=0.4 4 350 6 8 4",
+                                  "--response --json --tolerance=2 R 6.3 .45 3.1 35"}) {
+        Output on_windows = run_into_pipe(TARROWBY_BINARY " " + std::string(arguments) + " </dev/null 2>&1");
+        Output on_linux = run_into_pipe(TARROWBY_LINUX_BINARY " " + std::string(arguments) + " </dev/null");
+        EXPECT_EQ(on_windows.status, 0) << arguments;
+        EXPECT_GT(on_linux.text.size(), 10000u) << arguments;
+        EXPECT_TRUE(on_windows.text == on_linux.text) << arguments;
+    }
+}
+
 TEST(Wine, PrintsASchematicIntoAPipe)
 {
     Output out = run_into_pipe(TARROWBY_BINARY " 3 2500 6 8 </dev/null 2>&1");
