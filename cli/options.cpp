@@ -72,7 +72,8 @@ std::string footer()
            "asks for them:\n" +
            design_list() + "\nValues:\n" + entry_glossary() + formats_text +
            "\nA VALUE is digits with at most one point, at most LENGTH characters; 0, 00 or .\n"
-           "mean zero, which is computed as 0.000001.\n"
+           "mean zero, which is computed as 0.000001; a frequency or an impedance must be\n"
+           "above 0.\n"
            "\n--color=auto colours when standard output is a terminal and NO_COLOR is unset\n"
            "or empty.\n"
            "\n--zma and --frd go with --response. ROLE is tweeter, midrange or woofer for a\n"
