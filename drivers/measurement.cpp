@@ -1,4 +1,4 @@
-#include "response/measurement.h"
+#include "drivers/measurement.h"
 
 #include <cerrno>
 #include <charconv>
@@ -9,7 +9,7 @@
 #include <iterator>
 #include <optional>
 
-#include "response/printed.h"
+#include "types/printed.h"
 
 namespace tarrowby {
 
