@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -225,7 +226,7 @@ TEST(DocumentedExamples, EveryOtherBlockIsCommands)
             continue;
         for (const std::string& line : block.lines)
             EXPECT_TRUE(line.empty() || starts_with_any(line, {"scripts/", "cmake ", "tarrowby ", "build/", "bench/",
-                                                               "taskset ", "man "}))
+                                                               "WINEDEBUG=", "taskset ", "man "}))
                 << "README.md:" << block.line_number << ": " << line;
     }
     for (const Block& block : manual_blocks()) {
@@ -234,6 +235,51 @@ TEST(DocumentedExamples, EveryOtherBlockIsCommands)
         for (const std::string& line : block.lines)
             EXPECT_TRUE(starts_with_any(line, {"tarrowby "})) << "doc/tarrowby.1:" << block.line_number << ": " << line;
     }
+}
+
+// The whole of a command line through the shell in a fresh folder, the program as "tarrowby", in a text
+// terminal's environment (no display); its standard output and error.
+Run run_whole(const std::string& command)
+{
+    char folder[] = "/tmp/tarrowby-example-XXXXXX";
+    if (mkdtemp(folder) == nullptr)
+        return {};
+    std::string script = std::string(folder) + "/example.sh";
+    std::ofstream(script) << command << "\n";
+    std::string shell = std::string("cd '") + folder + "' && ln -s '" + TARROWBY_BINARY + "' tarrowby && PATH=\"" +
+                        folder + ":$PATH\" env -u DISPLAY TERM=dumb sh example.sh </dev/null 2>&1";
+    FILE* pipe = popen(shell.c_str(), "r");
+    Run result;
+    if (pipe != nullptr) {
+        char buffer[4096];
+        for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            result.out.append(buffer, got);
+        int status = pclose(pipe);
+        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::system(("rm -rf '" + std::string(folder) + "'").c_str());
+    return result;
+}
+
+// The netlist example runs ngspice as a text terminal can: in batch mode, printing the sum at every
+// frequency of the sweep from 20 Hz on, with no word of a graphics interface.
+TEST(DocumentedExamples, ManualPageNetlistExampleRunsInATextTerminal)
+{
+    if (std::system("command -v ngspice >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "ngspice is not installed";
+    int examples = 0;
+    for (const Block& block : manual_blocks())
+        for (const std::string& line : block.lines) {
+            if (block.command.empty() && line.find("ngspice") != std::string::npos) {
+                ++examples;
+                ::tarrowby::Run result = run_whole(line);
+                EXPECT_EQ(result.status, 0) << line << "\n" << result.out;
+                EXPECT_NE(result.out.find("vdb(sum)"), std::string::npos) << line << "\n" << result.out;
+                EXPECT_NE(result.out.find("\n0\t2.000000e+01\t"), std::string::npos) << line << "\n" << result.out;
+                EXPECT_EQ(result.out.find("graphics"), std::string::npos) << line << "\n" << result.out;
+            }
+        }
+    EXPECT_EQ(examples, 1);
 }
 
 // The manual's EXAMPLES: each command line is one the program accepts.
