@@ -6,6 +6,7 @@
 #include <numbers>
 #include <stdexcept>
 
+#include "drivers/formats.h"
 #include "types/printed.h"
 
 namespace tarrowby {
@@ -549,9 +550,8 @@ std::string summary_text(const Response& response)
         text += "\n";
     }
     for (const DerivedPhase& d : response.derived_phases)
-        text += printed("%s: its %s file has no phase; the minimum phase of its %s is used\n", d.role.c_str(),
-                        d.kind == MeasurementKind::response ? ".frd" : ".zma",
-                        d.kind == MeasurementKind::response ? "level" : "impedance");
+        text += printed("%s: its .%s file has no phase; the minimum phase of its %s is used\n", d.role.c_str(),
+                        format_of(d.kind).name, quantity_of(d.kind).magnitude);
     if (response.sound_across_compensation)
         text += "driver: the network across it leaves its voltage, and so its sound, as measured\n";
     if (notch)

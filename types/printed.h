@@ -1,7 +1,9 @@
 // printf into a string of the length it needs.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace tarrowby {
 
@@ -10,5 +12,10 @@ std::string printed(const char* format, ...) __attribute__((format(printf, 1, 2)
 // A number with its sign, "+0.68" or "-1.20", where zero, and whatever rounds
 // to it, prints unsigned: "0.00", never "-0.00" or "+0.00".
 std::string signed_number(double value, int decimals);
+
+// Text from outside (a file's field, a file's name) as a message may show it:
+// control bytes and bytes that are not UTF-8 written as \x1b, and anything
+// longer than `longest` characters cut to that many, ending in "...".
+std::string shown(std::string_view text, std::size_t longest = 40);
 
 }  // namespace tarrowby
