@@ -69,6 +69,9 @@ protected:
         std::ofstream(folder() / "bad.frd") << "* level\n20 90\n1000 nan\n";
         std::ofstream(folder() / "low.frd") << "10 90\n30 90\n";
         std::ofstream(folder() / "eight.zma") << "10 8 0\n1000 8 0\n40000 8 0\n";
+        std::ofstream(folder() / "units.zma") << "Freq Ohms\n20Hz 8ohm\n20kHz 9ohm\n";
+        std::ofstream(folder() / "loud.frd") << "20 80\n20000 6500\n";
+        std::ofstream(folder() / "tiny.zma") << "20 8\n20000 1e-310\n";
     }
     static void TearDownTestSuite() { std::filesystem::remove_all(folder()); }
 };
@@ -168,6 +171,16 @@ INSTANTIATE_TEST_SUITE_P(CommandLine, RefusedArguments, ::testing::Values(
     Refused{"--response --frd woofer=missing.frd 3 2500 6 8",
             "missing.frd: cannot be read: No such file or directory"},
     Refused{"--response --frd woofer=bad.frd 3 2500 6 8", "bad.frd: line 3: \"nan\" is not a finite number"},
+    Refused{"--response --zma woofer=units.zma 3 2500 6 8",
+            "units.zma: line 2: \"20Hz\" is a number with a unit; give numbers alone"},
+    Refused{"--response --frd woofer=loud.frd 3 2500 6 8",
+            "loud.frd: line 2: the level must be within \xc2\xb1" "300 dB, got 6500"},
+    Refused{"--response --zma driver=tiny.zma i 0.7 6.3",
+            "tiny.zma: line 2: \"1e-310\" is too small a number, nearer 0 than any measurement"},
+    Refused{"--response --zma \"woofer=$(printf 'x\\033[2J\\033]0;t\\007.zma')\" 3 2500 6 8",
+            "x\\x1b[2J\\x1b]0;t\\x07.zma: cannot be read: No such file or directory"},
+    Refused{"--response --zma \"$(printf '\\033[2J=x.zma')\" 3 2500 6 8",
+            "--zma ROLE for design 3 is tweeter or woofer, got \"\\x1b[2J\""},
     Refused{"--response --zma tweeter=tweeter.zma --frd woofer=low.frd 3 2500 6 8",
             "the files given have no range in common within 20 Hz to 20 kHz"}));
 // clang-format on
