@@ -218,7 +218,7 @@ private:
     Measurement finish()
     {
         if (measurement_.hz.size() < 2)
-            refuse_file("fewer than two points of data");
+            refuse_file(std::string("fewer than two points of data, lines of ") + format_of(measurement_.kind).columns);
         if (direction_ < 0) {
             std::reverse(measurement_.hz.begin(), measurement_.hz.end());
             std::reverse(measurement_.magnitude.begin(), measurement_.magnitude.end());
@@ -248,21 +248,25 @@ private:
         std::nth_element(values.begin(), middle, values.end());
         double median = *middle;
         bool phased = !measurement_.phase_deg.empty();
+        const MeasuredQuantity& other = quantity_of(
+            measurement_.kind == MeasurementKind::response ? MeasurementKind::impedance : MeasurementKind::response);
+        auto looks_other = [&](const char* phase) {
+            tell(printed("read as %s, but its median of %.1f %s%s looks like %s in %s", quantity_.name, median,
+                         quantity_.unit, phase, other.name, other.unit),
+                 other.kind);
+        };
         if (measurement_.kind == MeasurementKind::response) {
             bool positive = std::all_of(values.begin(), values.end(), [](double db) { return db > 0; });
             if (median < swapped_median && positive)  // a level relative to 0 dB has some below it
-                tell(printed("read as a response, but its median of %.1f dB looks like an impedance in ohms", median),
-                     MeasurementKind::impedance);
+                looks_other("");
             return;
         }
         bool near_zero = phased && std::abs(widest_phase_)<5, wraps = std::abs(widest_phase_)> 90;
         if (median > swapped_median && (!phased || near_zero || wraps))
-            tell(printed("read as an impedance, but its median of %.1f ohms%s looks like a response in dB", median,
-                         near_zero ? " with a phase near 0"
-                         : wraps   ? " with a phase past \xC2\xB1"
-                                     "90\xC2\xB0"
-                                   : ""),
-                 MeasurementKind::response);
+            looks_other(near_zero ? " with a phase near 0"
+                        : wraps   ? " with a phase past \xC2\xB1"
+                                    "90\xC2\xB0"
+                                  : "");
         else if (wraps)
             tell(printed("line %llu: a phase of %g\xC2\xB0, past the \xC2\xB1"
                          "90\xC2\xB0 of any driver's impedance",

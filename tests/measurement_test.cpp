@@ -161,9 +161,9 @@ INSTANTIATE_TEST_SUITE_P(Measurement, RefusedFile, ::testing::Values(
             "t.frd: line 2: no phase, where the first line of data has one"},
     Refusal{"PhaseOnlyOnALaterLine", frd, "20 85\n1000 90 0\n",
             "t.frd: line 2: a phase, where the first line of data has none"},
-    Refusal{"Empty", frd, "", "t.frd: fewer than two points of data"},
-    Refusal{"OnlyAHeader", zma, "Freq Ohms Phase\r\n", "t.zma: fewer than two points of data"},
-    Refusal{"OnePoint", frd, "20 85\n20 86\n", "t.frd: fewer than two points of data"},
+    Refusal{"Empty", frd, "", "t.frd: fewer than two points of data, lines of frequency_hz level_db [phase_deg]"},
+    Refusal{"OnlyAHeader", zma, "Freq Ohms Phase\r\n", "t.zma: fewer than two points of data, lines of frequency_hz ohms [phase_deg]"},
+    Refusal{"OnePoint", frd, "20 85\n20 86\n", "t.frd: fewer than two points of data, lines of frequency_hz level_db [phase_deg]"},
     Refusal{"NothingAudible", zma, "1 6\n19.9 7\n20001 8\n", "t.zma: no point between 20 Hz and 20 kHz"}));
 // clang-format on
 
@@ -219,7 +219,8 @@ TEST(Measurement, AFileNameIsShownWithItsControlBytesEscapedAndCut)
         ADD_FAILURE();
     } catch (const MeasurementError& error) {
         EXPECT_EQ(std::string(error.what()),
-                  "\\x1b]0;owned\\x07\\x0d" + std::string(46, 'n') + "...: fewer than two points of data");
+                  "\\x1b]0;owned\\x07\\x0d" + std::string(46, 'n') +
+                      "...: fewer than two points of data, lines of frequency_hz level_db [phase_deg]");
     }
 }
 
