@@ -54,7 +54,9 @@ public:
 
 const char* const formats_text = "\nFormats:\n"
                                  "  --svg     SVG 1.1 with a viewBox, every word as text, the generic monospace\n"
-                                 "            font only: the schematic's cells in their colours, or the plot\n"
+                                 "            font only: the schematic drawn black on white with every part's\n"
+                                 "            name and value (--svg=screen: its cells in their colours), or the\n"
+                                 "            plot\n"
                                  "  --csv     RFC 4180: frequency_hz, then each curve's _db (or _ohms) and\n"
                                  "            _phase_deg, named as in the JSON with spaces as underscores\n"
                                  "  --spice   a netlist for ngspice and other SPICE programs: the parts by their\n"
@@ -167,6 +169,22 @@ std::optional<std::string> negative_value_error(int argc, const char* const* arg
     return std::nullopt;
 }
 
+std::string svg_style_error(const std::string& style)
+{
+    return "--svg takes no value or =screen, got \"" + style + "\"";
+}
+
+// An option given "=" and nothing: its own check's message, or what it takes.
+std::string empty_value_error(CLI::Option& option, const std::string& name)
+{
+    std::string empty;
+    try {
+        return name + ": " + (*option.get_validator())(empty);
+    } catch (const CLI::OptionNotFound&) {
+        return name + ": takes " + option.get_type_name() + ", got \"\"";
+    }
+}
+
 // CLI11 would read "--json=maybe" as the flag and take the argument after
 // "--parts=" as its value.
 std::optional<std::string> attached_value_error(CLI::App& app, int argc, const char* const* argv)
@@ -180,12 +198,15 @@ std::optional<std::string> attached_value_error(CLI::App& app, int argc, const c
         CLI::Option* option = app.get_option_no_throw(name);
         if (option == nullptr)
             continue;
+        if (name == "--svg") {
+            if (equals + 1 == argument.size())
+                return svg_style_error("");
+            continue;
+        }
         if (option->get_expected_max() == 0)
             return name + " takes no value, got \"" + argument + "\"";
-        if (equals + 1 == argument.size()) {
-            std::string empty;
-            return name + ": " + (*option->get_validator())(empty);
-        }
+        if (equals + 1 == argument.size())
+            return empty_value_error(*option, name);
     }
     return std::nullopt;
 }
@@ -245,6 +266,19 @@ std::string fitted(std::string message)
     return message.substr(0, cut) + (quoted ? "...\"" : "...");
 }
 
+// "--svg" draws the schematic, "--svg=screen" pictures its cells as the console shows them.
+std::optional<UsageError> read_svg_style(const std::string& style, Options& options)
+{
+    if (style.empty() || style == "drawn")
+        return std::nullopt;
+    if (style != "screen")
+        return UsageError{svg_style_error(style)};
+    if (options.subject != Subject::schematic)
+        return UsageError{"--svg=screen goes with a design's schematic"};
+    options.svg_of_screen = true;
+    return std::nullopt;
+}
+
 CommandLine read_command_line(int argc, const char* const* argv)
 {
     CLI::App app{"tarrowby: loudspeaker crossover calculator for the text terminal", "tarrowby"};
@@ -264,8 +298,10 @@ CommandLine read_command_line(int argc, const char* const* argv)
         ->check(CLI::Validator(series_error, "", "SERIES"))
         ->type_name("SERIES");
     std::vector<CLI::Option*> formats;
+    std::string svg_style;  // "drawn", or "screen" for the schematic's cells
     for (const FormatFlag& flag : format_flags)
-        formats.push_back(app.add_flag(flag.name, flag.help));
+        formats.push_back(flag.format == Format::svg ? app.add_flag("--svg{drawn}", svg_style, flag.help)
+                                                     : app.add_flag(flag.name, flag.help));
     CLI::Option* list = app.add_flag("--list")->description("list the designs and the values each takes");
     std::vector<std::string> zma, frd;
     app.add_option("--zma", zma, "with --response: ROLE's driver is the impedance in FILE")
@@ -302,6 +338,8 @@ CommandLine read_command_line(int argc, const char* const* argv)
         return *error;
     if (!parts.empty())
         options.parts = series_of(parts);
+    if (auto error = read_svg_style(svg_style, options))
+        return *error;
     if (options.format == Format::spice && (!zma.empty() || !frd.empty()))
         return UsageError{"a netlist holds resistive drivers only: " + std::string(zma.empty() ? "--frd" : "--zma") +
                           " goes with --response"};

@@ -114,9 +114,11 @@ void add_part_flags(CLI::App& app, PartFlags& flags)
 std::optional<UsageError> read_part_flags(const PartFlags& flags, Options& options)
 {
     bool coil_flags = !flags.dcr.empty() || !flags.dcr_per_mh.empty();
-    if (coil_flags && options.subject != Subject::response && options.format != Format::spice)
+    bool takes_coils = options.subject == Subject::response || options.format == Format::spice ||
+                       (options.format == Format::svg && !options.svg_of_screen);
+    if (coil_flags && !takes_coils)
         return UsageError{std::string(flags.dcr.empty() ? "--dcr-per-mh" : "--dcr") +
-                          " goes with --response or --spice"};
+                          " goes with --response, --spice or --svg"};
     bool tolerance = !flags.tolerance.empty();
     if (tolerance && options.subject != Subject::response)
         return UsageError{"--tolerance goes with --response"};

@@ -151,6 +151,14 @@ std::vector<std::string> lines_of(const std::string& text)
     return lines;
 }
 
+// The schematic of a design's text output, without the blank line and the parts list under it.
+std::string schematic_of(const std::string& out)
+{
+    std::size_t list = out.find("\n\n Parts:\n");
+    EXPECT_NE(list, std::string::npos) << "no parts list";
+    return out.substr(0, list == std::string::npos ? out.size() : list + 1);
+}
+
 // Display columns of a line: its characters less the escape sequences.
 int columns_of(const std::string& line)
 {
@@ -256,7 +264,7 @@ TEST_P(WorkedExampleOnTheCommandLine, PrintsTheSchematicRowsOfTheFixtureWithoutA
             Outcome result = run(colour + arguments_of(c, upper_case));
             EXPECT_EQ(result.status, 0) << colour;
             EXPECT_EQ(result.err, "");
-            EXPECT_EQ(lines_of(result.out), schematic_rows(load_fixture(c.schematic_fixture))) << colour;
+            EXPECT_EQ(lines_of(schematic_of(result.out)), schematic_rows(load_fixture(c.schematic_fixture))) << colour;
             EXPECT_EQ(result.out.find('\x1b'), std::string::npos) << colour;
         }
     }
@@ -269,9 +277,10 @@ TEST_P(WorkedExampleOnTheCommandLine, ColourAlwaysGivesTheFixturesColoursAsSgr)
     ASSERT_EQ(result.status, 0);
     ScreenFixture fixture = load_fixture(c.schematic_fixture);
     int rows = static_cast<int>(schematic_rows(fixture).size());
-    EXPECT_EQ(static_cast<int>(lines_of(result.out).size()), rows);
-    EXPECT_TRUE(screen_matches(screen_from_sgr(result.out), fixture, 1, rows));
-    for (const std::string& line : lines_of(result.out))
+    std::string schematic = schematic_of(result.out);
+    EXPECT_EQ(static_cast<int>(lines_of(schematic).size()), rows);
+    EXPECT_TRUE(screen_matches(screen_from_sgr(schematic), fixture, 1, rows));
+    for (const std::string& line : lines_of(schematic))
         EXPECT_TRUE(line.find('\x1b') == std::string::npos || line.ends_with("\x1b[0m")) << line;
 }
 
@@ -319,7 +328,7 @@ TEST_P(NewEntriesOnTheCommandLine, PrintsWhatTheInteractiveSchematicShows)
     const NewEntries& c = GetParam();
     Outcome result = run(std::string(c.design) + " " + c.values);
     ASSERT_EQ(result.status, 0) << result.err;
-    std::vector<std::string> printed = lines_of(result.out);
+    std::vector<std::string> printed = lines_of(schematic_of(result.out));
 
     ScriptedConsole console;
     std::string keys = c.design;

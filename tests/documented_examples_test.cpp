@@ -3,11 +3,13 @@
 // comment just before its block: "<!-- example: tarrowby ARGS -->" in the
 // README, '.\" example: tarrowby ARGS' in the manual page, where "example"
 // is the whole output and "excerpt" a part of it, its line breaks and their
-// indentation left out and each "..." standing for anything.
+// indentation left out (the output's too, before they are compared) and each
+// "..." standing for anything.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -66,11 +68,16 @@ std::vector<Block> readme_blocks()
     return blocks;
 }
 
-// A line of roff as it reads: "\-" is a minus, "\e" a backslash.
+// A line of roff as it reads: "\-" is a minus, "\e" a backslash, "\&" nothing
+// (it keeps a line's "..." from reading as a request).
 std::string unescaped(const std::string& roff)
 {
     std::string text;
     for (std::size_t i = 0; i < roff.size(); ++i) {
+        if (roff.compare(i, 2, "\\&") == 0) {
+            ++i;
+            continue;
+        }
         if (roff[i] == '\\' && i + 1 < roff.size() && (roff[i + 1] == '-' || roff[i + 1] == 'e')) {
             text += roff[++i] == '-' ? '-' : '\\';
             continue;
@@ -127,8 +134,20 @@ std::string joined(const std::vector<std::string>& lines, bool excerpt)
 {
     std::string text;
     for (std::size_t i = 0; i < lines.size(); ++i)
-        text += excerpt ? (i == 0 ? lines[i] : lines[i].substr(lines[i].find_first_not_of(' '))) : lines[i] + "\n";
+        text += excerpt
+                    ? (i == 0 ? lines[i] : lines[i].substr(std::min(lines[i].find_first_not_of(' '), lines[i].size())))
+                    : lines[i] + "\n";
     return text;
+}
+
+// An output as an excerpt reads it: its line breaks and their indentation left out.
+std::string flattened(const std::string& output)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return joined(lines, true);
 }
 
 // Whether the output reads as the excerpt: its pieces between "..." in order,
@@ -178,7 +197,7 @@ void expect_marked_blocks_printed(const std::vector<Block>& blocks, const char* 
         EXPECT_EQ(result.status, 0) << document << ":" << block.line_number << ": " << block.command;
         std::string shown = joined(block.lines, block.excerpt);
         if (block.excerpt)
-            EXPECT_TRUE(matches_excerpt(result.out, shown))
+            EXPECT_TRUE(matches_excerpt(flattened(result.out), shown))
                 << document << ":" << block.line_number << ": " << block.command << " prints\n"
                 << result.out << "\nnot\n"
                 << shown;
