@@ -1,7 +1,6 @@
 #include "response/measurement.h"
 
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -9,6 +8,7 @@
 #include <iterator>
 #include <optional>
 
+#include "response/decimal.h"
 #include "response/printed.h"
 
 namespace tarrowby {
@@ -35,7 +35,7 @@ std::optional<double> number_in(std::string_view field)
     if (field.size() > 1 && field[0] == '+' && field[1] != '-')
         field.remove_prefix(1);
     double value = 0;
-    auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
+    auto [end, error] = read_decimal(field.data(), field.data() + field.size(), value);
     if (error == std::errc::result_out_of_range)
         return HUGE_VAL;  // refused as not finite
     if (error != std::errc() || end != field.data() + field.size())
