@@ -9,7 +9,7 @@
 #include "cli/options.h"
 #include "cli/outputs.h"
 #include "console/platform.h"
-#include "response/measurement.h"
+#include "drivers/measurement.h"
 
 namespace tarrowby {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "response/measured.h"
+#include "drivers/measured.h"
 
 namespace tarrowby {
 

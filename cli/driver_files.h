@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "analysis/networks.h"
 #include "design/design.h"
-#include "response/measurement.h"
-#include "response/networks.h"
+#include "drivers/measurement.h"
 
 namespace tarrowby {
 

@@ -9,11 +9,11 @@
 #include <variant>
 #include <vector>
 
+#include "analysis/networks.h"
+#include "analysis/parts.h"
+#include "analysis/tolerance.h"
 #include "cli/driver_files.h"
 #include "design/design.h"
-#include "response/networks.h"
-#include "response/parts.h"
-#include "response/tolerance.h"
 
 namespace tarrowby {
 

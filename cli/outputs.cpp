@@ -5,15 +5,15 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
+#include "analysis/response.h"
 #include "console/console.h"
 #include "console/cp437.h"
 #include "console/sgr.h"
-#include "netlist/spice.h"
-#include "picture/svg.h"
-#include "response/csv.h"
-#include "response/json.h"
-#include "response/plot.h"
-#include "response/response.h"
+#include "output/csv.h"
+#include "output/json.h"
+#include "output/plot.h"
+#include "output/spice.h"
+#include "output/svg.h"
 
 namespace tarrowby {
 

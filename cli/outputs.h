@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "analysis/parts.h"
+#include "analysis/response.h"
 #include "cli/options.h"
 #include "console/screen.h"
 #include "design/design.h"
-#include "response/parts.h"
-#include "response/response.h"
 
 namespace tarrowby {
 

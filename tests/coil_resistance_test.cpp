@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "analysis/response.h"
 #include "design/design.h"
-#include "response/response.h"
 
 namespace tarrowby {
 

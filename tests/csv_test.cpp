@@ -6,10 +6,10 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "analysis/response.h"
 #include "design/design.h"
-#include "response/csv.h"
-#include "response/json.h"
-#include "response/response.h"
+#include "output/csv.h"
+#include "output/json.h"
 
 namespace tarrowby {
 

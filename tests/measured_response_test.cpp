@@ -7,10 +7,10 @@
 #include <complex>
 #include <numbers>
 
+#include "analysis/response.h"
 #include "design/design.h"
-#include "response/measured.h"
-#include "response/printed.h"
-#include "response/response.h"
+#include "drivers/measured.h"
+#include "types/printed.h"
 
 namespace tarrowby {
 

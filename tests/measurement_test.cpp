@@ -8,8 +8,8 @@
 #include <fstream>
 #include <numbers>
 
-#include "response/measured.h"
-#include "response/measurement.h"
+#include "drivers/measured.h"
+#include "drivers/measurement.h"
 
 namespace tarrowby {
 

@@ -11,13 +11,13 @@
 #include <random>
 #include <sstream>
 
+#include "analysis/response.h"
 #include "design/design.h"
-#include "netlist/spice.h"
-#include "response/printed.h"
-#include "response/response.h"
+#include "output/spice.h"
 #include "tests/run_binary.h"
 #include "tests/screen_fixture.h"
 #include "tests/worked_examples.h"
+#include "types/printed.h"
 
 namespace tarrowby {
 

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
+#include "analysis/parts.h"
 #include "design/design.h"
-#include "response/parts.h"
 #include "tests/screen_fixture.h"
 
 namespace tarrowby {

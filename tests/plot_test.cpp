@@ -5,10 +5,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "analysis/response.h"
 #include "console/cp437.h"
 #include "design/design.h"
-#include "response/plot.h"
-#include "response/response.h"
+#include "output/plot.h"
 #include "tests/worked_examples.h"
 
 namespace tarrowby {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "design/design.h"
-#include "response/json.h"
+#include "output/json.h"
 
 namespace tarrowby {
 

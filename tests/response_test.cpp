@@ -10,13 +10,13 @@
 #include <set>
 #include <stdexcept>
 
+#include "analysis/circuit.h"
+#include "analysis/networks.h"
+#include "analysis/response.h"
 #include "design/design.h"
-#include "response/circuit.h"
-#include "response/networks.h"
-#include "response/printed.h"
-#include "response/response.h"
 #include "tests/screen_fixture.h"
 #include "tests/worked_examples.h"
+#include "types/printed.h"
 
 namespace tarrowby {
 

@@ -18,7 +18,7 @@
 #include <sstream>
 
 #include "design/design.h"
-#include "response/printed.h"
+#include "types/printed.h"
 
 namespace tarrowby {
 

@@ -9,10 +9,10 @@
 #include <regex>
 #include <sstream>
 
+#include "analysis/response.h"
 #include "console/cp437.h"
 #include "design/design.h"
-#include "picture/svg.h"
-#include "response/response.h"
+#include "output/svg.h"
 #include "tests/run_binary.h"
 #include "tests/screen_fixture.h"
 #include "tests/worked_examples.h"

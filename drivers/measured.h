@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "response/measurement.h"
+#include "drivers/measurement.h"
 
 namespace tarrowby {
 

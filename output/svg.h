@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "analysis/response.h"
 #include "console/screen.h"
-#include "response/response.h"
 
 namespace tarrowby {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "response/networks.h"
-#include "response/parts.h"
-#include "response/tolerance.h"
+#include "analysis/networks.h"
+#include "analysis/parts.h"
+#include "analysis/tolerance.h"
 #include "types/design.h"
 
 namespace tarrowby {

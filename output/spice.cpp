@@ -1,4 +1,4 @@
-#include "netlist/spice.h"
+#include "output/spice.h"
 
 #include <algorithm>
 #include <cctype>
@@ -6,8 +6,8 @@
 #include <map>
 #include <stdexcept>
 
-#include "response/networks.h"
-#include "response/printed.h"
+#include "analysis/networks.h"
+#include "types/printed.h"
 
 namespace tarrowby {
 

@@ -1,10 +1,10 @@
-#include "response/measured.h"
+#include "drivers/measured.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-#include "response/minimum_phase.h"
+#include "drivers/minimum_phase.h"
 
 namespace tarrowby {
 

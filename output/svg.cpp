@@ -1,4 +1,4 @@
-#include "picture/svg.h"
+#include "output/svg.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,8 +7,8 @@
 
 #include "console/colours.h"
 #include "console/cp437.h"
-#include "response/plot.h"
-#include "response/printed.h"
+#include "output/plot.h"
+#include "types/printed.h"
 
 namespace tarrowby {
 

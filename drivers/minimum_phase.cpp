@@ -1,4 +1,4 @@
-#include "response/minimum_phase.h"
+#include "drivers/minimum_phase.h"
 
 #include <algorithm>
 #include <cmath>

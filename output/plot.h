@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "response/response.h"
+#include "analysis/response.h"
 
 namespace tarrowby {
 

@@ -5,8 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "response/parts.h"
-#include "response/response.h"
+#include "analysis/parts.h"
+#include "analysis/response.h"
 
 namespace tarrowby {
 

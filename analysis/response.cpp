@@ -1,4 +1,4 @@
-#include "response/response.h"
+#include "analysis/response.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <numbers>
 #include <stdexcept>
 
-#include "response/printed.h"
+#include "types/printed.h"
 
 namespace tarrowby {
 

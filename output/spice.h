@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
+#include "analysis/networks.h"
+#include "analysis/parts.h"
 #include "design/design.h"
-#include "response/networks.h"
-#include "response/parts.h"
 
 namespace tarrowby {
 

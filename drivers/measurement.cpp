@@ -1,4 +1,4 @@
-#include "response/measurement.h"
+#include "drivers/measurement.h"
 
 #include <cerrno>
 #include <cmath>
@@ -8,8 +8,8 @@
 #include <iterator>
 #include <optional>
 
-#include "response/decimal.h"
-#include "response/printed.h"
+#include "drivers/decimal.h"
+#include "types/printed.h"
 
 namespace tarrowby {
 

@@ -1,4 +1,4 @@
-#include "response/circuit.h"
+#include "analysis/circuit.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "response/response.h"
+#include "analysis/response.h"
 
 namespace tarrowby {
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "response/measured.h"
+#include "drivers/measured.h"
 
 namespace tarrowby {
 

@@ -1,4 +1,4 @@
-#include "response/tolerance.h"
+#include "analysis/tolerance.h"
 
 #include <algorithm>
 #include <cmath>

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "response/circuit.h"
+#include "analysis/circuit.h"
 #include "types/design.h"
 
 namespace tarrowby {

@@ -1,4 +1,4 @@
-#include "response/plot.h"
+#include "output/plot.h"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +6,7 @@
 
 #include "console/colours.h"
 #include "console/sgr.h"
-#include "response/printed.h"
+#include "types/printed.h"
 
 namespace tarrowby {
 

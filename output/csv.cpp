@@ -1,8 +1,8 @@
-#include "response/csv.h"
+#include "output/csv.h"
 
 #include <vector>
 
-#include "response/printed.h"
+#include "types/printed.h"
 
 namespace tarrowby {
 

@@ -1,4 +1,4 @@
-#include "response/parts.h"
+#include "analysis/parts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <span>
 #include <stdexcept>
 
-#include "response/printed.h"
+#include "types/printed.h"
 
 namespace tarrowby {
 

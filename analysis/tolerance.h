@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "response/networks.h"
+#include "analysis/networks.h"
 
 namespace tarrowby {
 

@@ -1,4 +1,4 @@
-#include "response/networks.h"
+#include "analysis/networks.h"
 
 #include <cmath>
 #include <map>

@@ -1,4 +1,4 @@
-#include "response/json.h"
+#include "output/json.h"
 
 namespace tarrowby {
 

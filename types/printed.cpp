@@ -1,4 +1,4 @@
-#include "response/printed.h"
+#include "types/printed.h"
 
 #include <cstdarg>
 #include <cstdio>

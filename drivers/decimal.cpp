@@ -1,4 +1,4 @@
-#include "response/decimal.h"
+#include "drivers/decimal.h"
 
 #include <cctype>
 #include <cmath>
