@@ -364,6 +364,7 @@ class Page {
     } else {
       this.showParts(JSON.parse(json.stdout));
       document.getElementById('schematic').replaceChildren(pictureOf(schematic.stdout));
+      if (!performance.getEntriesByName('first schematic').length) performance.mark('first schematic');
       this.showResponse();
       this.showDownloads();
     }
