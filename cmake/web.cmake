@@ -12,6 +12,11 @@ target_link_libraries(tarrowby_web PUBLIC tarrowby_console)
 add_executable(tarrowby_engine program/engine.cpp)
 set_target_properties(tarrowby_engine PROPERTIES OUTPUT_NAME engine SUFFIX .js)
 target_link_libraries(tarrowby_engine PRIVATE tarrowby_cli tarrowby_web)
+# Debian's emcc runs its JavaScript tools with the node on the PATH, which must
+# find Debian's node modules (acorn) there: in every build, not only the preset's.
+set(TARROWBY_NODE_PATH /usr/share/nodejs CACHE PATH "Where emscripten's JavaScript tools find their node modules")
+set_target_properties(tarrowby_engine PROPERTIES
+  CXX_LINKER_LAUNCHER "${CMAKE_COMMAND};-E;env;NODE_PATH=${TARROWBY_NODE_PATH}")
 # A refused file or value is an exception the command line catches: emscripten
 # catches none unless compiled and linked with -fexceptions (the preset's flags).
 target_link_options(tarrowby_engine PRIVATE

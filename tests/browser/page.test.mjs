@@ -114,6 +114,19 @@ describe('the page against the command line', () => {
     // The field takes no more characters than the entry screen's.
     assert.equal(await page.$eval('#entry-f_c', input => input.maxLength), 6);
   });
+
+  test('an option the command line refuses is marked at its own field', async () => {
+    for (const [flag, value] of [['dcr', 'L9=0.3'], ['dcr-per-mh', 'x']]) {
+      const page = await open(address({design: '3', f_c: '2500', Z_h: '6', Z_l: '8', [flag]: value}));
+      const native = runNative(['--response', `--${flag}=${value}`, '3', '2500', '6', '8']);
+      assert.equal(native.status, 2);
+      const marked = await page.evaluate(id => ({
+        invalid: [...document.querySelectorAll('[aria-invalid=true]')].map(field => field.id),
+        atField: document.getElementById(`${id}-message`).textContent,
+      }), `option-${flag}`);
+      assert.deepEqual(marked, {invalid: [`option-${flag}`], atField: native.stderr.replace(/^tarrowby: /, '').trim()});
+    }
+  });
 });
 
 // The four example files given to the page's file inputs.

@@ -318,14 +318,15 @@ class Page {
   // The command line's message shown at the field it is about, or above the results.
   showRefusal(stderr) {
     const message = stderr.replace(/^tarrowby: /, '').trim();
+    // A value is named by its meaning ("the crossover frequency takes ..."), or by its name.
     const fields = [...this.form.querySelectorAll('[data-entry]')].map(input => {
       const about = this.described[input.dataset.entry];
-      return {input, words: [`"${input.value}"`, about ? `the ${about.meaning}` : input.dataset.entry]};
+      return {input, meaning: about ? `the ${about.meaning}` : input.dataset.entry};
     });
-    let at = fields.find(field => message.includes(field.words[1]))
+    let at = fields.find(field => message.includes(field.meaning))
           || fields.find(field => message.includes(` ${field.input.dataset.entry} `));
     for (const option of OPTIONS)
-      if (!at && message.includes(`--${option.flag}`))
+      if (!at && new RegExp(`--${option.flag}(?![\\w-])`).test(message))
         at = {input: this.form.querySelector(`[data-flag="${option.flag}"]`)};
     for (const [key, file] of Object.entries(this.files))
       if (!at && message.startsWith(`${file.path}:`)) {
