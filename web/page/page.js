@@ -25,7 +25,7 @@ const OUTPUTS = {
   json: {flags: ['--json'], subject: 'schematic', file: 'json', type: 'application/json', label: 'Parts as JSON'},
   svg: {flags: ['--svg'], subject: 'schematic', file: 'svg', type: 'image/svg+xml', label: 'Schematic as SVG'},
   spice: {flags: ['--spice'], subject: 'spice', file: 'cir', type: 'text/plain', label: 'SPICE netlist'},
-  responseText: {flags: ['--response', '--color=never'], subject: 'response'},
+  responseText: {flags: ['--response'], subject: 'response'},  // never coloured: no console here
   responseSvg: {flags: ['--response', '--svg'], subject: 'response', file: 'svg', type: 'image/svg+xml',
                 label: 'Response as SVG'},
   responseCsv: {flags: ['--response', '--csv'], subject: 'response', file: 'csv', type: 'text/csv',
@@ -52,7 +52,13 @@ function startEngine(engine, output) {
     run(args) {
       output.stdout = [];
       output.stderr = [];
-      const status = engine.callMain(args);
+      let status;
+      try {
+        status = engine.callMain(args);
+      } catch (stopped) {
+        // Only a fault of the engine gets here (the command line catches what it refuses).
+        return {status: 1, bytes: new Uint8Array(), stdout: '', stderr: `tarrowby: the engine stopped: ${stopped}`};
+      }
       const bytes = Uint8Array.from(output.stdout);
       return {status, bytes, stdout: new TextDecoder().decode(bytes),
               stderr: new TextDecoder().decode(Uint8Array.from(output.stderr))};
