@@ -215,6 +215,21 @@ describe('measured drivers', () => {
                              examples);
     assert.equal(await page.$eval('#summary', pre => pre.textContent), summaryOf(native.stdout.toString()));
   });
+
+  test('the drivers\' files stay when another design has those drivers', async () => {
+    const page = await open(address({design: '3', f_c: '2500', Z_h: '6', Z_l: '8'}));
+    await giveExampleFiles(page, [['tweeter', 'tweeter'], ['woofer', 'woofer']]);
+    await page.select('#design', '7');
+    await page.waitForFunction(() => window.location.hash.startsWith('#design=7'));
+    const command = [...exampleArguments([['tweeter', 'tweeter'], ['woofer', 'woofer']]), '7', '2500', '8', '8'];
+    const native = runNative(['--response', ...command], examples);
+    assert.equal(await page.$eval('#summary', pre => pre.textContent), summaryOf(native.stdout.toString()));
+    assert.equal(await page.$eval('#file-woofer-zma-name', name => name.textContent), 'woofer.zma');
+    // A design without those drivers lets them go.
+    await page.select('#design', 'I');
+    await page.waitForFunction(() => window.location.hash.startsWith('#design=I'));
+    assert.equal(await page.$$eval('.file-name', names => names.map(name => name.textContent).join('')), '');
+  });
 });
 
 // The numbers of a text and what lies between them.

@@ -122,7 +122,7 @@ class Page {
     this.engine = engine;
     this.designs = designsOf(engine.run(['--list']).stdout);
     this.described = valueDescriptions(engine.run(['--help']).stdout);
-    this.files = {};  // "role kind" -> {name, path, bytes}
+    this.files = {};  // "role kind" -> {name, path}: the name given, where the engine has it
     this.rolesOfDesign = {};
     this.form = document.getElementById('design-form');
     this.designSelect = document.getElementById('design');
@@ -180,11 +180,14 @@ class Page {
     }
   }
 
-  // A file input for each role the design's response has, for each kind.
+  // A file input for each role the design's response has, for each kind. The
+  // files of those roles stay from the design before; the others are let go.
   buildDriverFiles() {
+    const roles = this.roles();
+    this.files = Object.fromEntries(Object.entries(this.files).filter(([slot]) => roles.includes(slot.split(' ')[0])));
     const holder = document.getElementById('driver-files');
     holder.replaceChildren();
-    for (const role of this.roles()) {
+    for (const role of roles) {
       const row = element('div', {class: 'driver', 'data-role': role}, [element('h3', {text: role})]);
       for (const kind of KINDS) {
         const id = `file-${role}-${kind.flag}`;
@@ -264,7 +267,6 @@ class Page {
   changed(event) {
     if (event.target === this.designSelect) {
       this.buildEntries({});
-      this.files = {};
       this.buildDriverFiles();
     }
     this.update();
@@ -282,7 +284,6 @@ class Page {
     this.buildEntries(values);
     for (const option of OPTIONS)
       this.form.querySelector(`[data-flag="${option.flag}"]`).value = state.get(option.flag) || '';
-    this.files = {};
     this.buildDriverFiles();
     this.update();
   }
