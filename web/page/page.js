@@ -146,7 +146,7 @@ class Page {
     const fieldset = document.getElementById('options');
     for (const option of OPTIONS) {
       const id = `option-${option.flag}`;
-      const attributes = {id, name: option.flag, 'data-flag': option.flag};
+      const attributes = {id, name: option.flag, 'data-flag': option.flag, 'aria-describedby': `${id}-message`};
       let control;
       if (option.kind === 'choice') {
         control = element('select', attributes,
