@@ -9,6 +9,12 @@
 
 namespace tarrowby {
 
+std::optional<Series> series_of(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
+    return series_named(text);
+}
+
 namespace {
 std::string colouring_error(const std::string& text)
 {
@@ -19,9 +25,7 @@ std::string colouring_error(const std::string& text)
 
 std::string series_error(const std::string& text)
 {
-    std::string upper = text;
-    std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
-    if (series_named(upper))
+    if (series_of(text))
         return {};
     return "takes E6, E12 or E24, got \"" + text + "\"";
 }

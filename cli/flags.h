@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/parts.h"
 #include "output/writers.h"
 
 namespace CLI {
@@ -40,6 +41,9 @@ struct Flag {
     std::optional<Subject> subject = std::nullopt;       // what the flag prints in place of the schematic
     std::optional<Format> format = std::nullopt;         // how the flag prints it
 };
+
+// The series of --parts: E6, E12 or E24, in either case.
+std::optional<Series> series_of(std::string text);
 
 // The records in the order of the help: the format flags of the writers'
 // table among them.

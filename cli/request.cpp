@@ -61,13 +61,6 @@ std::string footer()
            "See also: man tarrowby";
 }
 
-// E6, E12 or E24, in either case.
-std::optional<Series> series_of(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
-    return series_named(text);
-}
-
 std::string key_list()
 {
     std::string keys;
