@@ -43,8 +43,8 @@ const Flag flags_after_formats[] = {
      Subject::list},
     {"--zma", "ROLE=FILE", "with --response: ROLE's driver is the impedance in FILE", GoesWith::measured_drivers, true},
     {"--frd", "ROLE=FILE", "with --response: ROLE's driver sounds as FILE says", GoesWith::measured_drivers, true},
-    {"--dcr", "NAME=OHMS", "give a coil its DC resistance (repeatable)", GoesWith::response_or_netlist, true},
-    {"--dcr-per-mh", "OHMS", "give every coil not named a resistance per mH", GoesWith::response_or_netlist},
+    {"--dcr", "NAME=OHMS", "give a coil its DC resistance (repeatable)", GoesWith::coils_shown, true},
+    {"--dcr-per-mh", "OHMS", "give every coil not named a resistance per mH", GoesWith::coils_shown},
     {"--tolerance", "PERCENT", "draw every part within +-PERCENT: bands of the response", GoesWith::the_response},
     {"--trials", "N", "the draws of the network for the bands (default 1000)", GoesWith::a_tolerance},
     {"--seed", "S", "the seed of the draws (default 1)", GoesWith::a_tolerance},
@@ -55,8 +55,9 @@ std::vector<Flag> all_flags()
     std::vector<Flag> all(std::begin(flags_before_formats), std::end(flags_before_formats));
     for (const Writer& writer : writers())
         if (writer.help != nullptr)
-            all.push_back(
-                {writer.flag, nullptr, writer.help, GoesWith::anything, false, nullptr, std::nullopt, writer.format});
+            // --svg draws the schematic, and --svg=screen pictures its cells as the console shows them.
+            all.push_back({writer.flag, nullptr, writer.help, GoesWith::anything, false, nullptr, std::nullopt,
+                           writer.format, writer.format == Format::svg ? "drawn" : nullptr});
     all.insert(all.end(), std::begin(flags_after_formats), std::end(flags_after_formats));
     return all;
 }
@@ -74,7 +75,9 @@ GivenFlags::GivenFlags(CLI::App& app)
     reads_.reserve(flags().size());
     for (const Flag& flag : flags()) {
         Read& read = reads_.emplace_back(Read{&flag, nullptr, {}, {}});
-        if (flag.value == nullptr)
+        if (flag.bare != nullptr)
+            read.option = app.add_flag(std::string(flag.name) + "{" + flag.bare + "}", read.value, flag.help);
+        else if (flag.value == nullptr)
             read.option = app.add_flag(flag.name, flag.help);
         else if (flag.repeatable)
             read.option = app.add_option(flag.name, read.values, flag.help)->allow_extra_args(false);
@@ -106,6 +109,8 @@ const std::string& GivenFlags::value(const char* name) const { return read(name)
 
 const std::vector<std::string>& GivenFlags::values(const char* name) const { return read(name).values; }
 
+const char* GivenFlags::form(const char* name) const { return read(name).flag->value; }
+
 std::optional<std::string> goes_with_error(const Flag& flag, Subject subject, Format format, const GivenFlags& given)
 {
     std::string name = flag.name;
@@ -125,9 +130,10 @@ std::optional<std::string> goes_with_error(const Flag& flag, Subject subject, Fo
         if (subject != Subject::response)
             return name + " goes with --response";
         return std::nullopt;
-    case GoesWith::response_or_netlist:
-        if (subject != Subject::response && format != Format::spice)
-            return name + " goes with --response or --spice";
+    case GoesWith::coils_shown:
+        if (subject != Subject::response && format != Format::spice &&
+            !(format == Format::svg && given.value("--svg") != "screen"))
+            return name + " goes with --response, --spice or --svg";
         return std::nullopt;
     case GoesWith::a_tolerance:
         if (!given.given("--tolerance"))

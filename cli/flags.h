@@ -24,11 +24,11 @@ namespace tarrowby {
 // says what it goes with.
 enum class GoesWith {
     anything,
-    a_design,             // every subject but the list
-    the_response,         // --response alone
-    measured_drivers,     // --response, and never a netlist, which holds resistive drivers only
-    response_or_netlist,  // --response or --spice
-    a_tolerance,          // --tolerance
+    a_design,          // every subject but the list
+    the_response,      // --response alone
+    measured_drivers,  // --response, and never a netlist, which holds resistive drivers only
+    coils_shown,       // --response, --spice or a drawn --svg, which name or hold the coils' resistances
+    a_tolerance,       // --tolerance
 };
 
 struct Flag {
@@ -40,6 +40,7 @@ struct Flag {
     std::string (*check)(const std::string&) = nullptr;  // why CLI11 refuses a value, or empty for a good one
     std::optional<Subject> subject = std::nullopt;       // what the flag prints in place of the schematic
     std::optional<Format> format = std::nullopt;         // how the flag prints it
+    const char* bare = nullptr;  // for a flag that may take a value ("--svg=screen"), its value given bare
 };
 
 // The series of --parts: E6, E12 or E24, in either case.
@@ -61,6 +62,8 @@ public:
     const std::string& value(const char* name) const;
     // Every value of a repeatable flag, in the order given.
     const std::vector<std::string>& values(const char* name) const;
+    // The form of a flag's value, as the help shows it ("ROLE=FILE").
+    const char* form(const char* name) const;
 
 private:
     struct Read {

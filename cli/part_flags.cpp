@@ -6,10 +6,15 @@
 #include <cstdlib>
 
 #include "output/design_list.h"
+#include "types/printed.h"
 
 namespace tarrowby {
 
 namespace {
+// A coil's resistance beyond a gigaohm is no coil's, and the network's nodal
+// analysis loses the rest of the network beside it.
+constexpr double most_ohms = 1e9;
+
 // A number as written: digits, a point, a sign or an exponent, and nothing after it.
 std::optional<double> number_of(const std::string& text)
 {
@@ -34,7 +39,7 @@ std::optional<std::uint64_t> whole_number_of(const std::string& text)
     return static_cast<std::uint64_t>(value);
 }
 
-std::string got(const std::string& text) { return ", got \"" + text + "\""; }
+std::string got(const std::string& text) { return ", got \"" + shown(text) + "\""; }
 
 std::string listed(const std::vector<std::string>& names)
 {
@@ -57,15 +62,18 @@ std::optional<UsageError> read_coil_resistance(const GivenFlags& given, Request&
             return UsageError{"--dcr: " + name + " is not a coil of " + design +
                               (coils.empty() ? ", which has none" : " (" + listed(coils) + ")")};
         std::optional<double> ohms = number_of(value);
-        if (!ohms || *ohms < 0)
-            return UsageError{"--dcr: the resistance of " + name + " is a number of ohms from 0 up" + got(value)};
+        // No coil has less than a milliohm, and a resistance far below it leaves the network's equations
+        // no better than their rounding; one beyond a gigaohm is no coil's, and the analysis loses the rest
+        // of the network beside it.
+        if (!ohms || *ohms < 0 || (*ohms > 0 && *ohms < 1e-3) || *ohms > most_ohms)
+            return UsageError{"--dcr: the resistance of " + name + " is 0 or 0.001 to 1e9 ohms" + got(value)};
         if (!request.coil_resistance.ohms.emplace(name, *ohms).second)
             return UsageError{"--dcr: " + name + " is given twice"};
     }
     if (given.given("--dcr-per-mh")) {
         std::optional<double> ohms = number_of(given.value("--dcr-per-mh"));
-        if (!ohms || *ohms < 0)
-            return UsageError{"--dcr-per-mh: takes a number of ohms from 0 up" + got(given.value("--dcr-per-mh"))};
+        if (!ohms || *ohms < 0 || (*ohms > 0 && *ohms < 1e-3) || *ohms > most_ohms)
+            return UsageError{"--dcr-per-mh: takes 0 or 0.001 to 1e9 ohms" + got(given.value("--dcr-per-mh"))};
         request.coil_resistance.ohms_per_mh = *ohms;
     }
     return std::nullopt;
@@ -76,7 +84,7 @@ std::optional<UsageError> read_tolerance(const GivenFlags& given, Request& reque
     std::optional<double> percent = number_of(given.value("--tolerance"));
     if (!percent || *percent < 0 || *percent >= 50)
         return UsageError{"--tolerance: takes a percentage from 0 to below 50" + got(given.value("--tolerance"))};
-    Tolerance tolerance{*percent};
+    Tolerance tolerance{*percent + 0.0};  // -0 is 0
     if (given.given("--trials")) {
         std::optional<std::uint64_t> trials = whole_number_of(given.value("--trials"));
         if (!trials || *trials < 1 || *trials > 100000)

@@ -5,6 +5,7 @@
 #include "output/csv.h"
 #include "output/design_list.h"
 #include "output/json.h"
+#include "output/parts_list.h"
 #include "output/plot.h"
 #include "output/schematic_text.h"
 #include "output/spice.h"
@@ -46,7 +47,8 @@ Response response_of(const WriterInput& input)
 
 std::string schematic_as_text(const WriterInput& input, bool colours)
 {
-    std::string text = rows_as_text(schematic_rows(*input.design, input.values), colours);
+    std::string text = rows_as_text(schematic_rows(*input.design, input.values), colours) + "\n" +
+                       parts_list_text(*input.design, input.values, colours);
     return input.parts ? text + "\n" + parts_text(input) : text;
 }
 
@@ -78,6 +80,8 @@ std::string response_as_json(const WriterInput& input, bool)
 
 std::string schematic_as_svg(const WriterInput& input, bool)
 {
+    if (!input.svg_of_screen)
+        return schematic_svg(drawn_schematic(*input.design, input.values, {input.parts, input.real.coil_resistance}));
     std::vector<Screen::Row> rows = schematic_rows(*input.design, input.values);
     if (input.parts) {
         rows.emplace_back();

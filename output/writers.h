@@ -28,6 +28,7 @@ struct WriterInput {
     std::optional<Series> parts;
     DriverFiles files;
     RealParts real;
+    bool svg_of_screen = false;  // the schematic's SVG as its cells on the console, not drawn
 };
 
 // Prints the whole text of standard output; `colours` for a format that can
