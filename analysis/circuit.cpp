@@ -59,14 +59,16 @@ void NodalSolver::set_frequency(double hz)
 // row's own entries rather than a connection: its largest entry's magnitude
 // times n times epsilon. Each row by its own entries, since the parts at one
 // node may be a million million times those at another and still decide it.
+// Kept squared, as the pivots are compared: no square root in the loop.
 void NodalSolver::note_rounding_sizes()
 {
     const std::size_t n = unknowns_;
+    const double factor = static_cast<double>(n) * std::numeric_limits<double>::epsilon();
     for (std::size_t row = 0; row < n; ++row) {
         double largest = 0;
         for (std::size_t k = 0; k < n; ++k)
-            largest = std::max(largest, std::abs(matrix_[row * n + k]));
-        rounding_[row] = largest * static_cast<double>(n) * std::numeric_limits<double>::epsilon();
+            largest = std::max(largest, std::norm(matrix_[row * n + k]));
+        rounding_[row] = largest * factor * factor;
     }
 }
 
@@ -98,7 +100,7 @@ const std::vector<complex>& NodalSolver::solve(const double* scales)
         for (std::size_t row = column + 1; row < n; ++row)
             if (std::norm(matrix_[row * n + column]) > std::norm(matrix_[pivot * n + column]))
                 pivot = row;
-        if (std::abs(matrix_[pivot * n + column]) <= rounding_[pivot])
+        if (std::norm(matrix_[pivot * n + column]) <= rounding_[pivot])
             throw std::domain_error("a node of the network is connected to nothing");
         if (pivot != column) {
             std::swap_ranges(matrix_.begin() + static_cast<std::ptrdiff_t>(pivot * n),
@@ -123,6 +125,8 @@ const std::vector<complex>& NodalSolver::solve(const double* scales)
         complex sum = currents_[row];
         for (std::size_t k = row + 1; k < n; ++k)
             sum -= matrix_[row * n + k] * voltages_[k + 2];
+        // A division, not the pivot's inverse kept from the elimination: the product rounds differently,
+        // and the searches between grid points, on a level as flat as a sum's, follow the last digits.
         voltages_[row + 2] = sum / matrix_[row * n + row];
         if (!finite(voltages_[row + 2]))
             throw std::domain_error("the network's response is not finite for these values");

@@ -80,7 +80,7 @@ private:
     std::vector<complex> admittances_;
     std::vector<complex> matrix_;  // row after row
     std::vector<complex> currents_;
-    std::vector<double> rounding_;  // of each row, as note_rounding_sizes says
+    std::vector<double> rounding_;  // of each row, squared, as note_rounding_sizes says
     std::vector<complex> voltages_;
 };
 

@@ -6,6 +6,7 @@
 #include <numbers>
 #include <stdexcept>
 
+#include "analysis/evaluator.h"
 #include "types/printed.h"
 
 namespace tarrowby {
@@ -62,37 +63,34 @@ std::size_t index_of_largest(const std::vector<double>& values, const std::funct
     return best;
 }
 
-// A driver's curve: the voltage across it, times its response file's sound where it has one.
-complex driver_level(const DriverLoad& driver, const std::vector<complex>& v, double hz)
+SumSummary largest_deviation(const Curve& sum, Evaluator& evaluator, const std::vector<double>& hz, double level)
 {
-    complex level = v[driver.plus] - v[driver.minus];
-    return driver.sound ? level * driver.sound->at(hz) : level;
-}
-
-complex sum_at(const DesignNetwork& network, double hz)
-{
-    std::vector<complex> v = node_voltages(network.circuit, hz);
-    complex sum = 0;
-    for (const DriverLoad& driver : network.drivers)
-        sum += driver_level(driver, v, hz);
-    return sum;
-}
-
-SumSummary largest_deviation(const Curve& sum, const DesignNetwork& network, const std::vector<double>& hz,
-                             double level)
-{
+    auto db_at = [&](double f) {
+        evaluator.at(f);
+        return decibels(evaluator.sum()) - level;
+    };
     std::size_t worst = index_of_largest(sum.magnitude, [level](double db) { return std::abs(db - level); });
-    double at = refined_peak([&](double f) { return std::abs(decibels(sum_at(network, f)) - level); }, hz, worst);
-    return {sum.name, decibels(sum_at(network, at)) - level, at, level};
+    double at = refined_peak([&](double f) { return std::abs(db_at(f)); }, hz, worst);
+    return {sum.name, db_at(at), at, level};
 }
 
-ImpedanceSummary impedance_extreme(const Curve& curve, const Network& network, const std::vector<double>& hz,
+// The impedance the amplifier sees at a frequency.
+double load_ohms(Evaluator& evaluator, double hz)
+{
+    evaluator.at(hz);
+    complex load = evaluator.load();
+    if (!std::isfinite(load.real()) || !std::isfinite(load.imag()))
+        throw std::domain_error("the network's impedance is not finite for these values");
+    return std::abs(load);
+}
+
+ImpedanceSummary impedance_extreme(const Curve& curve, Evaluator& evaluator, const std::vector<double>& hz,
                                    bool smallest)
 {
     double sign = smallest ? -1 : 1;
     std::size_t i = index_of_largest(curve.magnitude, [sign](double ohms) { return sign * ohms; });
-    double at = refined_peak([&](double f) { return sign * std::abs(input_impedance(network, f)); }, hz, i);
-    return {curve.name, std::abs(input_impedance(network, at)), at};
+    double at = refined_peak([&](double f) { return sign * load_ohms(evaluator, f); }, hz, i);
+    return {curve.name, load_ohms(evaluator, at), at};
 }
 
 // The crossover frequencies a driver of this pass sits at: a high-pass at the
@@ -136,65 +134,37 @@ std::vector<double> minus(const std::vector<double>& values, double level)
     return shifted;
 }
 
-void add_load(Response& response, std::string name, bool preferred, const Network& network,
+void add_load(Response& response, std::string name, bool preferred, Evaluator& evaluator,
               const std::vector<complex>& load)
 {
     Curve curve = curve_of(std::move(name), Role::with_network, preferred, load, Scale::ohms);
-    response.lowest_loads.push_back(impedance_extreme(curve, network, response.frequencies, true));
+    response.lowest_loads.push_back(impedance_extreme(curve, evaluator, response.frequencies, true));
     response.loads.push_back(std::move(curve));
 }
 
-// Each driver's level and then their sum at every frequency, and the
-// amplifier's load.
-struct CrossoverLevels {
-    std::vector<std::vector<complex>> levels;
-    std::vector<complex> load;
-};
-
-CrossoverLevels crossover_levels(const DesignNetwork& network, const std::vector<double>& hz)
+// The level of a driver's voltage at a frequency, without its response file's
+// sound: what coil resistance takes off it is the same in its sound.
+double voltage_db(Evaluator& evaluator, std::size_t d, double hz)
 {
-    std::size_t drivers = network.drivers.size();
-    CrossoverLevels result{std::vector<std::vector<complex>>(drivers + 1), {}};
-    NodalSolver solver(network.circuit);
-    for (double f : hz) {
-        solver.set_frequency(f);
-        const std::vector<complex>& v = solver.solve();  // the sections and their sum at once
-        complex sum = 0;
-        for (std::size_t d = 0; d < drivers; ++d) {
-            complex level = driver_level(network.drivers[d], v, f);
-            result.levels[d].push_back(level);
-            sum += level;
-        }
-        result.levels[drivers].push_back(sum);
-        result.load.push_back(1.0 / solver.source_current());
-    }
-    return result;
-}
-
-// The voltage across a driver, without its response file's sound: what coil
-// resistance takes off it is the same in its sound.
-complex driver_voltage(const DesignNetwork& network, const DriverLoad& driver, double hz)
-{
-    std::vector<complex> v = node_voltages(network.circuit, hz);
-    return v[static_cast<std::size_t>(driver.plus)] - v[static_cast<std::size_t>(driver.minus)];
+    evaluator.at(hz);
+    return decibels(evaluator.voltage(d));
 }
 
 // The level the coils' resistances take off each section (CoilLoss).
-std::vector<CoilLoss> coil_losses(const DesignNetwork& with, const DesignNetwork& without,
-                                  const std::vector<double>& hz)
+std::vector<CoilLoss> coil_losses(Evaluator& with, Evaluator& without, const std::vector<double>& hz)
 {
     std::vector<CoilLoss> losses;
-    for (std::size_t d = 0; d < without.drivers.size(); ++d) {
-        const DriverLoad& driver = without.drivers[d];
-        auto db_at = [&](double f) { return decibels(driver_voltage(without, driver, f)); };
+    GridEvaluation grid = without.evaluate_grid(hz);
+    for (std::size_t d = 0; d < without.drivers(); ++d) {
+        auto db_at = [&](double f) { return voltage_db(without, d, f); };
         std::vector<double> db;
-        for (double f : hz)
-            db.push_back(db_at(f));
-        Edges edges = level_edges(hz, db, -3, driver.pass, db_at);
+        for (complex v : grid.voltages[d])
+            db.push_back(decibels(v));
+        Edges edges = level_edges(hz, db, -3, without.network().drivers[d].pass, db_at);
         double centre = hz[index_of_largest(db, [](double level) { return level; })];
         if (edges.reached)
             centre = std::sqrt(edges.lower_hz.value_or(hz.front()) * edges.upper_hz.value_or(hz.back()));
-        losses.push_back({decibels(driver_voltage(with, with.drivers[d], centre)) - db_at(centre), centre});
+        losses.push_back({voltage_db(with, d, centre) - db_at(centre), centre});
     }
     return losses;
 }
@@ -226,28 +196,27 @@ ToleranceBands tolerance_of(const DesignNetwork& network, const std::vector<doub
 void add_crossover(Response& response, const Design& design, const DesignValues& values, const std::string& suffix,
                    const DriverFiles& files, const RealParts& real, bool with_bands)
 {
-    DesignNetwork network = design_network(design, values, Including::everything, files, real.coil_resistance);
-    std::size_t drivers = network.drivers.size();
-    CrossoverLevels crossover = crossover_levels(network, response.frequencies);
-    const std::vector<std::vector<complex>>& levels = crossover.levels;
+    Evaluator evaluator(design_network(design, values, Including::everything, files, real.coil_resistance));
+    const std::vector<double>& hz = response.frequencies;
+    GridEvaluation grid = evaluator.evaluate_grid(hz);
     std::vector<CoilLoss> losses;
-    if (!real.coil_resistance.none())
-        losses =
-            coil_losses(network, design_network(design, values, Including::everything, files), response.frequencies);
+    if (!real.coil_resistance.none()) {
+        Evaluator without(design_network(design, values, Including::everything, files));
+        losses = coil_losses(evaluator, without, hz);
+    }
     bool preferred = !suffix.empty();
     bool spl = response.scale == Scale::sound_pressure;
     std::vector<std::string> names;
-    for (std::size_t d = 0; d < drivers; ++d) {
-        const DriverLoad& driver = network.drivers[d];
-        Curve curve = curve_of(driver.name + suffix, driver_role(driver.name), preferred, levels[d], Scale::decibels);
-        double level = spl ? pass_band_level(response.frequencies, curve.magnitude, driver.pass,
-                                             crossovers_at(design, values, driver.pass))
-                           : 0;
-        auto db_at = [&](double hz) {
-            std::vector<complex> v = node_voltages(network.circuit, hz);
-            return decibels(driver_level(driver, v, hz)) - level;
+    for (std::size_t d = 0; d < evaluator.drivers(); ++d) {
+        const DriverLoad& driver = evaluator.network().drivers[d];
+        Curve curve =
+            curve_of(driver.name + suffix, driver_role(driver.name), preferred, grid.sounds[d], Scale::decibels);
+        double level =
+            spl ? pass_band_level(hz, curve.magnitude, driver.pass, crossovers_at(design, values, driver.pass)) : 0;
+        auto db_at = [&](double f) {
+            evaluator.at(f);
+            return decibels(evaluator.sound(d)) - level;
         };
-        const std::vector<double>& hz = response.frequencies;
         std::vector<double> relative = minus(curve.magnitude, level);
         std::size_t peak = index_of_largest(relative, [](double db) { return db; });
         double peak_hz = refined_peak(db_at, hz, peak);
@@ -258,45 +227,35 @@ void add_crossover(Response& response, const Design& design, const DesignValues&
         names.push_back(curve.name);
         response.curves.push_back(std::move(curve));
     }
-    Curve sum = curve_of("sum" + suffix, Role::sum, preferred, levels[drivers], Scale::decibels);
-    double level = spl ? pass_band_level(response.frequencies, sum.magnitude, Pass::full, {}) : 0;
-    response.sums.push_back(largest_deviation(sum, network, response.frequencies, level));
+    Curve sum = curve_of("sum" + suffix, Role::sum, preferred, grid.sum, Scale::decibels);
+    double level = spl ? pass_band_level(hz, sum.magnitude, Pass::full, {}) : 0;
+    response.sums.push_back(largest_deviation(sum, evaluator, hz, level));
     names.push_back(sum.name);
     response.curves.push_back(std::move(sum));
-    add_load(response, "amplifier load" + suffix, preferred, network.circuit, crossover.load);
+    add_load(response, "amplifier load" + suffix, preferred, evaluator, grid.load);
     if (with_bands && real.tolerance)
         response.tolerance =
-            tolerance_of(network, response.frequencies, *real.tolerance, Measure::levels, names, Scale::decibels);
+            tolerance_of(evaluator.network(), hz, *real.tolerance, Measure::levels, names, Scale::decibels);
 }
 
-std::vector<complex> impedances(const Network& network, const std::vector<double>& frequencies)
-{
-    std::vector<complex> z;
-    NodalSolver solver(network);
-    for (double hz : frequencies) {
-        solver.set_frequency(hz);
-        solver.solve();
-        z.push_back(1.0 / solver.source_current());
-    }
-    return z;
-}
-
-void add_impedance(Response& response, std::string name, Role role, bool preferred, const Network& network,
+void add_impedance(Response& response, std::string name, Role role, bool preferred, Evaluator& evaluator,
                    bool smallest = false)
 {
-    Curve curve = curve_of(std::move(name), role, preferred, impedances(network, response.frequencies), Scale::ohms);
-    response.impedances.push_back(impedance_extreme(curve, network, response.frequencies, smallest));
+    Curve curve =
+        curve_of(std::move(name), role, preferred, evaluator.evaluate_grid(response.frequencies).load, Scale::ohms);
+    response.impedances.push_back(impedance_extreme(curve, evaluator, response.frequencies, smallest));
     response.curves.push_back(std::move(curve));
 }
 
 // The impedance of the network's parts with the driver (or alone), with its band where asked.
 void add_network_impedance(Response& response, const std::string& name, Role role, bool preferred,
-                           const DesignNetwork& network, const RealParts& real, bool with_bands, bool smallest)
+                           DesignNetwork network, const RealParts& real, bool with_bands, bool smallest)
 {
-    add_impedance(response, name, role, preferred, network.circuit, smallest);
+    Evaluator evaluator(std::move(network));
+    add_impedance(response, name, role, preferred, evaluator, smallest);
     if (with_bands && real.tolerance)
-        response.tolerance =
-            tolerance_of(network, response.frequencies, *real.tolerance, Measure::impedance, {name}, Scale::ohms);
+        response.tolerance = tolerance_of(evaluator.network(), response.frequencies, *real.tolerance,
+                                          Measure::impedance, {name}, Scale::ohms);
 }
 
 // The driver and the driver with its network across it.
@@ -307,8 +266,8 @@ void add_compensated_driver(Response& response, const Design& design, const Desi
     auto network = [&](const DesignValues& values) {
         return design_network(design, values, Including::everything, files, real.coil_resistance);
     };
-    add_impedance(response, "driver", Role::driver, false,
-                  design_network(design, exact, Including::drivers_only, files).circuit);
+    Evaluator driver(design_network(design, exact, Including::drivers_only, files));
+    add_impedance(response, "driver", Role::driver, false, driver);
     add_network_impedance(response, "with network", Role::with_network, false, network(exact), real, !preferred, false);
     if (preferred)
         add_network_impedance(response, "with network" + suffix, Role::with_network, true, network(*preferred), real,
