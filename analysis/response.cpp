@@ -365,8 +365,9 @@ std::string edge_text(const Edges& edges, Pass pass, std::pair<double, double> r
 std::string widest_band_text(const ToleranceBands& tolerance, Scale scale)
 {
     const WidestBand& w = tolerance.widest;
-    std::string band = scale == Scale::decibels ? printed("\u00b1%.2f dB", (w.p95 - w.p5) / 2)
-                                                : printed("%.2f - %.2f ohms", w.p5, w.p95);
+    // A band of levels, of the voltage or of the sound, is as wide in dB either way.
+    std::string band =
+        scale == Scale::ohms ? printed("%.2f - %.2f ohms", w.p5, w.p95) : printed("\u00b1%.2f dB", (w.p95 - w.p5) / 2);
     return printed("%s: %s at %s with %g %% parts", w.name.c_str(), band.c_str(), hz_text(w.at_hz).c_str(),
                    tolerance.tolerance.percent);
 }

@@ -488,6 +488,24 @@ TEST(SummaryText, ReadsTheNumbersOff)
     EXPECT_NE(crossover.find("\nsum: "), std::string::npos);
 }
 
+// The widest band in the unit of its scale: a band of levels, of the voltage
+// or of the sound in dB SPL, as its width in dB; of an impedance, its ohms.
+TEST(SummaryText, NamesTheWidestBandInItsScalesUnit)
+{
+    struct Case {
+        Scale scale;
+        const char* line;
+    };
+    for (Case c : {Case{Scale::decibels, "sum: \u00b10.31 dB at 3.84 kHz with 5 % parts\n"},
+                   Case{Scale::sound_pressure, "sum: \u00b10.31 dB at 3.84 kHz with 5 % parts\n"},
+                   Case{Scale::ohms, "sum: 8.26 - 8.88 ohms at 3.84 kHz with 5 % parts\n"}}) {
+        Response response{"", c.scale, {}, {}, {}, {}, {}, std::nullopt, ""};
+        response.tolerance = ToleranceBands{{5, 1000, 1}, {}, {"sum", 8.26, 8.88, 3840}};
+        std::string text = summary_text(response);
+        EXPECT_EQ(text.substr(text.rfind('\n', text.size() - 2) + 1), c.line) << scale_unit(c.scale);
+    }
+}
+
 TEST(SummaryText, ZeroPrintsUnsigned)
 {
     Response response{"", Scale::decibels, {}, {}, {}, {}, {}, std::nullopt, ""};
