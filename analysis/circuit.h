@@ -17,6 +17,11 @@ using complex = std::complex<double>;
 // The level of a voltage in dB re 1 V, -400 dB at the least.
 double decibels(complex v);
 
+// a / b, bit for bit as the runtime library divides complex numbers, without
+// its call where the operands are of moderate size (the solver's every
+// pivot and admittance): what the network's values print must not move.
+complex quotient(complex a, complex b);
+
 enum class Part {
     resistor,
     inductor,

@@ -66,7 +66,7 @@ void Evaluator::solve()
     }
 }
 
-complex Evaluator::load() const { return 1.0 / solver_.source_current(scales_.data()); }
+complex Evaluator::load() const { return quotient(1.0, solver_.source_current(scales_.data())); }
 
 GridEvaluation Evaluator::evaluate_grid(const std::vector<double>& hz)
 {

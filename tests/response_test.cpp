@@ -7,6 +7,7 @@
 #include <limits>
 #include <map>
 #include <numbers>
+#include <random>
 #include <set>
 #include <stdexcept>
 
@@ -68,6 +69,35 @@ TEST(AnalysisFrequencies, TwentyFourthOctavesFromTwentyHertzAndTwentyKilohertzLa
 
 // A series capacitor into a resistor: |H| = 1 / sqrt(1 + (1 / (w R C))^2),
 // leading by atan(1 / (w R C)).
+// The solver's division against the runtime library's own, bit for bit (a
+// zero's sign included): operands of every size from 1e-300 to 1e300, zeros,
+// both signs, and the parts' admittances 1 / (0 + j omega L).
+TEST(NodalAnalysis, QuotientIsTheLibrarysComplexDivisionBitForBit)
+{
+    std::mt19937_64 random(20261225);
+    std::uniform_real_distribution<double> mantissa(1, 2), exponent(-300, 300);
+    std::uniform_int_distribution<int> kind(0, 9);
+    auto operand = [&] {
+        int k = kind(random);
+        if (k == 0)
+            return 0.0;
+        double size = k < 5 ? mantissa(random) * std::pow(10.0, exponent(random) / 10)  // moderate: 1e-30 to 1e30
+                            : mantissa(random) * std::pow(10.0, exponent(random));
+        return k % 2 ? -size : size;
+    };
+    auto same = [](double a, double b) {
+        return (std::isnan(a) && std::isnan(b)) || (a == b && std::signbit(a) == std::signbit(b));
+    };
+    for (int draw = 0; draw < 200000; ++draw) {
+        complex a(operand(), operand()), b(operand(), operand());
+        if (draw % 4 == 0)
+            a = 1.0, b = complex(0, std::abs(b.imag()) + 1e-3);
+        complex expected = a / b, got = quotient(a, b);
+        ASSERT_TRUE(same(got.real(), expected.real()) && same(got.imag(), expected.imag()))
+            << std::hexfloat << a << " / " << b << " = " << expected << ", not " << got;
+    }
+}
+
 TEST(NodalAnalysis, FirstOrderHighPassMatchesItsTransferFunction)
 {
     const double r = 8, c = 10e-6;
