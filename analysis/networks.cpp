@@ -60,16 +60,16 @@ std::vector<ModelElement> driver_model(const DriverPlace& driver, const DesignVa
     std::string plus = driver.plus, minus = driver.minus;
     switch (driver.model) {
     case DriverModel::nominal:
-        return {{std::string("R") + driver.role, Part::resistor, plus, minus, v[driver.impedance]}};
+        return {{std::string("R") + role_name(driver.role), Part::resistor, plus, minus, v[driver.impedance]}};
     case DriverModel::voice_coil: {
-        std::string coil = std::string(driver.role) + "_coil";
+        std::string coil = std::string(role_name(driver.role)) + "_coil";
         return {{"Re", Part::resistor, plus, coil, v["Re"]}, {"Le", Part::inductor, coil, minus, v["Le_H"]}};
     }
     case DriverModel::resonance: {
         double re = v["Re"], qes = v["Qes"], qms = v["Qms"], fs = v["Fs"];
         double cmes = qes / (2 * std::numbers::pi * fs * re);
         double lces = re / (2 * std::numbers::pi * fs * qes);
-        std::string motional = std::string(driver.role) + "_motional";
+        std::string motional = std::string(role_name(driver.role)) + "_motional";
         return {{"Re", Part::resistor, plus, motional, re},
                 {"Res", Part::resistor, motional, minus, re * qms / qes},
                 {"Lces", Part::inductor, motional, minus, lces},
@@ -80,8 +80,8 @@ std::vector<ModelElement> driver_model(const DriverPlace& driver, const DesignVa
     return {};
 }
 
-std::shared_ptr<const MeasuredCurve> file_of(const std::map<std::string, std::shared_ptr<const MeasuredCurve>>& files,
-                                             const char* role)
+std::shared_ptr<const MeasuredCurve> file_of(const std::map<DriverRole, std::shared_ptr<const MeasuredCurve>>& files,
+                                             DriverRole role)
 {
     auto found = files.find(role);
     return found == files.end() ? nullptr : found->second;

@@ -20,7 +20,7 @@ const char* pass_name(Pass pass);
 // A driver in the circuit: its voltage is V(plus) - V(minus), so a driver
 // wired in reversed polarity has its plus terminal on ground.
 struct DriverLoad {
-    std::string name;  // "tweeter", "midrange", "woofer", "driver"
+    DriverRole role;
     Pass pass;
     int plus;
     int minus;
@@ -29,8 +29,8 @@ struct DriverLoad {
 
 // The measurements given for a design's drivers, by role.
 struct DriverFiles {
-    std::map<std::string, std::shared_ptr<const MeasuredCurve>> impedance;  // .zma
-    std::map<std::string, std::shared_ptr<const MeasuredCurve>> sound;      // .frd
+    std::map<DriverRole, std::shared_ptr<const MeasuredCurve>> impedance;
+    std::map<DriverRole, std::shared_ptr<const MeasuredCurve>> sound;
 };
 
 struct DesignNetwork {

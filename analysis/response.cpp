@@ -12,11 +12,15 @@
 namespace tarrowby {
 
 namespace {
-Role driver_role(const std::string& name)
+Role curve_role(DriverRole role)
 {
-    if (name == "tweeter")
-        return Role::tweeter;
-    return name == "midrange" ? Role::midrange : Role::woofer;
+    switch (role) {
+    case DriverRole::tweeter: return Role::tweeter;
+    case DriverRole::midrange: return Role::midrange;
+    case DriverRole::woofer: return Role::woofer;
+    case DriverRole::driver: return Role::driver;
+    }
+    return Role::driver;
 }
 
 double degrees(complex v) { return std::arg(v) * 180 / std::numbers::pi; }
@@ -209,8 +213,8 @@ void add_crossover(Response& response, const Design& design, const DesignValues&
     std::vector<std::string> names;
     for (std::size_t d = 0; d < evaluator.drivers(); ++d) {
         const DriverLoad& driver = evaluator.network().drivers[d];
-        Curve curve =
-            curve_of(driver.name + suffix, driver_role(driver.name), preferred, grid.sounds[d], Scale::decibels);
+        Curve curve = curve_of(role_name(driver.role) + suffix, curve_role(driver.role), preferred, grid.sounds[d],
+                               Scale::decibels);
         double level =
             spl ? pass_band_level(hz, curve.magnitude, driver.pass, crossovers_at(design, values, driver.pass)) : 0;
         auto db_at = [&](double f) {
@@ -320,7 +324,7 @@ void describe_files(Response& response, const Design& design, const DesignValues
     for (const DriverPlace& driver : design.network->drivers) {
         auto impedance = files.impedance.find(driver.role);
         if (impedance != files.impedance.end() && driver.impedance) {
-            MeasuredImpedance measured{driver.role, values[driver.impedance], {}};
+            MeasuredImpedance measured{role_name(driver.role), values[driver.impedance], {}};
             for (double hz : crossovers_at(design, values, driver.pass))
                 measured.at_crossovers.emplace_back(hz, impedance->second->covers(hz)
                                                             ? std::optional(std::abs(impedance->second->at(hz)))
@@ -330,7 +334,7 @@ void describe_files(Response& response, const Design& design, const DesignValues
         for (const auto* kind : {&files.impedance, &files.sound}) {
             auto file = kind->find(driver.role);
             if (file != kind->end() && file->second->phase_derived())
-                response.derived_phases.push_back({driver.role, file->second->kind()});
+                response.derived_phases.push_back({role_name(driver.role), file->second->kind()});
         }
         if (driver.pass == Pass::full && files.sound.contains(driver.role))
             response.sound_across_compensation = true;

@@ -14,7 +14,7 @@ namespace tarrowby {
 
 struct DriverFile {
     MeasurementKind kind;
-    std::string role;  // "tweeter", "midrange", "woofer", "driver"
+    DriverRole role;
     std::string file;  // UTF-8
 };
 

@@ -106,8 +106,8 @@ TEST_P(AnalyticFiles, SumIsTheProductWorkedOutDirectly)
     const Design& design = *find_design('3');
     DesignValues values = compute_design(design, std::vector<float>{2500, 8, 8});
     DriverFiles files;
-    files.sound["tweeter"] = curve_of(response_file(high_pass, 1500, 92, with_phase), "t.frd");
-    files.sound["woofer"] = curve_of(response_file(low_pass, 4000, 89, with_phase), "w.frd");
+    files.sound[DriverRole::tweeter] = curve_of(response_file(high_pass, 1500, 92, with_phase), "t.frd");
+    files.sound[DriverRole::woofer] = curve_of(response_file(low_pass, 4000, 89, with_phase), "w.frd");
     Response response = design_response(design, values, std::nullopt, files);
     ASSERT_EQ(response.scale, Scale::sound_pressure);
     EXPECT_EQ(response.frequencies.size(), 241u);  // the files reach past both ends
@@ -141,7 +141,7 @@ TEST(ResponseFiles, AFlatFileOfZeroDecibelsChangesNothing)
     Response plain = design_response(design, values);
     for (const char* flat : {"20 0 0\n20000 0 0\n", "10 0\n1000 0\n40000 0\n"}) {
         DriverFiles files;
-        for (const char* role : {"tweeter", "midrange", "woofer"})
+        for (DriverRole role : {DriverRole::tweeter, DriverRole::midrange, DriverRole::woofer})
             files.sound[role] = curve_of(flat, "flat.frd");
         Response with_files = design_response(design, values, std::nullopt, files);
         ASSERT_EQ(with_files.curves.size(), plain.curves.size());
@@ -159,8 +159,8 @@ TEST(ResponseFiles, FrequenciesStayWhereEveryFileHasData)
     const Design& design = *find_design('3');
     DesignValues values = compute_design(design, std::vector<float>{2500, 8, 8});
     DriverFiles files;
-    files.sound["tweeter"] = curve_of("10 90\n15000 90\n", "t.frd");
-    files.impedance["woofer"] = std::make_shared<const MeasuredCurve>(
+    files.sound[DriverRole::tweeter] = curve_of("10 90\n15000 90\n", "t.frd");
+    files.impedance[DriverRole::woofer] = std::make_shared<const MeasuredCurve>(
         parse_measurement("40 8\n30000 8\n", "w.zma", MeasurementKind::impedance));
     Response response = design_response(design, values, std::nullopt, files);
     EXPECT_EQ(response.range_hz, (std::pair<double, double>{40, 15000}));
@@ -168,7 +168,7 @@ TEST(ResponseFiles, FrequenciesStayWhereEveryFileHasData)
     EXPECT_NEAR(response.frequencies.back(), 20 * std::exp2(229 / 24.0), 1e-9);  // 14.67 kHz
     EXPECT_EQ(response.frequencies.size(), 206u);
 
-    files.sound["tweeter"] = curve_of("10 90\n30 90\n", "t.frd");
+    files.sound[DriverRole::tweeter] = curve_of("10 90\n30 90\n", "t.frd");
     EXPECT_THROW(design_response(design, values, std::nullopt, files), MeasurementError);
 }
 }

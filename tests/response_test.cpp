@@ -610,7 +610,7 @@ TEST_P(DrawnPolarityTest, EachDriverIsWiredWithThePolarityItsSchematicDraws)
     ASSERT_EQ(signs.size(), network.drivers.size());
     for (const DriverLoad& driver : network.drivers) {
         bool reversed = driver.plus == ground;
-        EXPECT_EQ(signs[driver.name], reversed ? '-' : '+') << driver.name;
+        EXPECT_EQ(signs[role_name(driver.role)], reversed ? '-' : '+') << role_name(driver.role);
     }
 }
 

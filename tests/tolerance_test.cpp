@@ -207,7 +207,7 @@ TEST(ToleranceBands, WithResponseFilesAreOfTheDriversSound)
     DesignValues values = compute_design(design, std::vector<float>{350, 6, 8, 4});
     for (const char* file : {"20 90\n20000 90\n", "10 80 30\n1000 86 0\n40000 95 -60\n"}) {
         DriverFiles files;
-        for (const char* role : {"tweeter", "midrange", "woofer"})
+        for (DriverRole role : {DriverRole::tweeter, DriverRole::midrange, DriverRole::woofer})
             files.sound[role] =
                 std::make_shared<const MeasuredCurve>(parse_measurement(file, "driver.frd", MeasurementKind::response));
         for (double percent : {0.0, 5.0}) {
