@@ -18,16 +18,16 @@ void check_frequency(double hz)
 
 complex admittance(const Element& element, double hz)
 {
-    if (element.part == Part::measured)
+    if (element.kind == ElementKind::measured)
         return quotient(1.0, element.impedance->at(hz));
     if (!(element.value > 0 && std::isfinite(element.value)))
         throw std::domain_error("a part of the network has no positive finite value");
     double omega = 2 * std::numbers::pi * hz;
-    switch (element.part) {
-    case Part::resistor: return 1.0 / element.value;
-    case Part::inductor: return quotient(1.0, complex(0, omega * element.value));
-    case Part::capacitor: return complex(0, omega * element.value);
-    case Part::measured: break;
+    switch (element.kind) {
+    case ElementKind::resistor: return 1.0 / element.value;
+    case ElementKind::inductor: return quotient(1.0, complex(0, omega * element.value));
+    case ElementKind::capacitor: return complex(0, omega * element.value);
+    case ElementKind::measured: break;
     }
     return 0;
 }

@@ -22,7 +22,9 @@ double decibels(complex v);
 // pivot and admittance): what the network's values print must not move.
 complex quotient(complex a, complex b);
 
-enum class Part {
+// What an element of a circuit is: a part of a design, an element of a
+// driver's model or a measured driver.
+enum class ElementKind {
     resistor,
     inductor,
     capacitor,
@@ -30,11 +32,11 @@ enum class Part {
 };
 
 struct Element {
-    Part part;
+    ElementKind kind;
     int a;
     int b;
     double value;                                         // ohms, henries or farads
-    std::shared_ptr<const MeasuredCurve> impedance = {};  // of a measured part
+    std::shared_ptr<const MeasuredCurve> impedance = {};  // of a measured element
 };
 
 // Node 0 is ground (amplifier -), node 1 the source (amplifier +, 1 V).
@@ -46,10 +48,10 @@ struct Network {
     std::vector<Element> elements;
 
     int add_node() { return nodes++; }
-    void add(Part part, int a, int b, double value) { elements.push_back({part, a, b, value}); }
+    void add(ElementKind kind, int a, int b, double value) { elements.push_back({kind, a, b, value}); }
     void add_measured(int a, int b, std::shared_ptr<const MeasuredCurve> impedance)
     {
-        elements.push_back({Part::measured, a, b, 0, std::move(impedance)});
+        elements.push_back({ElementKind::measured, a, b, 0, std::move(impedance)});
     }
 };
 

@@ -27,7 +27,7 @@ void Evaluator::set_part_factors(std::span<const double> factors)
             throw std::domain_error("a part of the network has no positive finite value");
         std::size_t e = network_.part_elements[p];
         // A capacitor's admittance grows with its value, a coil's and a resistor's falls with it.
-        scales_[e] = network_.circuit.elements[e].part == Part::capacitor ? factors[p] : 1 / factors[p];
+        scales_[e] = network_.circuit.elements[e].kind == ElementKind::capacitor ? factors[p] : 1 / factors[p];
     }
 }
 
@@ -40,7 +40,7 @@ void Evaluator::set_part_values(std::span<const double> values)
             throw std::domain_error("a part of the network has no positive finite value");
         std::size_t e = network_.part_elements[p];
         double ratio = values[p] / built_values_[p];
-        scales_[e] = network_.circuit.elements[e].part == Part::capacitor ? ratio : 1 / ratio;
+        scales_[e] = network_.circuit.elements[e].kind == ElementKind::capacitor ? ratio : 1 / ratio;
     }
 }
 

@@ -47,7 +47,7 @@ struct DesignNetwork {
 // "Re", "Le", "Res", "Lces", "Cmes".
 struct ModelElement {
     std::string name;
-    Part part;
+    ElementKind kind;
     std::string a;
     std::string b;
     double value;  // ohms, henries or farads

@@ -25,11 +25,11 @@ Role curve_role(DriverRole role)
 
 double degrees(complex v) { return std::arg(v) * 180 / std::numbers::pi; }
 
-Curve curve_of(std::string name, Role role, bool preferred, const std::vector<complex>& values, Scale scale)
+Curve curve_of(std::string name, Role role, bool preferred, const std::vector<complex>& values, Measure measure)
 {
     Curve curve{std::move(name), role, preferred, {}, {}};
     for (complex v : values) {
-        curve.magnitude.push_back(scale == Scale::decibels ? decibels(v) : std::abs(v));
+        curve.magnitude.push_back(measure == Measure::impedance ? std::abs(v) : decibels(v));
         curve.phase_deg.push_back(degrees(v));
     }
     return curve;
@@ -141,7 +141,7 @@ std::vector<double> minus(const std::vector<double>& values, double level)
 void add_load(Response& response, std::string name, bool preferred, Evaluator& evaluator,
               const std::vector<complex>& load)
 {
-    Curve curve = curve_of(std::move(name), Role::with_network, preferred, load, Scale::ohms);
+    Curve curve = curve_of(std::move(name), Role::with_network, preferred, load, Measure::impedance);
     response.lowest_loads.push_back(impedance_extreme(curve, evaluator, response.frequencies, true));
     response.loads.push_back(std::move(curve));
 }
@@ -173,11 +173,11 @@ std::vector<CoilLoss> coil_losses(Evaluator& with, Evaluator& without, const std
     return losses;
 }
 
-WidestBand widest_band(const Band& band, const std::vector<double>& hz, Scale scale)
+WidestBand widest_band(const Band& band, const std::vector<double>& hz, Measure measure)
 {
     std::size_t widest = 0;
     auto width = [&](std::size_t i) {
-        return scale == Scale::decibels ? band.p95[i] - band.p5[i] : band.p95[i] / band.p5[i];
+        return measure == Measure::impedance ? band.p95[i] / band.p5[i] : band.p95[i] - band.p5[i];
     };
     for (std::size_t i = 1; i < hz.size(); ++i)
         if (width(i) > width(widest))
@@ -187,12 +187,12 @@ WidestBand widest_band(const Band& band, const std::vector<double>& hz, Scale sc
 
 // The bands of the network's curves, named after them; the widest is that of the last.
 ToleranceBands tolerance_of(const DesignNetwork& network, const std::vector<double>& hz, const Tolerance& tolerance,
-                            Measure measure, const std::vector<std::string>& names, Scale scale)
+                            Measure measure, const std::vector<std::string>& names)
 {
     ToleranceBands result{tolerance, tolerance_bands(network, hz, tolerance, measure), {}};
     for (std::size_t i = 0; i < names.size(); ++i)
         result.bands[i].name = names[i];
-    result.widest = widest_band(result.bands.back(), hz, scale);
+    result.widest = widest_band(result.bands.back(), hz, measure);
     return result;
 }
 
@@ -209,12 +209,12 @@ void add_crossover(Response& response, const Design& design, const DesignValues&
         losses = coil_losses(evaluator, without, hz);
     }
     bool preferred = !suffix.empty();
-    bool spl = response.scale == Scale::sound_pressure;
+    bool spl = response.measure == Measure::sound_pressure;
     std::vector<std::string> names;
     for (std::size_t d = 0; d < evaluator.drivers(); ++d) {
         const DriverLoad& driver = evaluator.network().drivers[d];
         Curve curve = curve_of(role_name(driver.role) + suffix, curve_role(driver.role), preferred, grid.sounds[d],
-                               Scale::decibels);
+                               response.measure);
         double level =
             spl ? pass_band_level(hz, curve.magnitude, driver.pass, crossovers_at(design, values, driver.pass)) : 0;
         auto db_at = [&](double f) {
@@ -231,22 +231,21 @@ void add_crossover(Response& response, const Design& design, const DesignValues&
         names.push_back(curve.name);
         response.curves.push_back(std::move(curve));
     }
-    Curve sum = curve_of("sum" + suffix, Role::sum, preferred, grid.sum, Scale::decibels);
+    Curve sum = curve_of("sum" + suffix, Role::sum, preferred, grid.sum, response.measure);
     double level = spl ? pass_band_level(hz, sum.magnitude, Pass::full, {}) : 0;
     response.sums.push_back(largest_deviation(sum, evaluator, hz, level));
     names.push_back(sum.name);
     response.curves.push_back(std::move(sum));
     add_load(response, "amplifier load" + suffix, preferred, evaluator, grid.load);
     if (with_bands && real.tolerance)
-        response.tolerance =
-            tolerance_of(evaluator.network(), hz, *real.tolerance, Measure::levels, names, Scale::decibels);
+        response.tolerance = tolerance_of(evaluator.network(), hz, *real.tolerance, response.measure, names);
 }
 
 void add_impedance(Response& response, std::string name, Role role, bool preferred, Evaluator& evaluator,
                    bool smallest = false)
 {
-    Curve curve =
-        curve_of(std::move(name), role, preferred, evaluator.evaluate_grid(response.frequencies).load, Scale::ohms);
+    Curve curve = curve_of(std::move(name), role, preferred, evaluator.evaluate_grid(response.frequencies).load,
+                           Measure::impedance);
     response.impedances.push_back(impedance_extreme(curve, evaluator, response.frequencies, smallest));
     response.curves.push_back(std::move(curve));
 }
@@ -258,8 +257,8 @@ void add_network_impedance(Response& response, const std::string& name, Role rol
     Evaluator evaluator(std::move(network));
     add_impedance(response, name, role, preferred, evaluator, smallest);
     if (with_bands && real.tolerance)
-        response.tolerance = tolerance_of(evaluator.network(), response.frequencies, *real.tolerance,
-                                          Measure::impedance, {name}, Scale::ohms);
+        response.tolerance =
+            tolerance_of(evaluator.network(), response.frequencies, *real.tolerance, Measure::impedance, {name});
 }
 
 // The driver and the driver with its network across it.
@@ -366,12 +365,12 @@ std::string edge_text(const Edges& edges, Pass pass, std::pair<double, double> r
     return lower + " - " + upper;
 }
 
-std::string widest_band_text(const ToleranceBands& tolerance, Scale scale)
+std::string widest_band_text(const ToleranceBands& tolerance, Measure measure)
 {
     const WidestBand& w = tolerance.widest;
     // A band of levels, of the voltage or of the sound, is as wide in dB either way.
-    std::string band =
-        scale == Scale::ohms ? printed("%.2f - %.2f ohms", w.p5, w.p95) : printed("\u00b1%.2f dB", (w.p95 - w.p5) / 2);
+    std::string band = measure == Measure::impedance ? printed("%.2f - %.2f ohms", w.p5, w.p95)
+                                                     : printed("\u00b1%.2f dB", (w.p95 - w.p5) / 2);
     return printed("%s: %s at %s with %g %% parts", w.name.c_str(), band.c_str(), hz_text(w.at_hz).c_str(),
                    tolerance.tolerance.percent);
 }
@@ -414,12 +413,12 @@ Edges level_edges(const std::vector<double>& hz, const std::vector<double>& db, 
 Response design_response(const Design& design, const DesignValues& values, std::optional<Series> series,
                          const DriverFiles& files, const RealParts& real)
 {
-    Scale scale = analyses_impedance(design) ? Scale::ohms
-                  : files.sound.empty()      ? Scale::decibels
-                                             : Scale::sound_pressure;
+    Measure measure = analyses_impedance(design) ? Measure::impedance
+                      : files.sound.empty()      ? Measure::voltage
+                                                 : Measure::sound_pressure;
     Response response;
     response.title = design.name;
-    response.scale = scale;
+    response.measure = measure;
     response.frequencies = response_frequencies();
     narrow_to_files(response, files);
     describe_files(response, design, values, files);
@@ -445,22 +444,22 @@ Response design_response(const Design& design, const DesignValues& values, std::
     return response;
 }
 
-const char* scale_unit(Scale scale)
+const char* measure_unit(Measure measure)
 {
-    switch (scale) {
-    case Scale::decibels: return "dB";
-    case Scale::sound_pressure: return "dB SPL";
-    case Scale::ohms: return "ohms";
+    switch (measure) {
+    case Measure::voltage: return "dB";
+    case Measure::sound_pressure: return "dB SPL";
+    case Measure::impedance: return "ohms";
     }
     return "";
 }
 
-const char* scale_key(Scale scale)
+const char* measure_key(Measure measure)
 {
-    switch (scale) {
-    case Scale::decibels: return "db";
-    case Scale::sound_pressure: return "db_spl";
-    case Scale::ohms: return "ohms";
+    switch (measure) {
+    case Measure::voltage: return "db";
+    case Measure::sound_pressure: return "db_spl";
+    case Measure::impedance: return "ohms";
     }
     return "";
 }
@@ -483,7 +482,7 @@ std::string summary_text(const Response& response)
     }
     for (const SumSummary& s : response.sums)
         text += s.name + ": " + signed_number(s.deviation_db, 2) + " dB at " + hz_text(s.at_hz) + "\n";
-    if (response.scale == Scale::sound_pressure) {
+    if (response.measure == Measure::sound_pressure) {
         text += "levels, the median over each pass band, from which the dB above are taken:\n";
         for (const SectionSummary& s : response.sections)
             text += printed("  %s %.2f dB%s\n", s.name.c_str(), s.level_db, s.measured_sound ? " SPL" : "");
@@ -514,14 +513,14 @@ std::string summary_text(const Response& response)
     }
     for (const DerivedPhase& d : response.derived_phases)
         text += printed("%s: its %s file has no phase; the minimum phase of its %s is used\n", d.role.c_str(),
-                        d.kind == MeasurementKind::response ? ".frd" : ".zma",
-                        d.kind == MeasurementKind::response ? "level" : "impedance");
+                        d.kind == Measure::sound_pressure ? ".frd" : ".zma",
+                        d.kind == Measure::sound_pressure ? "level" : "impedance");
     if (response.sound_across_compensation)
         text += "driver: the network across it leaves its voltage, and so its sound, as measured\n";
     if (notch)
         text += printed("notch tuned to %s\n", hz_text(*response.notch_tuning_hz).c_str());
     if (response.tolerance)
-        text += widest_band_text(*response.tolerance, response.scale) + "\n";
+        text += widest_band_text(*response.tolerance, response.measure) + "\n";
     if (!response.note.empty())
         text += response.note + "\n";
     return text;

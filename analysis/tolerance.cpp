@@ -79,7 +79,7 @@ std::vector<Band> tolerance_bands(const DesignNetwork& network, const std::vecto
                                   const Tolerance& tolerance, Measure measure)
 {
     std::vector<double> factors = part_factors(tolerance, network.part_elements.size());
-    std::size_t curves = measure == Measure::levels ? network.drivers.size() + 1 : 1;
+    std::size_t curves = measure == Measure::impedance ? 1 : network.drivers.size() + 1;
     std::vector<Band> bands(curves, Band{{}, std::vector<double>(hz.size()), std::vector<double>(hz.size())});
     unsigned threads = thread_count(tolerance, hz.size());
     std::vector<std::exception_ptr> failures(threads);

@@ -31,15 +31,11 @@ struct Band {
 // (so that every standard library draws the same numbers).
 std::vector<double> part_factors(const Tolerance& tolerance, std::size_t parts);
 
-// What a band is of.
-enum class Measure {
-    levels,     // the sound of each driver (Evaluator::sound) and then of their sum, in dB
-    impedance,  // the impedance at the network's input
-};
-
 // The bands of the network's curves with its parts (not its drivers, nor the
 // coils' resistances) varied, unnamed: one band per driver and one for the
-// sum, or one for the impedance. Every trial's factors are drawn first, in
+// sum (of their sound, Evaluator::sound, in dB: of the voltage where they
+// have no response file), or one for the impedance at the network's input
+// (Measure::impedance). Every trial's factors are drawn first, in
 // trial order; then the frequencies are shared among the threads, each with
 // an evaluator of its own that solves all the trials of one frequency before
 // the next. So the bands are the same whatever the number of threads.

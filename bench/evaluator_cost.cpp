@@ -76,7 +76,7 @@ std::string impedance_text(const Model& m)
     return text;
 }
 
-std::shared_ptr<const MeasuredCurve> curve(const std::string& text, MeasurementKind kind)
+std::shared_ptr<const MeasuredCurve> curve(const std::string& text, Measure kind)
 {
     return std::make_shared<const MeasuredCurve>(parse_measurement(text, "model", kind));
 }
@@ -87,10 +87,10 @@ void run()
     DesignValues values = compute_design(design, std::vector<float>{350, 6, 8, 4});
     Model tweeter{900, 0.7, 90, 5.6, 0.04e-3}, midrange{120, 0.5, 88, 6.4, 0.3e-3}, woofer{35, 0.4, 87, 3.4, 1.1e-3};
     DriverFiles files;
-    files.sound[DriverRole::tweeter] = curve(response_text(tweeter), MeasurementKind::response);
-    files.sound[DriverRole::midrange] = curve(response_text(midrange), MeasurementKind::response);
-    files.sound[DriverRole::woofer] = curve(response_text(woofer), MeasurementKind::response);
-    files.impedance[DriverRole::woofer] = curve(impedance_text(woofer), MeasurementKind::impedance);
+    files.sound[DriverRole::tweeter] = curve(response_text(tweeter), Measure::sound_pressure);
+    files.sound[DriverRole::midrange] = curve(response_text(midrange), Measure::sound_pressure);
+    files.sound[DriverRole::woofer] = curve(response_text(woofer), Measure::sound_pressure);
+    files.impedance[DriverRole::woofer] = curve(impedance_text(woofer), Measure::impedance);
 
     Evaluator evaluator(design_network(design, values, Including::everything, files));
     std::vector<double> grid = response_frequencies();

@@ -28,9 +28,9 @@ std::optional<DriverRole> role_of(const Design& design, const std::string& name)
 }
 }
 
-const char* option_of(MeasurementKind kind) { return kind == MeasurementKind::impedance ? "--zma" : "--frd"; }
+const char* option_of(Measure kind) { return kind == Measure::impedance ? "--zma" : "--frd"; }
 
-std::optional<std::string> add_driver_files(std::vector<DriverFile>& files, const Design& design, MeasurementKind kind,
+std::optional<std::string> add_driver_files(std::vector<DriverFile>& files, const Design& design, Measure kind,
                                             const std::vector<std::string>& values)
 {
     std::string option = option_of(kind);
@@ -56,7 +56,7 @@ DriverFiles read_driver_files(const std::vector<DriverFile>& files)
     DriverFiles read;
     for (const DriverFile& file : files) {
         auto curve = std::make_shared<const MeasuredCurve>(read_measurement(file.file, file.kind));
-        (file.kind == MeasurementKind::impedance ? read.impedance : read.sound)[file.role] = curve;
+        (file.kind == Measure::impedance ? read.impedance : read.sound)[file.role] = curve;
     }
     return read;
 }

@@ -318,7 +318,7 @@ CommandLine read_command_line(int argc, const char* const* argv)
     }
     CommandLine command_line = design_and_values(options, arguments);
     if (Options* chosen = std::get_if<Options>(&command_line)) {
-        for (auto [kind, values] : {std::pair{MeasurementKind::impedance, &zma}, {MeasurementKind::response, &frd}})
+        for (auto [kind, values] : {std::pair{Measure::impedance, &zma}, {Measure::sound_pressure, &frd}})
             if (auto error = add_driver_files(chosen->driver_files, *chosen->design, kind, *values))
                 return UsageError{*error};
         if (auto error = read_part_flags(part_flags, *chosen))

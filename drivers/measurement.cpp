@@ -45,7 +45,7 @@ std::optional<double> number_in(std::string_view field)
 
 class Reader {
 public:
-    Reader(const std::string& file, MeasurementKind kind) : measurement_{file, kind, {}, {}, {}} {}
+    Reader(const std::string& file, Measure kind) : measurement_{file, kind, {}, {}, {}} {}
 
     void read_line(std::string_view line, int number)
     {
@@ -101,7 +101,7 @@ private:
 
     const char* magnitude_name() const
     {
-        return measurement_.kind == MeasurementKind::response ? "a level" : "an impedance";
+        return measurement_.kind == Measure::sound_pressure ? "a level" : "an impedance";
     }
 
     void read_point(const std::vector<std::string_view>& fields)
@@ -120,7 +120,7 @@ private:
                          : "no phase, where the first line of data has one");
         if (hz <= 0)
             refuse(printed("the frequency must be above 0 Hz, got %g", hz));
-        if (measurement_.kind == MeasurementKind::impedance && magnitude <= 0)
+        if (measurement_.kind == Measure::impedance && magnitude <= 0)
             refuse(printed("the impedance must be above 0 ohms, got %g", magnitude));
         if (!measurement_.hz.empty() && hz <= measurement_.hz.back()) {
             if (hz == measurement_.hz.back())
@@ -135,7 +135,7 @@ private:
 };
 }
 
-Measurement parse_measurement(std::string_view text, const std::string& file, MeasurementKind kind)
+Measurement parse_measurement(std::string_view text, const std::string& file, Measure kind)
 {
     if (text.starts_with("\xEF\xBB\xBF"))
         text.remove_prefix(3);
@@ -152,7 +152,7 @@ Measurement parse_measurement(std::string_view text, const std::string& file, Me
     return reader.finish();
 }
 
-Measurement read_measurement(const std::string& file, MeasurementKind kind)
+Measurement read_measurement(const std::string& file, Measure kind)
 {
     // The name is UTF-8; as a path it opens the file of that name on every system.
     std::filesystem::path path(std::u8string(file.begin(), file.end()));

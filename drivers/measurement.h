@@ -15,16 +15,13 @@
 #include <string_view>
 #include <vector>
 
-namespace tarrowby {
+#include "types/measure.h"
 
-enum class MeasurementKind {
-    response,   // .frd: dB
-    impedance,  // .zma: ohms
-};
+namespace tarrowby {
 
 struct Measurement {
     std::string file;  // the name as given, for messages
-    MeasurementKind kind;
+    Measure kind;
     std::vector<double> hz;         // rising
     std::vector<double> magnitude;  // dB or ohms
     std::vector<double> phase_deg;  // as written, or empty when the file has no phase column
@@ -37,8 +34,8 @@ public:
 };
 
 // The points of a file's text; `file` names it in messages.
-Measurement parse_measurement(std::string_view text, const std::string& file, MeasurementKind kind);
+Measurement parse_measurement(std::string_view text, const std::string& file, Measure kind);
 // The file of this name (UTF-8, any character) read and parsed.
-Measurement read_measurement(const std::string& file, MeasurementKind kind);
+Measurement read_measurement(const std::string& file, Measure kind);
 
 }  // namespace tarrowby

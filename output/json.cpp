@@ -21,7 +21,7 @@ json edges_json(const Edges& edges, Pass pass)
 json summary_json(const Response& response)
 {
     json summary = json::object();
-    bool spl = response.scale == Scale::sound_pressure;
+    bool spl = response.measure == Measure::sound_pressure;
     for (const SectionSummary& s : response.sections) {
         summary[s.name] = {{"pass", pass_name(s.pass)},
                            {"minus_3db_hz", edges_json(s.minus_3db, s.pass)},
@@ -48,7 +48,7 @@ json summary_json(const Response& response)
         summary[m.role]["measured_ohms"] = at;
     }
     for (const DerivedPhase& d : response.derived_phases)
-        summary[d.role][d.kind == MeasurementKind::response ? "frd_phase" : "zma_phase"] = "minimum phase";
+        summary[d.role][d.kind == Measure::sound_pressure ? "frd_phase" : "zma_phase"] = "minimum phase";
     const char* extreme = response.notch_tuning_hz ? "min_ohms" : "peak_ohms";
     for (const ImpedanceSummary& s : response.impedances)
         summary[s.name] = {{extreme, s.ohms}, {"at_hz", s.at_hz}};
@@ -67,9 +67,9 @@ json curves_json(const std::vector<Curve>& list, const char* magnitude)
     return curves;
 }
 
-json tolerance_json(const ToleranceBands& tolerance, Scale scale)
+json tolerance_json(const ToleranceBands& tolerance, Measure measure)
 {
-    std::string p5 = std::string("p5_") + scale_key(scale), p95 = std::string("p95_") + scale_key(scale);
+    std::string p5 = std::string("p5_") + measure_key(measure), p95 = std::string("p95_") + measure_key(measure);
     json curves = json::array();
     for (const Band& band : tolerance.bands)
         curves.push_back({{"name", band.name}, {p5, band.p5}, {p95, band.p95}});
@@ -84,7 +84,7 @@ json tolerance_json(const ToleranceBands& tolerance, Scale scale)
 
 json response_json(const Response& response)
 {
-    const char* magnitude = scale_key(response.scale);
+    const char* magnitude = measure_key(response.measure);
     json out = {{"frequencies", response.frequencies},
                 {"range_hz", {response.range_hz.first, response.range_hz.second}},
                 {"curves", curves_json(response.curves, magnitude)}};
@@ -98,7 +98,7 @@ json response_json(const Response& response)
         out["coil_resistance"] = coils;
     }
     if (response.tolerance)
-        out["tolerance"] = tolerance_json(*response.tolerance, response.scale);
+        out["tolerance"] = tolerance_json(*response.tolerance, response.measure);
     return out;
 }
 

@@ -49,7 +49,7 @@ std::string response_file(Section section, double fc, double level, bool with_ph
 
 std::shared_ptr<const MeasuredCurve> curve_of(const std::string& text, const char* name)
 {
-    return std::make_shared<const MeasuredCurve>(parse_measurement(text, name, MeasurementKind::response));
+    return std::make_shared<const MeasuredCurve>(parse_measurement(text, name, Measure::sound_pressure));
 }
 
 const Curve& named(const Response& response, const std::string& name)
@@ -66,7 +66,7 @@ TEST(MinimumPhase, OfASecondOrderSectionIsItsAnalyticPhase)
 {
     for (Section section : {high_pass, low_pass}) {
         MeasuredCurve curve(
-            parse_measurement(response_file(section, 1000, 90, false), "s.frd", MeasurementKind::response));
+            parse_measurement(response_file(section, 1000, 90, false), "s.frd", Measure::sound_pressure));
         ASSERT_TRUE(curve.phase_derived());
         double worst = 0;
         for (double f = 20; f <= 20000; f *= std::exp2(1 / 24.0)) {
@@ -109,7 +109,7 @@ TEST_P(AnalyticFiles, SumIsTheProductWorkedOutDirectly)
     files.sound[DriverRole::tweeter] = curve_of(response_file(high_pass, 1500, 92, with_phase), "t.frd");
     files.sound[DriverRole::woofer] = curve_of(response_file(low_pass, 4000, 89, with_phase), "w.frd");
     Response response = design_response(design, values, std::nullopt, files);
-    ASSERT_EQ(response.scale, Scale::sound_pressure);
+    ASSERT_EQ(response.measure, Measure::sound_pressure);
     EXPECT_EQ(response.frequencies.size(), 241u);  // the files reach past both ends
     const Curve& sum = named(response, "sum");
     double worst = 0;
@@ -160,8 +160,8 @@ TEST(ResponseFiles, FrequenciesStayWhereEveryFileHasData)
     DesignValues values = compute_design(design, std::vector<float>{2500, 8, 8});
     DriverFiles files;
     files.sound[DriverRole::tweeter] = curve_of("10 90\n15000 90\n", "t.frd");
-    files.impedance[DriverRole::woofer] = std::make_shared<const MeasuredCurve>(
-        parse_measurement("40 8\n30000 8\n", "w.zma", MeasurementKind::impedance));
+    files.impedance[DriverRole::woofer] =
+        std::make_shared<const MeasuredCurve>(parse_measurement("40 8\n30000 8\n", "w.zma", Measure::impedance));
     Response response = design_response(design, values, std::nullopt, files);
     EXPECT_EQ(response.range_hz, (std::pair<double, double>{40, 15000}));
     EXPECT_DOUBLE_EQ(response.frequencies.front(), 40);

@@ -30,7 +30,7 @@ class FormatVariant : public ::testing::TestWithParam<Variant> {};
 
 TEST_P(FormatVariant, ReadsToTheSamePoints)
 {
-    Measurement m = parse_measurement(GetParam().text, "driver.frd", MeasurementKind::response);
+    Measurement m = parse_measurement(GetParam().text, "driver.frd", Measure::sound_pressure);
     EXPECT_EQ(m.hz, hz);
     EXPECT_EQ(m.magnitude, level);
     EXPECT_EQ(m.phase_deg, phase);
@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(Measurement, FormatVariant, ::testing::Values(
 
 TEST(Measurement, WithoutAPhaseColumnThePhaseIsEmpty)
 {
-    Measurement m = parse_measurement("f, ohms\n20 6.1\n1000 7.5\n", "w.zma", MeasurementKind::impedance);
+    Measurement m = parse_measurement("f, ohms\n20 6.1\n1000 7.5\n", "w.zma", Measure::impedance);
     EXPECT_EQ(m.hz, (std::vector<double>{20, 1000}));
     EXPECT_EQ(m.magnitude, (std::vector<double>{6.1, 7.5}));
     EXPECT_TRUE(m.phase_deg.empty());
@@ -65,7 +65,7 @@ TEST(Measurement, WithoutAPhaseColumnThePhaseIsEmpty)
 
 struct Refusal {
     const char* name;
-    MeasurementKind kind;
+    Measure kind;
     const char* text;
     const char* message;
 };
@@ -77,7 +77,7 @@ class RefusedFile : public ::testing::TestWithParam<Refusal> {};
 TEST_P(RefusedFile, NamesTheFileTheLineAndTheFault)
 {
     const Refusal& r = GetParam();
-    const char* file = r.kind == MeasurementKind::response ? "t.frd" : "t.zma";
+    const char* file = r.kind == Measure::sound_pressure ? "t.frd" : "t.zma";
     try {
         parse_measurement(r.text, file, r.kind);
         ADD_FAILURE() << "read without a refusal";
@@ -86,8 +86,8 @@ TEST_P(RefusedFile, NamesTheFileTheLineAndTheFault)
     }
 }
 
-constexpr MeasurementKind frd = MeasurementKind::response;
-constexpr MeasurementKind zma = MeasurementKind::impedance;
+constexpr Measure frd = Measure::sound_pressure;
+constexpr Measure zma = Measure::impedance;
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Measurement, RefusedFile, ::testing::Values(
@@ -142,7 +142,7 @@ TEST(Measurement, AMissingFileOrAFolderCannotBeRead)
 TEST(Measurement, ReadsFourFilesOfTwoThousandLines)
 {
     for (int file = 0; file < 4; ++file) {
-        MeasurementKind kind = file % 2 ? zma : frd;
+        Measure kind = file % 2 ? zma : frd;
         std::filesystem::path path = scratch("large" + std::to_string(file) + (file % 2 ? ".zma" : ".frd"));
         {
             std::ofstream out(path, std::ios::binary);

@@ -28,7 +28,7 @@ Response two_lines()
 {
     Response response;
     response.title = "two lines";
-    response.scale = Scale::decibels;
+    response.measure = Measure::voltage;
     response.frequencies = {20, 200, 2000, 20000};
     response.curves = {{"tweeter", Role::tweeter, false, {-30, -20, -10, 0}, {0, 0, 0, 0}},
                        {"woofer", Role::woofer, false, {0, 0, 0, 0}, {0, 0, 0, 0}}};

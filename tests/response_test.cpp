@@ -50,8 +50,8 @@ Network series_capacitor_into_resistor(double c, double r)
 {
     Network circuit;
     int driver = circuit.add_node();
-    circuit.add(Part::capacitor, source, driver, c);
-    circuit.add(Part::resistor, driver, ground, r);
+    circuit.add(ElementKind::capacitor, source, driver, c);
+    circuit.add(ElementKind::resistor, driver, ground, r);
     return circuit;
 }
 
@@ -138,10 +138,10 @@ TEST(NodalAnalysis, LadderOfSeveralNodesMatchesHandWork)
     // and the last node half of it.
     Network circuit;
     int middle = circuit.add_node(), last = circuit.add_node();
-    circuit.add(Part::resistor, source, middle, 4);
-    circuit.add(Part::resistor, middle, ground, 4);
-    circuit.add(Part::resistor, middle, last, 4);
-    circuit.add(Part::resistor, last, ground, 4);
+    circuit.add(ElementKind::resistor, source, middle, 4);
+    circuit.add(ElementKind::resistor, middle, ground, 4);
+    circuit.add(ElementKind::resistor, middle, last, 4);
+    circuit.add(ElementKind::resistor, last, ground, 4);
     std::vector<complex> v = node_voltages(circuit, 1000);
     EXPECT_NEAR(std::abs(v[2] - 0.4), 0, 1e-12);
     EXPECT_NEAR(std::abs(v[3] - 0.2), 0, 1e-12);
@@ -153,14 +153,14 @@ TEST(NodalAnalysis, UnsolvableNetworksAreRefused)
     Network floating;
     int lost = floating.add_node();
     floating.add_node();
-    floating.add(Part::resistor, source, lost, 8);
-    floating.add(Part::resistor, lost, ground, 8);
+    floating.add(ElementKind::resistor, source, lost, 8);
+    floating.add(ElementKind::resistor, lost, ground, 8);
     EXPECT_THROW(node_voltages(floating, 1000), std::domain_error);
 
     Network zero;
     int driver = zero.add_node();
-    zero.add(Part::capacitor, source, driver, 0);
-    zero.add(Part::resistor, driver, ground, 8);
+    zero.add(ElementKind::capacitor, source, driver, 0);
+    zero.add(ElementKind::resistor, driver, ground, 8);
     EXPECT_THROW(node_voltages(zero, 1000), std::domain_error);
 }
 
@@ -172,11 +172,11 @@ TEST(NodalAnalysis, APivotWithinRoundingOfItsRowIsSingular)
 {
     Network island;
     int held = island.add_node(), a = island.add_node(), b = island.add_node(), c = island.add_node();
-    island.add(Part::resistor, source, held, 8);
-    island.add(Part::resistor, held, ground, 8);
-    island.add(Part::resistor, a, b, 3.3);
-    island.add(Part::capacitor, b, c, 4.7e-6);
-    island.add(Part::inductor, c, a, 0.68e-3);
+    island.add(ElementKind::resistor, source, held, 8);
+    island.add(ElementKind::resistor, held, ground, 8);
+    island.add(ElementKind::resistor, a, b, 3.3);
+    island.add(ElementKind::capacitor, b, c, 4.7e-6);
+    island.add(ElementKind::inductor, c, a, 0.68e-3);
     for (double hz : {20.0, 1234.5, 20000.0}) {
         EXPECT_THROW(node_voltages(island, hz), std::domain_error) << hz;
         EXPECT_THROW(input_impedance(island, hz), std::domain_error) << hz;
@@ -184,9 +184,9 @@ TEST(NodalAnalysis, APivotWithinRoundingOfItsRowIsSingular)
 
     Network spread;
     int top = spread.add_node(), bottom = spread.add_node();
-    spread.add(Part::resistor, source, top, 1e-6);
-    spread.add(Part::resistor, top, bottom, 1e6);
-    spread.add(Part::resistor, bottom, ground, 1e6);
+    spread.add(ElementKind::resistor, source, top, 1e-6);
+    spread.add(ElementKind::resistor, top, bottom, 1e6);
+    spread.add(ElementKind::resistor, bottom, ground, 1e6);
     std::vector<complex> v = node_voltages(spread, 1000);
     EXPECT_NEAR(std::abs(v[3] - 1e6 / (2e6 + 1e-6)), 0, 1e-12);
     EXPECT_NEAR(std::abs(v[2] - 2e6 / (2e6 + 1e-6)), 0, 1e-12);
@@ -197,8 +197,8 @@ TEST(NodalAnalysis, FrequenciesOfZeroAndBelowAreRefused)
 {
     Network divider;
     int middle = divider.add_node();
-    divider.add(Part::capacitor, source, middle, 1e-6);
-    divider.add(Part::resistor, middle, ground, 8);
+    divider.add(ElementKind::capacitor, source, middle, 1e-6);
+    divider.add(ElementKind::resistor, middle, ground, 8);
     std::vector<complex> at_1khz = node_voltages(divider, 1000);
     std::vector<double> hz = response_frequencies();
     std::vector<double> db(hz.size(), 0.0);
@@ -518,27 +518,27 @@ TEST(SummaryText, ReadsTheNumbersOff)
     EXPECT_NE(crossover.find("\nsum: "), std::string::npos);
 }
 
-// The widest band in the unit of its scale: a band of levels, of the voltage
+// The widest band in the unit of its measure: a band of levels, of the voltage
 // or of the sound in dB SPL, as its width in dB; of an impedance, its ohms.
-TEST(SummaryText, NamesTheWidestBandInItsScalesUnit)
+TEST(SummaryText, NamesTheWidestBandInItsMeasuresUnit)
 {
     struct Case {
-        Scale scale;
+        Measure measure;
         const char* line;
     };
-    for (Case c : {Case{Scale::decibels, "sum: \u00b10.31 dB at 3.84 kHz with 5 % parts\n"},
-                   Case{Scale::sound_pressure, "sum: \u00b10.31 dB at 3.84 kHz with 5 % parts\n"},
-                   Case{Scale::ohms, "sum: 8.26 - 8.88 ohms at 3.84 kHz with 5 % parts\n"}}) {
-        Response response{"", c.scale, {}, {}, {}, {}, {}, std::nullopt, ""};
+    for (Case c : {Case{Measure::voltage, "sum: \u00b10.31 dB at 3.84 kHz with 5 % parts\n"},
+                   Case{Measure::sound_pressure, "sum: \u00b10.31 dB at 3.84 kHz with 5 % parts\n"},
+                   Case{Measure::impedance, "sum: 8.26 - 8.88 ohms at 3.84 kHz with 5 % parts\n"}}) {
+        Response response{"", c.measure, {}, {}, {}, {}, {}, std::nullopt, ""};
         response.tolerance = ToleranceBands{{5, 1000, 1}, {}, {"sum", 8.26, 8.88, 3840}};
         std::string text = summary_text(response);
-        EXPECT_EQ(text.substr(text.rfind('\n', text.size() - 2) + 1), c.line) << scale_unit(c.scale);
+        EXPECT_EQ(text.substr(text.rfind('\n', text.size() - 2) + 1), c.line) << measure_unit(c.measure);
     }
 }
 
 TEST(SummaryText, ZeroPrintsUnsigned)
 {
-    Response response{"", Scale::decibels, {}, {}, {}, {}, {}, std::nullopt, ""};
+    Response response{"", Measure::voltage, {}, {}, {}, {}, {}, std::nullopt, ""};
     response.sections.push_back({"midrange", Pass::band, {500, 5000}, {300, 8000}, -0.004, 1110});
     response.sums.push_back({"sum", -0.0, 2500});
     response.sums.push_back({"sum (E12)", 0.004, 2500});

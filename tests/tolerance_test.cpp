@@ -209,7 +209,7 @@ TEST(ToleranceBands, WithResponseFilesAreOfTheDriversSound)
         DriverFiles files;
         for (DriverRole role : {DriverRole::tweeter, DriverRole::midrange, DriverRole::woofer})
             files.sound[role] =
-                std::make_shared<const MeasuredCurve>(parse_measurement(file, "driver.frd", MeasurementKind::response));
+                std::make_shared<const MeasuredCurve>(parse_measurement(file, "driver.frd", Measure::sound_pressure));
         for (double percent : {0.0, 5.0}) {
             Response response = design_response(design, values, std::nullopt, files, {{}, Tolerance{percent, 50, 1}});
             ASSERT_TRUE(response.tolerance);
