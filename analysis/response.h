@@ -167,7 +167,4 @@ Response design_response(const Design& design, const DesignValues& values, std::
 Edges level_edges(const std::vector<double>& hz, const std::vector<double>& db, double level, Pass pass,
                   const std::function<double(double)>& db_at);
 
-// The summary printed under the picture.
-std::string summary_text(const Response& response);
-
 }  // namespace tarrowby

@@ -13,6 +13,7 @@
 #include "output/json.h"
 #include "output/plot.h"
 #include "output/spice.h"
+#include "output/summary.h"
 #include "output/svg.h"
 
 namespace tarrowby {

@@ -8,6 +8,7 @@
 #include "console/colours.h"
 #include "console/cp437.h"
 #include "output/plot.h"
+#include "output/summary.h"
 #include "types/printed.h"
 
 namespace tarrowby {

@@ -10,6 +10,7 @@
 #include "analysis/response.h"
 #include "design/design.h"
 #include "drivers/measured.h"
+#include "output/summary.h"
 #include "types/printed.h"
 
 namespace tarrowby {

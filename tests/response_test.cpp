@@ -15,6 +15,7 @@
 #include "analysis/networks.h"
 #include "analysis/response.h"
 #include "design/design.h"
+#include "output/summary.h"
 #include "tests/screen_fixture.h"
 #include "tests/worked_examples.h"
 #include "types/printed.h"

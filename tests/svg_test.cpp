@@ -12,6 +12,7 @@
 #include "analysis/response.h"
 #include "console/cp437.h"
 #include "design/design.h"
+#include "output/summary.h"
 #include "output/svg.h"
 #include "tests/run_binary.h"
 #include "tests/screen_fixture.h"
