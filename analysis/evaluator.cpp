@@ -1,5 +1,6 @@
 #include "analysis/evaluator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <utility>
@@ -18,13 +19,19 @@ Evaluator::Evaluator(DesignNetwork network)
         built_values_.push_back(network_.circuit.elements[e].value);
 }
 
+// Every one of them, before any is taken: a refused table leaves the values as they were.
+void Evaluator::check_part_values(std::span<const double> values) const
+{
+    if (values.size() != parts())
+        throw std::invalid_argument("other part values are one for each part of the network");
+    if (!std::all_of(values.begin(), values.end(), positive_finite))
+        throw std::domain_error("a part of the network has no positive finite value");
+}
+
 void Evaluator::set_part_factors(std::span<const double> factors)
 {
-    if (factors.size() != parts())
-        throw std::invalid_argument("other part values are one for each part of the network");
+    check_part_values(factors);
     for (std::size_t p = 0; p < factors.size(); ++p) {
-        if (!positive_finite(factors[p]))
-            throw std::domain_error("a part of the network has no positive finite value");
         std::size_t e = network_.part_elements[p];
         // A capacitor's admittance grows with its value, a coil's and a resistor's falls with it.
         scales_[e] = network_.circuit.elements[e].kind == ElementKind::capacitor ? factors[p] : 1 / factors[p];
@@ -33,11 +40,8 @@ void Evaluator::set_part_factors(std::span<const double> factors)
 
 void Evaluator::set_part_values(std::span<const double> values)
 {
-    if (values.size() != parts())
-        throw std::invalid_argument("other part values are one for each part of the network");
+    check_part_values(values);
     for (std::size_t p = 0; p < values.size(); ++p) {
-        if (!positive_finite(values[p]))
-            throw std::domain_error("a part of the network has no positive finite value");
         std::size_t e = network_.part_elements[p];
         double ratio = values[p] / built_values_[p];
         scales_[e] = network_.circuit.elements[e].kind == ElementKind::capacitor ? ratio : 1 / ratio;

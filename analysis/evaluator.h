@@ -13,9 +13,9 @@
 //     complex load = evaluator.load();       // ohms
 //
 // Other part values need no new evaluator: set_part_values (a table of the
-// parts' values) or set_part_factors (each part's value times a factor)
-// before solve(). Between two solves at one frequency only the matrix is
-// worked out again, not the elements' admittances nor the drivers' files.
+// parts' values, as part_values gives them for other DesignValues) or
+// set_part_factors (each part's value times a factor) before solve(). Between two solves at one frequency only the
+// matrix is worked out again, not the elements' admittances nor the drivers' files.
 #pragma once
 
 #include <span>
@@ -50,7 +50,7 @@ public:
     // one the network was built with, or each part's built value times its
     // factor, for the solutions that follow. Throws std::domain_error for a
     // value or factor that is not a positive finite number, std::invalid_argument
-    // for a count other than parts().
+    // for a count other than parts(); a table refused leaves the values as they were.
     void set_part_values(std::span<const double> values);
     void set_part_factors(std::span<const double> factors);
 
@@ -83,6 +83,8 @@ public:
     GridEvaluation evaluate_grid(const std::vector<double>& hz);
 
 private:
+    void check_part_values(std::span<const double> values) const;
+
     DesignNetwork network_;
     NodalSolver solver_;
     std::vector<double> built_values_;  // of each part

@@ -155,6 +155,14 @@ DesignNetwork design_network(const Design& design, const DesignValues& values, I
     return network;
 }
 
+std::vector<double> part_values(const Design& design, const DesignValues& values)
+{
+    std::vector<double> si;
+    for (const NetworkPart& part : design.network->parts)
+        si.push_back(si_value(values, part.name));
+    return si;
+}
+
 bool analyses_impedance(const Design& design)
 {
     for (const DriverPlace& driver : design.network->drivers)

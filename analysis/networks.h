@@ -97,6 +97,10 @@ DesignNetwork design_network(const Design& design, const DesignValues& values,
                              Including including = Including::everything, const DriverFiles& files = {},
                              const CoilResistance& resistance = {});
 
+// The value of each of the description's parts in farads, henries or ohms,
+// in its order: the table Evaluator::set_part_values takes.
+std::vector<double> part_values(const Design& design, const DesignValues& values);
+
 // Whether the design's analysis is of impedance: a network placed across a
 // driver over its whole range rather than a crossover dividing the range.
 bool analyses_impedance(const Design& design);

@@ -3,8 +3,9 @@
 // driver models (a response for each driver and the woofer's impedance).
 // Times, each the median of several runs in this process:
 //   - one solve of its network at one frequency, and the grid's 241 solves
-//     (the floor of a response: what its solves alone cost);
-//   - one whole response (design_response: curves, edges, peaks, the load);
+//     (the floor of a response per point: what its solves alone cost);
+//   - one whole response (design_response: curves, edges, peaks, the load),
+//     against that floor and against the floor of the 766 solves it makes;
 //   - 1,000 and 10,000 trials of 5 % parts on one thread and on every core.
 // Not part of the test suite: `cmake --build BUILD --target evaluator_benchmark`.
 #include <algorithm>
@@ -108,7 +109,10 @@ void run()
     std::printf("design 8 350 6 8 4 with four driver files, %zu grid points, %u cores\n\n", grid.size(), cores);
     std::printf("%-44s %10.4f ms\n", "one solve", solve_us / 1000);
     std::printf("%-44s %10.3f ms\n", "the grid's solves (floor)", grid_ms);
-    std::printf("%-44s %10.3f ms  %5.1f x the floor\n", "one response", response_ms, response_ms / grid_ms);
+    // A response solves the network 766 times: at the 241 points of the grid and 525 times in the searches for
+    // the edges, the peaks, the sum's deviation and the lowest load between grid points.
+    std::printf("%-44s %10.3f ms  %5.1f x the floor, %4.2f x that of 766 solves\n", "one response", response_ms,
+                response_ms / grid_ms, response_ms / (grid_ms * 766 / static_cast<double>(grid.size())));
     for (int trials : {1000, 10000}) {
         auto bands = [&](unsigned threads) {
             return median_ms(trials == 1000 ? 7 : 3, [&] {
