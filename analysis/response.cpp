@@ -22,13 +22,13 @@ Role curve_role(DriverRole role)
     return Role::driver;
 }
 
-double degrees(complex v) { return std::arg(v) * 180 / std::numbers::pi; }
+double degrees(complex v) { return portable_arg(v) * 180 / std::numbers::pi; }
 
 Curve curve_of(std::string name, Role role, bool preferred, const std::vector<complex>& values, Measure measure)
 {
     Curve curve{std::move(name), role, preferred, {}, {}};
     for (complex v : values) {
-        curve.magnitude.push_back(measure == Measure::impedance ? std::abs(v) : decibels(v));
+        curve.magnitude.push_back(measure == Measure::impedance ? portable_abs(v) : decibels(v));
         curve.phase_deg.push_back(degrees(v));
     }
     return curve;
@@ -84,7 +84,7 @@ double load_ohms(Evaluator& evaluator, double hz)
     complex load = evaluator.load();
     if (!std::isfinite(load.real()) || !std::isfinite(load.imag()))
         throw std::domain_error("the network's impedance is not finite for these values");
-    return std::abs(load);
+    return portable_abs(load);
 }
 
 ImpedanceSummary impedance_extreme(const Curve& curve, Evaluator& evaluator, const std::vector<double>& hz,
@@ -325,7 +325,7 @@ void describe_files(Response& response, const Design& design, const DesignValues
             MeasuredImpedance measured{role_name(driver.role), values[driver.impedance], {}};
             for (double hz : crossovers_at(design, values, driver.pass))
                 measured.at_crossovers.emplace_back(hz, impedance->second->covers(hz)
-                                                            ? std::optional(std::abs(impedance->second->at(hz)))
+                                                            ? std::optional(portable_abs(impedance->second->at(hz)))
                                                             : std::nullopt);
             response.measured_impedances.push_back(std::move(measured));
         }

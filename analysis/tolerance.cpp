@@ -54,7 +54,7 @@ void bands_over(const DesignNetwork& network, const std::vector<double>& hz, con
             evaluator.set_part_factors(std::span(factors).subspan(trial * parts, parts));
             evaluator.solve();
             if (measure == Measure::impedance) {
-                samples[0][trial] = std::abs(evaluator.load());
+                samples[0][trial] = portable_abs(evaluator.load());
                 continue;
             }
             for (std::size_t d = 0; d < drivers; ++d)

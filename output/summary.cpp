@@ -34,10 +34,10 @@ std::string widest_band_text(const ToleranceBands& tolerance, Measure measure)
 {
     const WidestBand& w = tolerance.widest;
     // A band of levels, of the voltage or of the sound, is as wide in dB either way.
-    std::string band = measure == Measure::impedance ? printed("%.2f - %.2f ohms", w.p5, w.p95)
+    std::string band = measure == Measure::impedance ? ohms_number(w.p5, 2) + " - " + ohms_number(w.p95, 2) + " ohms"
                                                      : printed("\u00b1%.2f dB", (w.p95 - w.p5) / 2);
-    return printed("%s: %s at %s with %g %% parts", w.name.c_str(), band.c_str(), hz_text(w.at_hz).c_str(),
-                   tolerance.tolerance.percent);
+    return printed("%s: %s at %s with %s %% parts", w.name.c_str(), band.c_str(), hz_text(w.at_hz).c_str(),
+                   shortest_number(tolerance.tolerance.percent).c_str());
 }
 }
 
@@ -72,19 +72,20 @@ std::string summary_text(const Response& response)
                     " from coil resistance\n";
     bool notch = response.notch_tuning_hz.has_value();
     for (const ImpedanceSummary& s : response.impedances)
-        text += printed("%s: %s %.2f ohms at %s\n", s.name.c_str(), notch ? "lowest" : "peak", s.ohms,
-                        hz_text(s.at_hz).c_str());
+        text += printed("%s: %s %s ohms at %s\n", s.name.c_str(), notch ? "lowest" : "peak",
+                        ohms_number(s.ohms, 2).c_str(), hz_text(s.at_hz).c_str());
     for (const ImpedanceSummary& s : response.lowest_loads)
-        text += printed("%s: lowest %.2f ohms at %s\n", s.name.c_str(), s.ohms, hz_text(s.at_hz).c_str());
+        text += printed("%s: lowest %s ohms at %s\n", s.name.c_str(), ohms_number(s.ohms, 2).c_str(),
+                        hz_text(s.at_hz).c_str());
     for (const MeasuredImpedance& m : response.measured_impedances) {
         text += printed("%s: %.1f ohms typed", m.role.c_str(), m.typed_ohms);
-        const char* measured = ", %.1f ohms measured at %s";
+        const char* measured = ", %s ohms measured at %s";
         for (const auto& [hz, ohms] : m.at_crossovers) {
             if (ohms)
-                text += printed(measured, *ohms, hz_text(hz).c_str());
+                text += printed(measured, ohms_number(*ohms, 1).c_str(), hz_text(hz).c_str());
             else
                 text += printed(", not measured at %s", hz_text(hz).c_str());
-            measured = ", %.1f ohms at %s";
+            measured = ", %s ohms at %s";
         }
         text += "\n";
     }
