@@ -8,14 +8,21 @@
 // allocating:
 //
 //     Evaluator evaluator(design_network(design, values, Including::everything, files));
-//     evaluator.at(1000);                    // set_frequency(1000), then solve()
-//     complex woofer = evaluator.sound(0);   // the first driver's, as a gain re the amplifier's 1 V
-//     complex load = evaluator.load();       // ohms
+//     evaluator.at(1000);                   // set_frequency(1000), then solve()
+//     complex first = evaluator.sound(0);   // of network().drivers[0], a gain re the amplifier's 1 V
+//     complex load = evaluator.load();      // ohms
 //
 // Other part values need no new evaluator: set_part_values (a table of the
 // parts' values, as part_values gives them for other DesignValues) or
-// set_part_factors (each part's value times a factor) before solve(). Between two solves at one frequency only the
-// matrix is worked out again, not the elements' admittances nor the drivers' files.
+// set_part_factors (each part's value times a factor) before solve().
+// Between two solves at one frequency only the matrix is worked out again,
+// not the elements' admittances nor the drivers' files.
+//
+// An evaluator keeps the state of its last solution: one a thread, each
+// built from its own copy of the network (DesignNetwork copies cheaply; the
+// files it points to are only read). Whatever else a driver's sound comes to
+// depend on (a delay, a reversed polarity) belongs beside its file's gain,
+// worked out per frequency in set_frequency and applied in solve.
 #pragma once
 
 #include <span>
