@@ -1,5 +1,6 @@
 #include "output/summary.h"
 
+#include "drivers/formats.h"
 #include "types/printed.h"
 
 namespace tarrowby {
@@ -90,9 +91,8 @@ std::string summary_text(const Response& response)
         text += "\n";
     }
     for (const DerivedPhase& d : response.derived_phases)
-        text += printed("%s: its %s file has no phase; the minimum phase of its %s is used\n", d.role.c_str(),
-                        d.kind == Measure::sound_pressure ? ".frd" : ".zma",
-                        d.kind == Measure::sound_pressure ? "level" : "impedance");
+        text += printed("%s: its .%s file has no phase; the minimum phase of its %s is used\n", d.role.c_str(),
+                        format_of(d.kind).name, quantity_of(d.kind).magnitude);
     if (response.sound_across_compensation)
         text += "driver: the network across it leaves its voltage, and so its sound, as measured\n";
     if (notch)
