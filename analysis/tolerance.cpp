@@ -5,6 +5,7 @@
 #include <exception>
 #include <random>
 #include <span>
+#include <system_error>
 #include <thread>
 
 #include "analysis/evaluator.h"
@@ -84,16 +85,24 @@ std::vector<Band> tolerance_bands(const DesignNetwork& network, const std::vecto
     unsigned threads = thread_count(tolerance, hz.size());
     std::vector<std::exception_ptr> failures(threads);
     std::vector<std::thread> workers;
-    for (unsigned t = 0; t < threads; ++t) {
-        Share share{hz.size() * t / threads, hz.size() * (t + 1) / threads};
-        workers.emplace_back([&, share, t] {
-            try {
-                bands_over(network, hz, tolerance, measure, factors, share, bands);
-            } catch (...) {
-                failures[t] = std::current_exception();
-            }
-        });
+    auto work = [&](unsigned t) {
+        try {
+            bands_over(network, hz, tolerance, measure, factors,
+                       Share{hz.size() * t / threads, hz.size() * (t + 1) / threads}, bands);
+        } catch (...) {
+            failures[t] = std::current_exception();
+        }
+    };
+    // The first share on this thread; each other on one of its own, or here too where no thread can be started
+    // (a build without threads, as the web page's).
+    for (unsigned t = 1; t < threads; ++t) {
+        try {
+            workers.emplace_back(work, t);
+        } catch (const std::system_error&) {
+            work(t);
+        }
     }
+    work(0);
     for (std::thread& worker : workers)
         worker.join();
     // The first share's failure, as one thread would have met it first.
