@@ -26,6 +26,33 @@ double ulps_apart(double value, long double reference)
     return static_cast<double>(std::fabs(static_cast<long double>(value) - reference) / ulp);
 }
 
+// sin and cos in long double, the argument reduced here in long double by parts of pi / 2 whose products
+// with a whole number below 2^21 are exact: mingw-w64's sinl and cosl (the x87's fsin) reduce by a pi
+// of 66 bits and miss near multiples of pi / 2 by far more than the functions under test.
+long double reduced(long double x, int& quadrant)
+{
+    const long double part1 = static_cast<long double>(1.5707963267341256),
+                      part2 = static_cast<long double>(6.077100506303966e-11),
+                      part3 = 2.02226624879595073239968462009e-21L;
+    long double k = std::nearbyint(x / (part1 + part2));
+    quadrant = static_cast<int>(std::fmod(k, 4.0L) + 4) % 4;
+    return ((x - k * part1) - k * part2) - k * part3;
+}
+
+long double reference_sin(long double x)
+{
+    int quadrant = 0;
+    long double r = reduced(x, quadrant);
+    return quadrant == 0 ? std::sin(r) : quadrant == 1 ? std::cos(r) : quadrant == 2 ? -std::sin(r) : -std::cos(r);
+}
+
+long double reference_cos(long double x)
+{
+    int quadrant = 0;
+    long double r = reduced(x, quadrant);
+    return quadrant == 0 ? std::cos(r) : quadrant == 1 ? -std::sin(r) : quadrant == 2 ? -std::cos(r) : std::sin(r);
+}
+
 struct Function {
     std::string name;
     std::function<double(double)> portable;
@@ -45,10 +72,10 @@ const std::vector<Function>& functions()
         {"exp small", portable_exp, [](long double x) { return std::exp(x); }, 1e-300, 1, true},
         {"expm1", portable_expm1, [](long double x) { return std::expm1(x); }, -40, 709, false},
         {"expm1 small", portable_expm1, [](long double x) { return std::expm1(x); }, 1e-300, 0.7, true},
-        {"sin", portable_sin, [](long double x) { return std::sin(x); }, -1.6e6, 1.6e6, false},
-        {"sin small", portable_sin, [](long double x) { return std::sin(x); }, 1e-300, 1, true},
-        {"cos", portable_cos, [](long double x) { return std::cos(x); }, -1.6e6, 1.6e6, false},
-        {"cos small", portable_cos, [](long double x) { return std::cos(x); }, 1e-300, 1, true},
+        {"sin", portable_sin, reference_sin, -1.6e6, 1.6e6, false},
+        {"sin small", portable_sin, reference_sin, 1e-300, 1, true},
+        {"cos", portable_cos, reference_cos, -1.6e6, 1.6e6, false},
+        {"cos small", portable_cos, reference_cos, 1e-300, 1, true},
     };
     return table;
 }
@@ -75,13 +102,13 @@ TEST(PortableMaths, ReadsNearMultiplesOfHalfPiAndAtTheTwiddlesAngles)
     // Where sine or cosine is near zero its relative error shows the reduction's.
     for (int k = -4000; k <= 4000; ++k) {
         double x = k * 1.5707963267948966;
-        EXPECT_LE(ulps_apart(portable_sin(x), std::sin(x)), 4) << x;
-        EXPECT_LE(ulps_apart(portable_cos(x), std::cos(x)), 4) << x;
+        EXPECT_LE(ulps_apart(portable_sin(x), reference_sin(x)), 4) << x;
+        EXPECT_LE(ulps_apart(portable_cos(x), reference_cos(x)), 4) << x;
     }
     for (int k = 0; k < 4096; ++k) {
         double x = 2 * 3.141592653589793 * k / 8192;
-        EXPECT_LE(ulps_apart(portable_sin(x), std::sin(x)), 2) << x;
-        EXPECT_LE(ulps_apart(portable_cos(x), std::cos(x)), 2) << x;
+        EXPECT_LE(ulps_apart(portable_sin(x), reference_sin(x)), 2) << x;
+        EXPECT_LE(ulps_apart(portable_cos(x), reference_cos(x)), 2) << x;
     }
 }
 
