@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/screen_fixture.h"
 #include "tests/terminal_session.h"
@@ -198,13 +199,14 @@ TEST(Wine, PrintsTheSameResponseAsLinuxToTheLastDigit)
 {
     const std::string driver_files = "--frd tweeter=tweeter.frd --zma tweeter=tweeter.zma --frd woofer=woofer.frd "
                                      "--zma woofer=woofer.zma ";
-    for (const std::string arguments :
-         {"--response --json --tolerance=5 8 350 6 8 4",
-          "--response --json --tolerance=10 --trials=3000 --seed=7 3 2500 6 8",
-          "--response --csv --tolerance=5 --parts=E12 --dcr-per-mh=0.4 4 350 6 8 4",
-          "--response --json --tolerance=2 R 6.3 .45 3.1 35",
-          "--response --json --parts=E12 --dcr-per-mh=0.3 --tolerance=5 --trials=100 " + driver_files + "8 500 8 8 8",
-          "--response " + driver_files + "3 2500 6 8"}) {
+    for (const std::string& arguments :
+         std::vector<std::string>{"--response --json --tolerance=5 8 350 6 8 4",
+                                  "--response --json --tolerance=10 --trials=3000 --seed=7 3 2500 6 8",
+                                  "--response --csv --tolerance=5 --parts=E12 --dcr-per-mh=0.4 4 350 6 8 4",
+                                  "--response --json --tolerance=2 R 6.3 .45 3.1 35",
+                                  "--response --json --parts=E12 --dcr-per-mh=0.3 --tolerance=5 --trials=100 " +
+                                      driver_files + "8 500 8 8 8",
+                                  "--response " + driver_files + "3 2500 6 8"}) {
         std::string in_examples = "cd '" TARROWBY_EXAMPLES "' && ";
         Output on_windows = run_into_pipe(in_examples + TARROWBY_BINARY " " + arguments + " </dev/null 2>&1");
         Output on_linux = run_into_pipe(in_examples + TARROWBY_LINUX_BINARY " " + arguments + " </dev/null");
