@@ -39,20 +39,20 @@ Curve curve_of(std::string name, Role role, bool preferred, const std::vector<co
 // peak there.
 double refined_peak(const std::function<double(double)>& score, const std::vector<double>& hz, std::size_t i)
 {
-    double a = std::log(hz[i == 0 ? 0 : i - 1]), b = std::log(hz[std::min(i + 1, hz.size() - 1)]);
+    double a = portable_log(hz[i == 0 ? 0 : i - 1]), b = portable_log(hz[std::min(i + 1, hz.size() - 1)]);
     const double golden = (std::sqrt(5.0) - 1) / 2;
     double c = b - golden * (b - a), d = a + golden * (b - a);
-    double score_c = score(std::exp(c)), score_d = score(std::exp(d));
+    double score_c = score(portable_exp(c)), score_d = score(portable_exp(d));
     for (int step = 0; step < 60; ++step) {
         if (score_c >= score_d) {
             b = d, d = c, score_d = score_c;
-            c = b - golden * (b - a), score_c = score(std::exp(c));
+            c = b - golden * (b - a), score_c = score(portable_exp(c));
         } else {
             a = c, c = d, score_c = score_d;
-            d = a + golden * (b - a), score_d = score(std::exp(d));
+            d = a + golden * (b - a), score_d = score(portable_exp(d));
         }
     }
-    double best = std::exp((a + b) / 2);
+    double best = portable_exp((a + b) / 2);
     // The grid point itself wins where the search found nothing better (a peak at the end of the range).
     return score(best) > score(hz[i]) ? best : hz[i];
 }
@@ -352,12 +352,12 @@ Edges level_edges(const std::vector<double>& hz, const std::vector<double>& db, 
         return {std::nullopt, std::nullopt, false};
     // Between grid point above, inside the level, and grid point below, outside it.
     auto crossing = [&](std::size_t above, std::size_t below) {
-        double inside = std::log(hz[above]), outside = std::log(hz[below]);
+        double inside = portable_log(hz[above]), outside = portable_log(hz[below]);
         while (std::abs(inside - outside) > 1e-9) {
             double middle = (inside + outside) / 2;
-            (db_at(std::exp(middle)) > level ? inside : outside) = middle;
+            (db_at(portable_exp(middle)) > level ? inside : outside) = middle;
         }
-        return std::exp((inside + outside) / 2);
+        return portable_exp((inside + outside) / 2);
     };
     Edges edges;
     if (pass != Pass::low)
