@@ -201,7 +201,7 @@ Element element_of(const Reader& reader, const Line& line)
     PartKind kind = *part_kind(name);
     std::optional<double> value = spice_value(words[3], kind);
     if (!value)
-        reader.refuse(line.number, name + ": \"" + words[3] + "\" is not a value (a number, a scale such as k or u)");
+        reader.refuse(line.number, name + ": the value \"" + words[3] + "\" is not a SPICE number");
     if (!(*value > 0))
         reader.refuse(line.number, name + ": the value " + words[3] + " is not above 0");
     if (!std::isfinite(static_cast<float>(*value)))

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <optional>
 
+#include "cli/builder_flags.h"
 #include "cli/outputs.h"
 #include "cli/part_options.h"
 #include "version/version.h"
@@ -276,6 +277,8 @@ CommandLine read_command_line(int argc, const char* const* argv)
         ->allow_extra_args(false);
     PartFlags part_flags;
     add_part_flags(app, part_flags);
+    BuilderFlags builder_flags;
+    add_builder_flags(app, builder_flags);
     std::vector<std::string> arguments;
     app.add_option("DESIGN VALUE", arguments, "a menu key (1 to 8, I, R, N, either case), its values")->type_name("");
 
@@ -314,14 +317,24 @@ CommandLine read_command_line(int argc, const char* const* argv)
             return UsageError{"--list takes no design or values, got \"" + arguments[0] + "\""};
         if (auto error = read_part_flags(part_flags, options))
             return *error;
+        if (builder_flags.changes_anything() || !builder_flags.netlist.empty())
+            return UsageError{"--list takes no changes to a network"};
         return options;
     }
-    CommandLine command_line = design_and_values(options, arguments);
+    if (!builder_flags.netlist.empty()) {
+        if (!arguments.empty())
+            return UsageError{"--netlist takes the place of DESIGN VALUE..., got \"" + arguments[0] + "\""};
+        if (auto error = read_netlist_flag(builder_flags, options))
+            return *error;
+    }
+    CommandLine command_line = options.netlist ? CommandLine(options) : design_and_values(options, arguments);
     if (Options* chosen = std::get_if<Options>(&command_line)) {
         for (auto [kind, values] : {std::pair{MeasurementKind::impedance, &zma}, {MeasurementKind::response, &frd}})
             if (auto error = add_driver_files(chosen->driver_files, *chosen->design, kind, *values))
                 return UsageError{*error};
         if (auto error = read_part_flags(part_flags, *chosen))
+            return *error;
+        if (auto error = read_builder_flags(builder_flags, *chosen))
             return *error;
     }
     return command_line;

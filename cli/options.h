@@ -4,16 +4,19 @@
 // outputs.cpp.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "analysis/netlist.h"
 #include "analysis/networks.h"
 #include "analysis/parts.h"
 #include "analysis/tolerance.h"
 #include "cli/driver_files.h"
 #include "design/design.h"
+#include "types/builder_changes.h"
 
 namespace tarrowby {
 
@@ -21,16 +24,31 @@ enum class Subject { schematic, response, list };
 enum class Format { text, json, svg, csv, spice };
 enum class Colouring { automatic, always, never };
 
+// A netlist read for the command line, and the design that stands for it: no
+// menu key, its title for a name, no entries, nothing to compute, no
+// schematic of its own.
+struct NetlistDesign {
+    NetlistDesign(Netlist read, std::string file);
+    NetlistDesign(const NetlistDesign&) = delete;
+    NetlistDesign& operator=(const NetlistDesign&) = delete;
+
+    std::string file;  // as given, "-" for standard input
+    Netlist netlist;
+    Design design;
+};
+
 struct Options {
     Subject subject = Subject::schematic;
     Format format = Format::text;
     Colouring colouring = Colouring::automatic;
-    const Design* design = nullptr;        // for every subject but the list
-    std::vector<float> entries;            // one per entry of the design, as its entry field reads them
-    std::optional<Series> parts;           // the preferred values of this series beside the exact ones
-    std::vector<DriverFile> driver_files;  // measured drivers for the response
-    CoilResistance coil_resistance;        // in series with the coils
-    std::optional<Tolerance> tolerance;    // for bands of the response
+    const Design* design = nullptr;                // for every subject but the list
+    std::vector<float> entries;                    // one per entry of the design, as its entry field reads them
+    std::optional<Series> parts;                   // the preferred values of this series beside the exact ones
+    std::vector<DriverFile> driver_files;          // measured drivers for the response
+    CoilResistance coil_resistance;                // in series with the coils
+    std::optional<Tolerance> tolerance;            // for bands of the response
+    BuilderChanges changes;                        // parts set, pads, drivers inverted or delayed
+    std::shared_ptr<const NetlistDesign> netlist;  // with --netlist: `design` is its design
 };
 
 // Help or version: printed to standard output, exit status 0.

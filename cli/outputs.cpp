@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "analysis/response.h"
+#include "cli/builder_flags.h"
 #include "console/console.h"
 #include "console/cp437.h"
 #include "console/sgr.h"
@@ -14,6 +15,7 @@
 #include "output/plot.h"
 #include "output/spice.h"
 #include "output/svg.h"
+#include "types/printed.h"
 
 namespace tarrowby {
 
@@ -66,9 +68,12 @@ nlohmann::ordered_json quantity_list(const std::vector<Quantity>& quantities)
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     // The double of the stored float: exactly the number the schematic prints
     // from, so that its conversion gives the schematic's digits, ties included.
-    for (const Quantity& quantity : quantities)
+    for (const Quantity& quantity : quantities) {
         list.push_back(
             {{"name", quantity.name}, {"value", static_cast<double>(quantity.value)}, {"unit", quantity.unit}});
+        if (quantity.as_set)
+            list.back()["set"] = true;
+    }
     return list;
 }
 
@@ -143,45 +148,120 @@ std::string response_json_text(const Design& design, const DesignValues& values,
 }
 
 namespace {
-DesignValues computed(const Options& options) { return compute_design(*options.design, options.entries); }
+// What the builder changed beyond the values, as lines under a schematic or
+// a summary: each pad's resistors, each driver inverted or delayed.
+std::string changes_text(const BuilderChanges& changes, const DesignValues& values)
+{
+    std::string text;
+    for (const Pad& pad : changes.pads)
+        text += printed(" L-pad of %s dB before the %s: %s %s ohms in series, %s %s ohms across\n",
+                        printed("%g", static_cast<double>(pad.db)).c_str(), pad.role.c_str(),
+                        series_resistor(pad.role).c_str(),
+                        printed("%.2f", static_cast<double>(values[series_resistor(pad.role)])).c_str(),
+                        shunt_resistor(pad.role).c_str(),
+                        printed("%.2f", static_cast<double>(values[shunt_resistor(pad.role)])).c_str());
+    for (const std::string& role : changes.inverted)
+        text += " The " + role + " is wired in inverted polarity\n";
+    for (const Delay& delay : changes.delays)
+        text += printed(" The %s's sound is delayed by %.1f us (%.1f mm at 343 m/s)\n", delay.role.c_str(),
+                        delay.seconds * 1e6, delay.seconds * speed_of_sound * 1e3);
+    return text;
+}
+
+// The identity of what is printed: the design, or the netlist in its place.
+nlohmann::ordered_json source_json(const Options& options)
+{
+    if (options.netlist)
+        return {{"file", options.netlist->file}, {"title", options.netlist->netlist.title}};
+    return {{"key", std::string(1, shown_key(*options.design))}, {"name", options.design->name}};
+}
+
+nlohmann::ordered_json changes_json(const BuilderChanges& changes)
+{
+    nlohmann::ordered_json json = nlohmann::ordered_json::object();
+    if (!changes.pads.empty()) {
+        json["pads"] = nlohmann::ordered_json::array();
+        for (const Pad& pad : changes.pads)
+            json["pads"].push_back({{"role", pad.role},
+                                    {"db", static_cast<double>(pad.db)},
+                                    {"series_ohms", static_cast<double>(pad.series_ohms)},
+                                    {"shunt_ohms", static_cast<double>(pad.shunt_ohms)}});
+    }
+    if (!changes.inverted.empty())
+        json["inverted"] = changes.inverted;
+    if (!changes.delays.empty()) {
+        json["delays"] = nlohmann::ordered_json::array();
+        for (const Delay& delay : changes.delays)
+            json["delays"].push_back({{"role", delay.role}, {"seconds", delay.seconds}});
+    }
+    return json;
+}
+
+nlohmann::ordered_json head_json(const Options& options, const DesignValues& values)
+{
+    nlohmann::ordered_json json;
+    json[options.netlist ? "netlist" : "design"] = source_json(options);
+    json["inputs"] = quantity_list(values.inputs);
+    json.update(changes_json(options.changes));
+    return json;
+}
 
 std::string schematic_as_text(const Options& options, bool colours)
 {
-    DesignValues values = computed(options);
-    std::string text = rows_as_text(schematic_rows(*options.design, values), colours);
-    return options.parts ? text + "\n" + parts_text(values, *options.parts) : text;
+    OptionsNetwork network(options);
+    std::string text = rows_as_text(schematic_rows(network.design(), network.values()), colours);
+    if (!options.changes.pads.empty() || !options.changes.inverted.empty() || !options.changes.delays.empty())
+        text += "\n" + changes_text(options.changes, network.values());
+    return options.parts ? text + "\n" + parts_text(network.values(), *options.parts) : text;
 }
 
 std::string schematic_as_json(const Options& options, bool)
 {
-    return design_json(*options.design, computed(options), options.parts);
+    OptionsNetwork network(options);
+    nlohmann::ordered_json json = head_json(options, network.values());
+    json["components"] = quantity_list(network.values().components);
+    if (options.parts)
+        add_preferred_parts(json["components"], preferred_parts(network.values(), *options.parts));
+    return json.dump() + "\n";
 }
 
 RealParts real_parts(const Options& options) { return {options.coil_resistance, options.tolerance}; }
 
 // The response the options ask for: with their driver files and real parts.
-Response options_response(const Options& options, const DesignValues& values)
+Response options_response(const OptionsNetwork& network, const Options& options)
 {
-    return design_response(*options.design, values, options.parts, read_driver_files(options.driver_files),
+    return design_response(network.design(), network.values(), options.parts, read_driver_files(options.driver_files),
                            real_parts(options));
 }
 
 std::string response_as_text(const Options& options, bool colours)
 {
-    return response_text(*options.design, computed(options), options.parts, colours,
-                         read_driver_files(options.driver_files), real_parts(options));
+    OptionsNetwork network(options);
+    Response response = options_response(network, options);
+    std::string text = render_plot(response, colours) + "\n" + summary_text(response) +
+                       changes_text(options.changes, network.values());
+    return options.parts ? text + "\n" + parts_text(network.values(), *options.parts) : text;
 }
 
 std::string response_as_json(const Options& options, bool)
 {
-    return response_json_text(*options.design, computed(options), options.parts,
-                              read_driver_files(options.driver_files), real_parts(options));
+    OptionsNetwork network(options);
+    nlohmann::ordered_json json = head_json(options, network.values());
+    json.update(response_json(options_response(network, options)));
+    return json.dump() + "\n";
 }
 
 std::string schematic_as_svg(const Options& options, bool)
 {
-    DesignValues values = computed(options);
-    std::vector<Screen::Row> rows = schematic_rows(*options.design, values);
+    OptionsNetwork network(options);
+    const DesignValues& values = network.values();
+    std::vector<Screen::Row> rows = schematic_rows(network.design(), values);
+    std::string below = changes_text(options.changes, values);
+    if (!below.empty()) {
+        rows.emplace_back();
+        for (const Screen::Row& row : text_rows(below))
+            rows.push_back(row);
+    }
     if (options.parts) {
         rows.emplace_back();
         for (const Screen::Row& row : text_rows(parts_text(values, *options.parts)))
@@ -192,18 +272,23 @@ std::string schematic_as_svg(const Options& options, bool)
 
 std::string response_as_svg(const Options& options, bool)
 {
-    DesignValues values = computed(options);
-    return response_svg(options_response(options, values), options.parts ? parts_text(values, *options.parts) : "");
+    OptionsNetwork network(options);
+    std::string below = changes_text(options.changes, network.values());
+    if (options.parts)
+        below += (below.empty() ? "" : "\n") + parts_text(network.values(), *options.parts);
+    return response_svg(options_response(network, options), below);
 }
 
 std::string response_as_csv(const Options& options, bool)
 {
-    return response_csv(options_response(options, computed(options)));
+    OptionsNetwork network(options);
+    return response_csv(options_response(network, options));
 }
 
 std::string network_as_spice(const Options& options, bool)
 {
-    return spice_netlist(*options.design, computed(options), options.parts, options.coil_resistance);
+    OptionsNetwork network(options);
+    return spice_netlist(network.design(), network.values(), options.parts, options.coil_resistance);
 }
 
 std::string list_as_text(const Options&, bool) { return design_list(); }

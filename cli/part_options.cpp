@@ -48,7 +48,8 @@ std::string listed(const std::vector<std::string>& names)
 std::optional<UsageError> read_coil_resistance(const PartFlags& flags, Options& options)
 {
     std::vector<std::string> coils = coil_names(*options.design);
-    std::string design = std::string("design ") + shown_key(*options.design);
+    std::string design =
+        options.netlist ? std::string("the netlist") : std::string("design ") + shown_key(*options.design);
     for (const std::string& given : flags.dcr) {
         std::size_t equals = given.find('=');
         if (equals == std::string::npos || equals == 0)

@@ -41,6 +41,8 @@ const Quantity& component(const DesignValues& values, const std::string& name)
 
 std::string title(const Design& design, const DesignValues& values, std::optional<Series> series)
 {
+    if (design.key == '\0')  // a netlist's, whose name is its title
+        return std::string(design.name) + (series ? printed(" with %s parts", series_name(*series)) : "") + "\n";
     std::string text = printed("Tarrowby %c", static_cast<char>(std::toupper(static_cast<unsigned char>(design.key))));
     for (const Quantity& input : values.inputs)
         text += printed(" %g", static_cast<double>(input.value));
@@ -73,6 +75,8 @@ std::string part_line(const NetworkPart& part, const std::string& a, const Desig
     std::string line = printed("%s %s %s ", part.name, a.c_str(), part.b);
     if (!series)
         return line + exact_text + "\n";
+    if (exact.as_set)
+        return line + exact_text + " ; as set\n";
     // The preferred value as the series lists it, not as the float it is stored in.
     std::string preferred = preferred_text(nearest_preferred(exact.value, *series));
     return line + preferred + suffix + " ; exact " + exact_text + "\n";

@@ -13,7 +13,8 @@
 namespace tarrowby {
 
 // The netlist that ngspice and the common commercial SPICE programs read as
-// it is: a title of the design and its entries, the inputs as comments, a
+// it is: a title of the design and its entries (a design without a menu key
+// stands for a netlist and has its name for a title), the inputs as comments, a
 // source of 1 V AC between "in" and "0", the parts, the drivers (a crossover's
 // as resistors Rtweeter, Rmidrange, Rwoofer whose first node is their +
 // terminal, with their sum as node "sum"), ".ac dec 100 20 20k" and ".end".

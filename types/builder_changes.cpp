@@ -34,6 +34,7 @@ void set_value(DesignValues& values, const SetValue& set)
     for (Quantity& component : values.components)
         if (component.name == set.name) {
             component.value = set.value;
+            component.as_set = true;
             return;
         }
     throw std::invalid_argument("the network has no part " + set.name);
