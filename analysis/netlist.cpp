@@ -124,27 +124,27 @@ bool read_over(const std::string& dot)
 std::string dot_refusal(const std::string& dot)
 {
     if (dot == ".subckt" || dot == ".ends")
-        return "subcircuits (" + dot + ") are not read; give the network itself";
+        return dot + ": a subcircuit is not read, only R, L and C";
     return dot + ": another file is not read; give the network in this one";
 }
 
 std::string kind_refusal(char letter, const std::string& name)
 {
     switch (std::toupper(static_cast<unsigned char>(letter))) {
-    case 'X': return name + ": subcircuits are not read; give the network itself";
-    case 'K': return name + ": coupled coils are not read, only coils apart";
+    case 'X': return name + ": a subcircuit is not read, only R, L and C";
+    case 'K': return name + ": coupled coils are not read, only R, L and C";
     case 'D':
     case 'Q':
     case 'J':
     case 'M':
-    case 'Z': return name + ": a semiconductor; the network is of R, L and C only";
+    case 'Z': return name + ": a semiconductor is not read, only R, L and C";
     case 'I':
     case 'E':
     case 'F':
     case 'G':
-    case 'H': return name + ": another source; the network has one, V... IN 0 AC 1";
+    case 'H': return name + ": a source other than V... IN 0 AC 1 is not read";
     }
-    return name + ": an element of another kind; the network is of R, L and C only";
+    return name + ": an element of another kind is not read, only R, L and C";
 }
 
 std::optional<std::string> driver_role(const std::string& name)
@@ -327,7 +327,7 @@ Netlist read_netlist(std::istream& in, const std::string& file)
             reader.refuse(line.number, name + " is named twice (line " + std::to_string(at->second) + " and here)");
         if (first[0] == 'v') {
             if (source)
-                reader.refuse(line.number, name + ": a second source; the network has one, V... IN 0 AC 1");
+                reader.refuse(line.number, name + ": a second source; the input has one, V... IN 0 AC 1");
             if (line.words.size() < 3 || node_name(line.words[2]) != amplifier_minus ||
                 node_name(line.words[1]) == amplifier_minus)
                 reader.refuse(line.number, name + ": the source is V... IN 0 AC 1, from the input to ground");

@@ -113,7 +113,11 @@ std::vector<std::pair<std::string, double>> coil_resistances(const Design& desig
     std::vector<std::pair<std::string, double>> coils;
     for (const std::string& name : coil_names(design)) {
         auto named = resistance.ohms.find(name);
-        double ohms = named != resistance.ohms.end() ? named->second : resistance.ohms_per_mh * values[name];
+        // Stored as a float, as every part's value is, so that the netlist
+        // that prints it reads back to the same network.
+        double ohms = static_cast<float>(named != resistance.ohms.end()
+                                             ? named->second
+                                             : static_cast<long double>(resistance.ohms_per_mh) * values[name]);
         if (ohms > 0)
             coils.emplace_back(name, ohms);
     }

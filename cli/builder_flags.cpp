@@ -188,7 +188,7 @@ std::optional<UsageError> read_netlist_flag(const BuilderFlags& flags, Options& 
         options.netlist = std::make_shared<const NetlistDesign>(netlist_from(flags.netlist), flags.netlist);
         options.design = &options.netlist->design;
     } catch (const NetlistError& refused) {
-        return UsageError{refused.what()};
+        return UsageError{refused.what(), true};
     }
     return std::nullopt;
 }

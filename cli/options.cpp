@@ -344,7 +344,7 @@ CommandLine read_command_line(int argc, const char* const* argv)
 CommandLine parse_command_line(int argc, const char* const* argv)
 {
     CommandLine command_line = read_command_line(argc, argv);
-    if (UsageError* error = std::get_if<UsageError>(&command_line))
+    if (UsageError* error = std::get_if<UsageError>(&command_line); error && !error->of_a_file)
         error->message = fitted(error->message);
     return command_line;
 }

@@ -60,6 +60,9 @@ struct Information {
 // at most 70 columns, exit status 2.
 struct UsageError {
     std::string message;
+    // A file's refusal ("FILE: line N: ...") is printed whole, as a refused
+    // driver file is, whatever the length of the file's name.
+    bool of_a_file = false;
 };
 
 using CommandLine = std::variant<Options, Information, UsageError>;

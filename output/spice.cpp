@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <map>
 #include <stdexcept>
@@ -93,6 +94,37 @@ std::string spice_number(double value)
     return number + suffixes[(exponent + 15) / 3];
 }
 
+// A value stored as a float in SPICE's notation, in the fewest digits that
+// read back as that float ("450m" for the float of 0.45).
+std::string spice_float(double value)
+{
+    static const char* const suffixes[] = {"f", "p", "n", "u", "m", "", "k", "meg", "g", "t"};
+    int exponent = value == 0 ? 0 : static_cast<int>(std::floor(std::log10(std::abs(value)) / 3)) * 3;
+    exponent = std::max(-15, std::min(12, exponent));
+    // The float's shortest digits, then the point moved by the exponent in the decimal text itself.
+    char digits[64];
+    auto end = std::to_chars(digits, digits + sizeof digits, static_cast<float>(value), std::chars_format::scientific);
+    std::string text(digits, end.ptr);
+    std::size_t e = text.find('e');
+    int power = std::stoi(text.substr(e + 1)) - exponent;
+    std::string mantissa = text.substr(0, e);
+    mantissa.erase(std::remove(mantissa.begin(), mantissa.end(), '.'), mantissa.end());
+    bool negative = mantissa[0] == '-';
+    if (negative)
+        mantissa.erase(0, 1);
+    // mantissa is d1 d2 ... with the point after d1, so after 1 + power digits.
+    int point = 1 + power;
+    while (static_cast<int>(mantissa.size()) < point)
+        mantissa += '0';
+    while (point <= 0) {
+        mantissa.insert(0, "0");
+        ++point;
+    }
+    std::string number = mantissa.substr(0, static_cast<std::size_t>(point));
+    std::string fraction = mantissa.substr(static_cast<std::size_t>(point));
+    return (negative ? "-" : "") + number + (fraction.empty() ? "" : "." + fraction) + suffixes[(exponent + 15) / 3];
+}
+
 // V(a,b) as a SPICE expression, ground left out.
 std::string voltage_between(const std::string& plus, const std::string& minus)
 {
@@ -119,7 +151,7 @@ std::string parts(const Design& design, const DesignValues& values, std::optiona
         if (auto coil = coils.find(part.name); coil != coils.end()) {
             std::string between = coil->first + "_dcr";
             check_value("R" + coil->first, coil->second);
-            text += "R" + coil->first + " " + a + " " + between + " " + spice_number(coil->second) + "\n";
+            text += "R" + coil->first + " " + a + " " + between + " " + spice_float(coil->second) + "\n";
             a = between;
         }
         text += part_line(part, a, values, series);
