@@ -69,7 +69,7 @@ std::optional<UsageError> read_pads(const BuilderFlags& flags, const Options& op
     for (const std::string& given : flags.pad) {
         auto pair = pair_of(given);
         if (!pair)
-            return UsageError{"--pad takes ROLE=DB, a driver and the decibels to take off" + got(given)};
+            return UsageError{"--pad takes ROLE=DB, a driver and its decibels off" + got(given)};
         auto [role, text] = *pair;
         if (auto error = check_role("--pad", role, network, options, seen))
             return error;
@@ -142,8 +142,10 @@ std::optional<UsageError> read_polarity_and_delay(const BuilderFlags& flags, con
         if (auto error = check_role("--delay", role, network, options, delayed))
             return error;
         std::optional<double> seconds = delay_seconds(text);
-        if (!seconds || std::abs(*seconds) > 1)
-            return UsageError{"--delay: the " + role + "'s TIME is us, ms or mm (80.5us, 27.6mm)" + got(text)};
+        if (!seconds)
+            return UsageError{"--delay: TIME is 80.5us, 0.0805ms or 27.6mm" + got(text)};
+        if (std::abs(*seconds) > 1)
+            return UsageError{"--delay: the " + role + "'s TIME is within 1 s either way" + got(text)};
         changes.delays.push_back({role, *seconds});
     }
     return std::nullopt;
