@@ -22,11 +22,14 @@ const char* const usage_text = "Usage: tarrowby                                 
                                "       tarrowby --response DESIGN VALUE...      its response as plot and summary\n"
                                "       tarrowby --response --json|--svg|--csv DESIGN VALUE...\n"
                                "                                                the response as JSON, SVG or CSV\n"
+                               "       tarrowby --response --netlist FILE       the response of your own network\n"
                                "       tarrowby --list                          the designs and their values\n"
                                "       --parts=SERIES (E6, E12, E24) adds preferred parts to a design's output\n"
                                "       --zma ROLE=FILE, --frd ROLE=FILE give the response a driver's measured\n"
                                "         impedance or frequency response\n"
-                               "       --dcr NAME=OHMS, --dcr-per-mh=OHMS, --tolerance=PERCENT with --response\n";
+                               "       --dcr NAME=OHMS, --dcr-per-mh=OHMS, --tolerance=PERCENT with --response\n"
+                               "       --set NAME=VALUE, --pad ROLE=DB, --invert ROLE, --delay ROLE=TIME: the\n"
+                               "         parts on hand, L-pads, polarity and acoustic offsets\n";
 
 // The flags that choose how to print; at most one is given.
 struct FormatFlag {
@@ -76,6 +79,12 @@ std::string footer()
            "crossover, driver for I, R and N. A .zma file has lines of frequency_hz ohms\n"
            "[phase_deg], a .frd file lines of frequency_hz level_db [phase_deg]; without\n"
            "phase, the minimum phase is used.\n"
+           "\n--netlist FILE (- for standard input) reads a SPICE netlist: R, L and C\n"
+           "between nodes, the source V... IN 0 AC 1 and the drivers Rtweeter, Rmidrange,\n"
+           "Rwoofer (first node +). A --set VALUE is in uF, mH or ohms, or has an SI prefix\n"
+           "and unit: 6.8u, 6.8uF, 1800u, 1.8mH, 2R2, 4k7. --pad takes DB off at the typed\n"
+           "impedance; --delay takes 80.5us, 0.0805ms or 27.6mm (at 343 m/s), negative\n"
+           "values bringing the driver forward.\n"
            "\nExit status: 0 on success, 1 when the output cannot be written or the values\n"
            "give no response, 2 on a usage error or a file that is refused.\n"
            "See also: man tarrowby";
