@@ -211,7 +211,7 @@ std::string schematic_as_text(const Options& options, bool colours)
     OptionsNetwork network(options);
     std::string text = rows_as_text(schematic_rows(network.design(), network.values()), colours);
     if (!options.changes.pads.empty() || !options.changes.inverted.empty() || !options.changes.delays.empty())
-        text += "\n" + changes_text(options.changes, network.values());
+        text.append("\n").append(changes_text(options.changes, network.values()));
     return options.parts ? text + "\n" + parts_text(network.values(), *options.parts) : text;
 }
 
@@ -275,7 +275,7 @@ std::string response_as_svg(const Options& options, bool)
     OptionsNetwork network(options);
     std::string below = changes_text(options.changes, network.values());
     if (options.parts)
-        below += (below.empty() ? "" : "\n") + parts_text(network.values(), *options.parts);
+        below.append(below.empty() ? "" : "\n").append(parts_text(network.values(), *options.parts));
     return response_svg(options_response(network, options), below);
 }
 

@@ -116,9 +116,9 @@ std::string spice_float(double value)
     int point = 1 + power;
     while (static_cast<int>(mantissa.size()) < point)
         mantissa += '0';
-    while (point <= 0) {
-        mantissa.insert(0, "0");
-        ++point;
+    if (point <= 0) {
+        mantissa = std::string(static_cast<std::size_t>(1 - point), '0').append(mantissa);
+        point = 1;
     }
     std::string number = mantissa.substr(0, static_cast<std::size_t>(point));
     std::string fraction = mantissa.substr(static_cast<std::size_t>(point));

@@ -64,7 +64,7 @@ double scaled(std::string_view number, int shift)
 {
     std::string text(number);
     if (shift != 0 && text.find_first_of("eE") == std::string::npos)
-        text += "e" + std::to_string(shift);
+        text.append("e").append(std::to_string(shift));
     else if (shift != 0)
         return std::strtod(text.c_str(), nullptr) * std::pow(10.0, shift);
     return std::strtod(text.c_str(), nullptr);
