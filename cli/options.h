@@ -47,6 +47,7 @@ struct Options {
     std::vector<DriverFile> driver_files;          // measured drivers for the response
     CoilResistance coil_resistance;                // in series with the coils
     std::optional<Tolerance> tolerance;            // for bands of the response
+    bool svg_of_screen = false;                    // --svg=screen: the schematic's cells, not its drawing
     BuilderChanges changes;                        // parts set, pads, drivers inverted or delayed
     std::shared_ptr<const NetlistDesign> netlist;  // with --netlist: `design` is its design
 };

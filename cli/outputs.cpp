@@ -12,6 +12,7 @@
 #include "console/sgr.h"
 #include "output/csv.h"
 #include "output/json.h"
+#include "output/parts_list.h"
 #include "output/plot.h"
 #include "output/spice.h"
 #include "output/svg.h"
@@ -154,9 +155,8 @@ std::string changes_text(const BuilderChanges& changes, const DesignValues& valu
 {
     std::string text;
     for (const Pad& pad : changes.pads)
-        text += printed(" L-pad of %s dB before the %s: %s %s ohms in series, %s %s ohms across\n",
-                        printed("%g", static_cast<double>(pad.db)).c_str(), pad.role.c_str(),
-                        series_resistor(pad.role).c_str(),
+        text += printed(" L-pad on the %s, %s dB: %s %s ohms, %s %s ohms\n", pad.role.c_str(),
+                        printed("%g", static_cast<double>(pad.db)).c_str(), series_resistor(pad.role).c_str(),
                         printed("%.2f", static_cast<double>(values[series_resistor(pad.role)])).c_str(),
                         shunt_resistor(pad.role).c_str(),
                         printed("%.2f", static_cast<double>(values[shunt_resistor(pad.role)])).c_str());
@@ -166,6 +166,17 @@ std::string changes_text(const BuilderChanges& changes, const DesignValues& valu
         text += printed(" The %s's sound is delayed by %.1f us (%.1f mm at 343 m/s)\n", delay.role.c_str(),
                         delay.seconds * 1e6, delay.seconds * speed_of_sound * 1e3);
     return text;
+}
+
+std::vector<std::string> lines_of(const std::string& text)
+{
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = std::min(text.find('\n', at), text.size());
+        lines.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return lines;
 }
 
 // The identity of what is printed: the design, or the netlist in its place.
@@ -209,7 +220,8 @@ nlohmann::ordered_json head_json(const Options& options, const DesignValues& val
 std::string schematic_as_text(const Options& options, bool colours)
 {
     OptionsNetwork network(options);
-    std::string text = rows_as_text(schematic_rows(network.design(), network.values()), colours);
+    std::string text = rows_as_text(schematic_rows(network.design(), network.values()), colours) + "\n" +
+                       parts_list_text(network.design(), network.values(), colours);
     if (!options.changes.pads.empty() || !options.changes.inverted.empty() || !options.changes.delays.empty())
         text.append("\n").append(changes_text(options.changes, network.values()));
     return options.parts ? text + "\n" + parts_text(network.values(), *options.parts) : text;
@@ -255,8 +267,12 @@ std::string schematic_as_svg(const Options& options, bool)
 {
     OptionsNetwork network(options);
     const DesignValues& values = network.values();
-    std::vector<Screen::Row> rows = schematic_rows(network.design(), values);
     std::string below = changes_text(options.changes, values);
+    if (!options.svg_of_screen) {
+        DrawnExtras extras{options.parts, options.coil_resistance, &network.network(), lines_of(below)};
+        return schematic_svg(drawn_schematic(network.design(), values, extras));
+    }
+    std::vector<Screen::Row> rows = schematic_rows(network.design(), values);
     if (!below.empty()) {
         rows.emplace_back();
         for (const Screen::Row& row : text_rows(below))

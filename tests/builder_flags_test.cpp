@@ -103,8 +103,7 @@ TEST(BuilderFlags, EveryWriterShowsTheValuesSetAndThePads)
     };
     std::string schematic = printed(with({}));
     EXPECT_NE(schematic.find("4.70"), std::string::npos) << schematic;
-    EXPECT_NE(schematic.find(" L-pad of 4 dB before the tweeter: Rs_tweeter 2.20 ohms in series, Rp_tweeter 10.26 "
-                             "ohms across\n"),
+    EXPECT_NE(schematic.find(" L-pad on the tweeter, 4 dB: Rs_tweeter 2.20 ohms, Rp_tweeter 10.26 ohms\n"),
               std::string::npos)
         << schematic;
     nlohmann::json json = nlohmann::json::parse(printed(with({"--json", "--parts=E12"})));
@@ -117,8 +116,8 @@ TEST(BuilderFlags, EveryWriterShowsTheValuesSetAndThePads)
     EXPECT_EQ(json["pads"][0]["db"], 4);
     std::string spice = printed(with({"--spice", "--parts=E12"}));
     EXPECT_NE(spice.find("\nC1 in t1 4.69999981u ; as set\n"), std::string::npos) << spice;
-    EXPECT_NE(spice.find("\nRs_tweeter 0 tweeter_pad 2.20000005 ; as set\n"), std::string::npos) << spice;
-    EXPECT_NE(spice.find("\nRp_tweeter tweeter_pad t1 10 ; exact 10.2582836\n"), std::string::npos) << spice;
+    EXPECT_NE(spice.find("\nRs_tweeter t1 tweeter_pad 2.20000005 ; as set\n"), std::string::npos) << spice;
+    EXPECT_NE(spice.find("\nRp_tweeter tweeter_pad 0 10 ; exact 10.2582836\n"), std::string::npos) << spice;
     std::string parts = printed(with({"--parts=E12"}));
     EXPECT_NE(parts.find("   C1               4.70 uF      as set\n"), std::string::npos) << parts;
 }

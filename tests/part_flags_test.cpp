@@ -104,15 +104,18 @@ INSTANTIATE_TEST_SUITE_P(CommandLine, PartFlagRefusal, ::testing::Values(
     Refusal{with({"--dcr", "L9=1"}), "--dcr: L9 is not a coil of design 3 (L1 L2)"},
     Refusal{with({"--dcr", "C1=1"}), "--dcr: C1 is not a coil of design 3 (L1 L2)"},
     Refusal{with({"--dcr", "L1=1"}, {"--response", "i", "0.7", "6.3"}), "--dcr: L1 is not a coil of design I, which has none"},
-    Refusal{with({"--dcr", "L1=-0.5"}), "--dcr: the resistance of L1 is a number of ohms from 0 up, got \"-0.5\""},
-    Refusal{with({"--dcr", "L1=half"}), "--dcr: the resistance of L1 is a number of ohms from 0 up, got \"half\""},
-    Refusal{with({"--dcr", "L1="}), "--dcr: the resistance of L1 is a number of ohms from 0 up, got \"\""},
-    Refusal{with({"--dcr", "L1"}), "--dcr: takes NAME=OHMS, a coil and its resistance, got \"L1\""},
+    Refusal{with({"--dcr", "L1=-0.5"}), "--dcr: the resistance of L1 takes 0 to 1e9 ohms, got \"-0.5\""},
+    Refusal{with({"--dcr", "L1=half"}), "--dcr: the resistance of L1 takes 0 to 1e9 ohms, got \"half\""},
+    Refusal{with({"--dcr", "L1="}), "--dcr: the resistance of L1 takes 0 to 1e9 ohms, got \"\""},
+    Refusal{with({"--dcr", "L1"}), "--dcr takes NAME=OHMS, got \"L1\""},
+    Refusal{with({"--dcr", "L1", "0.25"}), "--dcr takes NAME=OHMS, got \"L1\""},
+    Refusal{with({"--dcr", "L1=1e150"}), "--dcr: the resistance of L1 takes 0 to 1e9 ohms, got \"1e150\""},
+    Refusal{with({"--dcr-per-mh=2e9"}), "--dcr-per-mh: takes a number of ohms from 0 to 1e9, got \"2e9\""},
     Refusal{with({"--dcr", "L1=1", "--dcr=L1=2"}), "--dcr: L1 is given twice"},
-    Refusal{with({"--dcr-per-mh=-0.3"}), "--dcr-per-mh: takes a number of ohms from 0 up, got \"-0.3\""},
-    Refusal{with({"--dcr-per-mh=nan"}), "--dcr-per-mh: takes a number of ohms from 0 up, got \"nan\""},
-    Refusal{{"--dcr", "L1=1", "3", "2500", "6", "8"}, "--dcr goes with --response or --spice"},
-    Refusal{{"--dcr-per-mh=0.3", "--json", "3", "2500", "6", "8"}, "--dcr-per-mh goes with --response or --spice"},
+    Refusal{with({"--dcr-per-mh=-0.3"}), "--dcr-per-mh: takes a number of ohms from 0 to 1e9, got \"-0.3\""},
+    Refusal{with({"--dcr-per-mh=nan"}), "--dcr-per-mh: takes a number of ohms from 0 to 1e9, got \"nan\""},
+    Refusal{{"--dcr", "L1=1", "3", "2500", "6", "8"}, "--dcr goes with --response, --spice or --svg"},
+    Refusal{{"--dcr-per-mh=0.3", "--json", "3", "2500", "6", "8"}, "--dcr-per-mh goes with --response, --spice or --svg"},
     Refusal{{"--tolerance=5", "3", "2500", "6", "8"}, "--tolerance goes with --response"},
     Refusal{{"--tolerance=5", "--list"}, "--tolerance goes with --response"},
     Refusal{with({"--trials=10"}), "--trials goes with --tolerance"},
@@ -144,7 +147,8 @@ TEST(PartFlags, JsonGivesTheResistancesTheirLossesAndTheBands)
     ASSERT_EQ(json["coil_resistance"].size(), 2u);
     EXPECT_EQ(json["coil_resistance"][0], nlohmann::json({{"name", "L1"}, {"ohms", 0.25}}));
     EXPECT_EQ(json["coil_resistance"][1]["name"], "L2");
-    EXPECT_NEAR(json["coil_resistance"][1]["ohms"].get<double>(), 0.3 * l2_mh, 1e-12);
+    // Stored as a float, as a part's value is.
+    EXPECT_NEAR(json["coil_resistance"][1]["ohms"].get<double>(), 0.3 * l2_mh, 0.3 * l2_mh * 6e-8);
     for (const char* driver : {"tweeter", "woofer"}) {
         const auto& loss = json["summary"][driver]["coil_resistance"];
         EXPECT_LT(loss["loss_db"].get<double>(), 0) << driver;

@@ -22,9 +22,13 @@ void add_pad(ChangedNetwork& changed, const Pad& pad)
     const char* padded = changed.network.keep(pad.role + "_pad");
     const char* series = changed.network.keep(series_resistor(pad.role));
     const char* shunt = changed.network.keep(shunt_resistor(pad.role));
-    changed.network.description.parts.push_back({series, driver.plus, padded});
-    changed.network.description.parts.push_back({shunt, padded, driver.minus});
-    driver.plus = padded;
+    // The series resistor goes to the terminal the network feeds, not the
+    // one on ground: the minus terminal of a driver drawn reversed.
+    const char*& fed = std::string_view(driver.plus) == amplifier_minus ? driver.minus : driver.plus;
+    const char* other = &fed == &driver.plus ? driver.minus : driver.plus;
+    changed.network.description.parts.push_back({series, fed, padded});
+    changed.network.description.parts.push_back({shunt, padded, other});
+    fed = padded;
     changed.values.part(series, pad.series_ohms, "ohms");
     changed.values.part(shunt, pad.shunt_ohms, "ohms");
 }

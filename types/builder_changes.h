@@ -67,7 +67,8 @@ struct ChangedNetwork {
 };
 
 // The network with each pad between the driver and the network (the driver's
-// + terminal moved to the node ROLE_pad), each inverted driver's terminals
+// terminal that the network feeds, + unless + is on ground, moved to the node
+// ROLE_pad), each inverted driver's terminals
 // swapped, and each set value in place of the part's own; the delays are for
 // the analysis of the sound. Throws std::invalid_argument for a role or a
 // part the network does not have.
