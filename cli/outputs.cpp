@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstring>
 #include <nlohmann/json.hpp>
 
@@ -163,8 +164,9 @@ std::string changes_text(const BuilderChanges& changes, const DesignValues& valu
     for (const std::string& role : changes.inverted)
         text += " The " + role + " is wired in inverted polarity\n";
     for (const Delay& delay : changes.delays)
-        text += printed(" The %s's sound is delayed by %.1f us (%.1f mm at 343 m/s)\n", delay.role.c_str(),
-                        delay.seconds * 1e6, delay.seconds * speed_of_sound * 1e3);
+        text += printed(" The %s's sound comes %.1f us %s (%.1f mm %s, at 343 m/s)\n", delay.role.c_str(),
+                        std::abs(delay.seconds) * 1e6, delay.seconds < 0 ? "earlier" : "later",
+                        std::abs(delay.seconds) * speed_of_sound * 1e3, delay.seconds < 0 ? "ahead" : "behind");
     return text;
 }
 
@@ -304,7 +306,10 @@ std::string response_as_csv(const Options& options, bool)
 std::string network_as_spice(const Options& options, bool)
 {
     OptionsNetwork network(options);
-    return spice_netlist(network.design(), network.values(), options.parts, options.coil_resistance);
+    std::vector<std::string> notes;
+    for (const std::string& line : lines_of(changes_text(options.changes, network.values())))
+        notes.push_back(line.substr(line.find_first_not_of(' ')));
+    return spice_netlist(network.design(), network.values(), options.parts, options.coil_resistance, notes);
 }
 
 std::string list_as_text(const Options&, bool) { return design_list(); }

@@ -187,9 +187,11 @@ std::string drivers(const Design& design, const DesignValues& values)
 }
 
 std::string spice_netlist(const Design& design, const DesignValues& values, std::optional<Series> series,
-                          const CoilResistance& resistance)
+                          const CoilResistance& resistance, const std::vector<std::string>& notes)
 {
     std::string text = title(design, values, series) + input_comments(design, values);
+    for (const std::string& note : notes)
+        text.append("* ").append(note).append("\n");
     if (series)
         text += printed("* the parts as %s preferred values, the exact value beside each\n", series_name(*series));
     text += "Vin in 0 AC 1\n";

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "analysis/networks.h"
 #include "analysis/parts.h"
@@ -22,7 +23,9 @@ namespace tarrowby {
 // in a comment beside it; a coil with a resistance has it as a resistor named
 // after it (RL1) in series with it. ASCII only. Throws std::domain_error for a
 // value that is not a positive finite number.
+// Each of `notes` is a comment line after the inputs ("* the woofer is
+// wired in inverted polarity").
 std::string spice_netlist(const Design& design, const DesignValues& values, std::optional<Series> series = std::nullopt,
-                          const CoilResistance& resistance = {});
+                          const CoilResistance& resistance = {}, const std::vector<std::string>& notes = {});
 
 }  // namespace tarrowby
