@@ -3,17 +3,21 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <optional>
 #include <set>
 #include <sstream>
 #include <vector>
 
+#include "drivers/measurement.h"
 #include "types/part_values.h"
 
 namespace tarrowby {
 
 namespace {
+constexpr std::size_t max_input = 16 * 1024 * 1024;
+
 struct Line {
     int number;  // where it starts in the file, from 1
     std::vector<std::string> words;
@@ -26,14 +30,9 @@ std::string lower(std::string text)
     return text;
 }
 
-// A line without its comment and its line end; a UTF-8 byte order mark at
-// the file's start is no part of it.
-std::string content_of(std::string line, int number)
+// A line without its comment.
+std::string content_of(std::string line)
 {
-    if (number == 1 && line.rfind("\xef\xbb\xbf", 0) == 0)
-        line.erase(0, 3);
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
     if (std::size_t comment = line.find(';'); comment != std::string::npos)
         line.erase(comment);
     for (std::size_t at = line.find('$'); at != std::string::npos; at = line.find('$', at + 1))
@@ -64,15 +63,15 @@ public:
 
     // The lines after the title with their continuations joined, up to .end,
     // without comments and .control blocks.
-    std::vector<Line> statements(std::istream& in)
+    std::vector<Line> statements(TextFile& in)
     {
         std::vector<Line> lines;
         std::string text;
         bool in_control = false;
         int number = 0;
-        while (std::getline(in, text)) {
-            ++number;
-            text = content_of(text, number);
+        while (in.next_line(text)) {
+            number = static_cast<int>(in.line_number());
+            text = content_of(text);
             if (number == 1) {
                 title_ = text;
                 continue;
@@ -304,10 +303,15 @@ Netlist network_of(const std::string& title, const std::vector<Element>& element
 }
 }
 
-Netlist read_netlist(std::istream& in, const std::string& file)
+Netlist read_netlist(TextFile& text, const std::string& file)
 {
     Reader reader(file);
-    std::vector<Line> lines = reader.statements(in);
+    std::vector<Line> lines;
+    try {
+        lines = reader.statements(text);
+    } catch (const MeasurementError& refused) {
+        throw NetlistError(refused.what());
+    }
     std::vector<Element> elements;
     std::optional<Source> source;
     std::map<std::string, int> names;  // in lower case, and the line of each
@@ -346,6 +350,28 @@ Netlist read_netlist(std::istream& in, const std::string& file)
         reader.refuse(last_line, "no driver: name one Rtweeter, Rmidrange or Rwoofer");
     check_nodes(reader, elements, *source);
     return network_of(reader.title(), elements, source->node);
+}
+
+Netlist read_netlist_file(const std::string& file)
+{
+    try {
+        if (file != "-") {
+            TextFile text(file);
+            return read_netlist(text, file);
+        }
+        // Standard input, read to its end up to a size no netlist comes near.
+        std::string input;
+        char chunk[65536];
+        for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, stdin)) > 0;) {
+            input.append(chunk, got);
+            if (input.size() > max_input)
+                throw NetlistError("standard input: more than 16 MB is no netlist");
+        }
+        TextFile text(input, "standard input");
+        return read_netlist(text, "standard input");
+    } catch (const MeasurementError& refused) {
+        throw NetlistError(refused.what());
+    }
 }
 
 }  // namespace tarrowby

@@ -5,10 +5,10 @@
 // names of its own, so that every analysis takes it alike.
 #pragma once
 
-#include <istream>
 #include <stdexcept>
 #include <string>
 
+#include "drivers/text_file.h"
 #include "types/design.h"
 #include "types/owned_network.h"
 
@@ -40,6 +40,10 @@ struct Netlist {
 // value that is not a positive number, a second source, no source or no
 // driver, a name given twice, a node no other element connects to, and a
 // node without a path to the input or to ground.
-Netlist read_netlist(std::istream& in, const std::string& file);
+// The text is read as driver files are (drivers/text_file.h): UTF-8 or
+// UTF-16, any line ending.
+Netlist read_netlist(TextFile& text, const std::string& file);
+// The file of this name, or standard input for "-" (named so in messages).
+Netlist read_netlist_file(const std::string& file);
 
 }  // namespace tarrowby

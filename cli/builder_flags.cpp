@@ -151,16 +151,6 @@ std::optional<UsageError> read_polarity_and_delay(const BuilderFlags& flags, con
     return std::nullopt;
 }
 
-Netlist netlist_from(const std::string& file)
-{
-    if (file == "-")
-        return read_netlist(std::cin, "standard input");
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        throw NetlistError(file + ": cannot be read: " + std::strerror(errno));
-    return read_netlist(in, file);
-}
-
 }
 
 const EntryScreen no_entries{"", {}};
@@ -187,7 +177,7 @@ std::optional<UsageError> read_netlist_flag(const BuilderFlags& flags, Options& 
     if (options.subject != Subject::response && options.format != Format::spice && options.format != Format::json)
         return UsageError{"--netlist goes with --response, --json or --spice"};
     try {
-        options.netlist = std::make_shared<const NetlistDesign>(netlist_from(flags.netlist), flags.netlist);
+        options.netlist = std::make_shared<const NetlistDesign>(read_netlist_file(flags.netlist), flags.netlist);
         options.design = &options.netlist->design;
     } catch (const NetlistError& refused) {
         return UsageError{refused.what(), true};

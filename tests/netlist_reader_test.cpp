@@ -11,7 +11,7 @@ namespace tarrowby {
 namespace {
 Netlist read(const std::string& text)
 {
-    std::istringstream in(text);
+    TextFile in(text, "x.cir");
     return read_netlist(in, "x.cir");
 }
 
@@ -79,6 +79,16 @@ TEST(NetlistReader, WhatTheProgramsOwnNetlistHoldsBeyondTheNetwork)
     EXPECT_EQ(netlist.network.description.parts.size(), 2u);
     EXPECT_EQ(netlist.values["C1"], 6.63145f);
     EXPECT_EQ(netlist.network.description.drivers.size(), 2u);
+}
+
+TEST(NetlistReader, TextAsOtherSystemsWriteIt)
+{
+    std::string crlf = "\xef\xbb\xbft\r\nV1 in 0 AC 1\r\nRtweeter in 0 8\r\n";
+    std::string utf16 = "\xff\xfe";
+    for (char c : std::string("t\nV1 in 0 AC 1\nRwoofer in 0 4\n"))
+        utf16 += std::string(1, c) + '\0';
+    EXPECT_EQ(read(crlf).values["Rtweeter"], 8.0f);
+    EXPECT_EQ(read(utf16).values["Rwoofer"], 4.0f);
 }
 
 TEST(NetlistReader, AnotherNodeCalledInIsNotTheInput)
