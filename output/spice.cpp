@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <stdexcept>
 
@@ -101,10 +101,15 @@ std::string spice_float(double value)
     static const char* const suffixes[] = {"f", "p", "n", "u", "m", "", "k", "meg", "g", "t"};
     int exponent = value == 0 ? 0 : static_cast<int>(std::floor(std::log10(std::abs(value)) / 3)) * 3;
     exponent = std::max(-15, std::min(12, exponent));
-    // The float's shortest digits, then the point moved by the exponent in the decimal text itself.
-    char digits[64];
-    auto end = std::to_chars(digits, digits + sizeof digits, static_cast<float>(value), std::chars_format::scientific);
-    std::string text(digits, end.ptr);
+    // The float's fewest digits that read back as it ("4.5e-01"), then the
+    // point moved by the exponent in the decimal text itself.
+    float stored = static_cast<float>(value);
+    std::string text;
+    for (int digits = 1; digits <= 9; ++digits) {
+        text = printed("%.*e", digits - 1, static_cast<double>(stored));
+        if (static_cast<float>(std::strtod(text.c_str(), nullptr)) == stored)
+            break;
+    }
     std::size_t e = text.find('e');
     int power = std::stoi(text.substr(e + 1)) - exponent;
     std::string mantissa = text.substr(0, e);
