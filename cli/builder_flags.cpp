@@ -1,6 +1,5 @@
 #include "cli/builder_flags.h"
 
-#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -9,18 +8,25 @@
 #include <fstream>
 #include <iostream>
 
-#include "cli/outputs.h"
+#include "output/design_list.h"
 #include "types/part_values.h"
 
 namespace tarrowby {
 
 namespace {
+struct BuilderFlags {
+    std::vector<std::string> set;  // "C1=4.7u", as given
+    std::vector<std::string> pad;  // "tweeter=4"
+    std::vector<std::string> invert;
+    std::vector<std::string> delay;  // "tweeter=27.6mm"
+};
+
 std::string got(const std::string& text) { return ", got \"" + text + "\""; }
 
 // "design 3" or "the netlist".
-std::string network_name(const Options& options)
+std::string network_name(const Request& request)
 {
-    return options.netlist ? std::string("the netlist") : std::string("design ") + shown_key(*options.design);
+    return request.netlist ? std::string("the netlist") : std::string("design ") + shown_key(*request.design);
 }
 
 std::string listed(const std::vector<std::string>& names, const char* last = " or ", const char* between = ", ")
@@ -49,11 +55,11 @@ std::optional<std::pair<std::string, std::string>> pair_of(const std::string& gi
 }
 
 std::optional<UsageError> check_role(const char* flag, const std::string& role, const NetworkDescription& network,
-                                     const Options& options, std::vector<std::string>& seen)
+                                     const Request& request, std::vector<std::string>& seen)
 {
     std::vector<std::string> roles = roles_of(network);
     if (std::find(roles.begin(), roles.end(), role) == roles.end())
-        return UsageError{std::string(flag) + " ROLE for " + network_name(options) + " is " + listed(roles) +
+        return UsageError{std::string(flag) + " ROLE for " + network_name(request) + " is " + listed(roles) +
                           got(role)};
     if (std::find(seen.begin(), seen.end(), role) != seen.end())
         return UsageError{std::string(flag) + " gives the " + role + " twice"};
@@ -61,7 +67,7 @@ std::optional<UsageError> check_role(const char* flag, const std::string& role, 
     return std::nullopt;
 }
 
-std::optional<UsageError> read_pads(const BuilderFlags& flags, const Options& options,
+std::optional<UsageError> read_pads(const BuilderFlags& flags, const Request& request,
                                     const NetworkDescription& network, const DesignValues& values,
                                     BuilderChanges& changes)
 {
@@ -71,7 +77,7 @@ std::optional<UsageError> read_pads(const BuilderFlags& flags, const Options& op
         if (!pair)
             return UsageError{"--pad takes ROLE=DB, a driver and its decibels off" + got(given)};
         auto [role, text] = *pair;
-        if (auto error = check_role("--pad", role, network, options, seen))
+        if (auto error = check_role("--pad", role, network, request, seen))
             return error;
         std::optional<float> ohms = nominal_ohms(network, values, role);
         if (!ohms)
@@ -99,7 +105,7 @@ std::vector<std::string> part_names(const DesignValues& values, const BuilderCha
     return names;
 }
 
-std::optional<UsageError> read_set(const BuilderFlags& flags, const Options& options, const DesignValues& values,
+std::optional<UsageError> read_set(const BuilderFlags& flags, const Request& request, const DesignValues& values,
                                    BuilderChanges& changes)
 {
     std::vector<std::string> names = part_names(values, changes);
@@ -109,7 +115,7 @@ std::optional<UsageError> read_set(const BuilderFlags& flags, const Options& opt
             return UsageError{"--set takes NAME=VALUE, a part and its value" + got(given)};
         auto [name, text] = *pair;
         if (std::find(names.begin(), names.end(), name) == names.end())
-            return UsageError{"--set: " + name + " is not a part of " + network_name(options) + " (" +
+            return UsageError{"--set: " + name + " is not a part of " + network_name(request) + " (" +
                               listed(names, " ", " ") + ")"};
         for (const SetValue& set : changes.set)
             if (set.name == name)
@@ -125,12 +131,12 @@ std::optional<UsageError> read_set(const BuilderFlags& flags, const Options& opt
     return std::nullopt;
 }
 
-std::optional<UsageError> read_polarity_and_delay(const BuilderFlags& flags, const Options& options,
+std::optional<UsageError> read_polarity_and_delay(const BuilderFlags& flags, const Request& request,
                                                   const NetworkDescription& network, BuilderChanges& changes)
 {
     std::vector<std::string> inverted, delayed;
     for (const std::string& role : flags.invert) {
-        if (auto error = check_role("--invert", role, network, options, inverted))
+        if (auto error = check_role("--invert", role, network, request, inverted))
             return error;
         changes.inverted.push_back(role);
     }
@@ -139,7 +145,7 @@ std::optional<UsageError> read_polarity_and_delay(const BuilderFlags& flags, con
         if (!pair)
             return UsageError{"--delay takes ROLE=TIME (80.5us, 0.0805ms or 27.6mm)" + got(given)};
         auto [role, text] = *pair;
-        if (auto error = check_role("--delay", role, network, options, delayed))
+        if (auto error = check_role("--delay", role, network, request, delayed))
             return error;
         std::optional<double> seconds = delay_seconds(text);
         if (!seconds)
@@ -155,61 +161,45 @@ std::optional<UsageError> read_polarity_and_delay(const BuilderFlags& flags, con
 
 const EntryScreen no_entries{"", {}};
 
-void add_builder_flags(CLI::App& app, BuilderFlags& flags)
+std::optional<UsageError> read_netlist_flag(const std::string& file, Request& request)
 {
-    app.add_option("--set", flags.set, "use VALUE for the part NAME (repeatable)")
-        ->allow_extra_args(false)
-        ->type_name("NAME=VALUE");
-    app.add_option("--pad", flags.pad, "an L-pad that takes DB off ROLE's level")
-        ->allow_extra_args(false)
-        ->type_name("ROLE=DB");
-    app.add_option("--invert", flags.invert, "wire ROLE's driver the other way round")
-        ->allow_extra_args(false)
-        ->type_name("ROLE");
-    app.add_option("--delay", flags.delay, "delay ROLE's sound by TIME (us, ms, or mm)")
-        ->allow_extra_args(false)
-        ->type_name("ROLE=TIME");
-    app.add_option("--netlist", flags.netlist, "the network in FILE (- for input) for DESIGN")->type_name("FILE");
-}
-
-std::optional<UsageError> read_netlist_flag(const BuilderFlags& flags, Options& options)
-{
-    if (options.subject != Subject::response && options.format != Format::spice && options.format != Format::json)
+    if (request.subject != Subject::response && request.format != Format::spice && request.format != Format::json)
         return UsageError{"--netlist goes with --response, --json or --spice"};
     try {
-        options.netlist = std::make_shared<const NetlistDesign>(read_netlist_file(flags.netlist), flags.netlist);
-        options.design = &options.netlist->design;
+        request.netlist = std::make_shared<const NetlistDesign>(read_netlist_file(file), file);
+        request.design = &request.netlist->design;
     } catch (const NetlistError& refused) {
         return UsageError{refused.what(), true};
     }
     return std::nullopt;
 }
 
-std::optional<UsageError> read_builder_flags(const BuilderFlags& flags, Options& options)
+std::optional<UsageError> read_builder_flags(const GivenFlags& given, Request& request)
 {
-    if (!flags.changes_anything())
+    BuilderFlags flags{given.values("--set"), given.values("--pad"), given.values("--invert"), given.values("--delay")};
+    if (flags.set.empty() && flags.pad.empty() && flags.invert.empty() && flags.delay.empty())
         return std::nullopt;
-    options.changes = {};
-    OptionsNetwork unchanged(options);
+    request.changes = {};
+    RequestNetwork unchanged(request);
     const NetworkDescription& network = unchanged.network();
     const DesignValues& values = unchanged.values();
     BuilderChanges changes;
-    if (auto error = read_pads(flags, options, network, values, changes))
+    if (auto error = read_pads(flags, request, network, values, changes))
         return error;
-    if (auto error = read_set(flags, options, values, changes))
+    if (auto error = read_set(flags, request, values, changes))
         return error;
-    if (auto error = read_polarity_and_delay(flags, options, network, changes))
+    if (auto error = read_polarity_and_delay(flags, request, network, changes))
         return error;
-    options.changes = changes;
+    request.changes = changes;
     return std::nullopt;
 }
 
 namespace {
-ChangedNetwork network_of(const Options& options)
+ChangedNetwork network_of(const Request& request)
 {
     DesignValues values =
-        options.netlist ? options.netlist->netlist.values : compute_design(*options.design, options.entries);
-    return changed_network(*options.design->network, values, options.changes);
+        request.netlist ? request.netlist->netlist.values : compute_design(*request.design, request.entries);
+    return changed_network(*request.design->network, values, request.changes);
 }
 
 Design with_network(const Design& design, const NetworkDescription& network)
@@ -226,8 +216,8 @@ NetlistDesign::NetlistDesign(Netlist read, std::string file)
                                        nullptr, &netlist.network.description}
 {}
 
-OptionsNetwork::OptionsNetwork(const Options& options)
-    : changed_(network_of(options)), design_(with_network(*options.design, changed_.network.description))
+RequestNetwork::RequestNetwork(const Request& request)
+    : changed_(network_of(request)), design_(with_network(*request.design, changed_.network.description))
 {}
 
 }  // namespace tarrowby

@@ -6,8 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/options.h"
-#include "cli/outputs.h"
+#include "cli/answer.h"
 
 namespace tarrowby {
 
@@ -23,8 +22,7 @@ CommandLine parsed(const std::vector<std::string>& arguments)
 std::string printed(const std::vector<std::string>& arguments)
 {
     CommandLine command_line = parsed(arguments);
-    const Options& options = std::get<Options>(command_line);
-    return writer_for(options.subject, options.format)(options, false);
+    return answer(std::get<Request>(command_line), false);
 }
 
 struct Refusal {
@@ -72,13 +70,13 @@ INSTANTIATE_TEST_SUITE_P(CommandLine, BuilderFlagRefusal, ::testing::Values(
     Refusal{on_3({"--set", "C1=1e40"}), "--set: C1 is out of range, got \"1e40\""},
     Refusal{on_3({"--set", "=4.7"}), "--set takes NAME=VALUE, a part and its value, got \"=4.7\""},
     Refusal{on_3({"--set", "C1="}), "--set takes NAME=VALUE, a part and its value, got \"C1=\""},
-    Refusal{on_3({"--set", "C1"}), "--set takes NAME=VALUE, a part and its value, got \"C1\""},
+    Refusal{on_3({"--set", "C1"}), "--set takes NAME=VALUE, got \"C1\""},
     Refusal{on_3({"--set", "C1=4.7", "--set", "C1=5.6"}), "--set: C1 is given twice"},
     Refusal{on_3({"--pad", "tweeter=0"}), "--pad: the tweeter's DB is a number above 0 up to 40, got \"0\""},
     Refusal{on_3({"--pad", "tweeter=40.5"}), "--pad: the tweeter's DB is a number above 0 up to 40, got \"40.5\""},
     Refusal{on_3({"--pad", "tweeter=loud"}), "--pad: the tweeter's DB is a number above 0 up to 40, got \"loud\""},
     Refusal{on_3({"--pad", "midrange=3"}), "--pad ROLE for design 3 is tweeter or woofer, got \"midrange\""},
-    Refusal{on_3({"--pad", "tweeter"}), "--pad takes ROLE=DB, a driver and its decibels off, got \"tweeter\""},
+    Refusal{on_3({"--pad", "tweeter"}), "--pad takes ROLE=DB, got \"tweeter\""},
     Refusal{on_3({"--pad", "tweeter=3", "--pad", "tweeter=4"}), "--pad gives the tweeter twice"},
     Refusal{{"--pad", "driver=3", "i", "0.7", "6.3"}, "--pad: the driver has no nominal impedance to pad"},
     Refusal{on_3({"--invert", "tweet"}), "--invert ROLE for design 3 is tweeter or woofer, got \"tweet\""},
@@ -86,9 +84,9 @@ INSTANTIATE_TEST_SUITE_P(CommandLine, BuilderFlagRefusal, ::testing::Values(
     Refusal{on_3({"--delay", "tweeter=80"}), "--delay: TIME is 80.5us, 0.0805ms or 27.6mm, got \"80\""},
     Refusal{on_3({"--delay", "tweeter=2s"}), "--delay: TIME is 80.5us, 0.0805ms or 27.6mm, got \"2s\""},
     Refusal{on_3({"--delay", "tweeter=2000ms"}), "--delay: the tweeter's TIME is within 1 s either way, got \"2000ms\""},
-    Refusal{on_3({"--delay", "tweeter"}), "--delay takes ROLE=TIME (80.5us, 0.0805ms or 27.6mm), got \"tweeter\""},
+    Refusal{on_3({"--delay", "tweeter"}), "--delay takes ROLE=TIME, got \"tweeter\""},
     Refusal{on_3({"--delay", "bass=1ms"}), "--delay ROLE for design 3 is tweeter or woofer, got \"bass\""},
-    Refusal{{"--list", "--set", "C1=1"}, "--list takes no changes to a network"},
+    Refusal{{"--list", "--set", "C1=1"}, "--list and --set do not go together"},
     Refusal{{"--netlist", "x.cir"}, "--netlist goes with --response, --json or --spice"},
     Refusal{{"--response", "--netlist", "x.cir", "3"}, "--netlist takes the place of DESIGN VALUE..., got \"3\""}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });

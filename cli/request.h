@@ -1,7 +1,7 @@
 // What a command line asks for, read and checked before anything is printed:
-// what to print (the subject) apart from how to print it (the format). A new
-// format is a Format here, its flag in options.cpp and its writers in
-// outputs.cpp.
+// a plain request, apart from the work of answering it. What to print (the
+// subject) is apart from how to print it (the format); the flags are the
+// records of flags.h.
 #pragma once
 
 #include <memory>
@@ -15,13 +15,12 @@
 #include "analysis/parts.h"
 #include "analysis/tolerance.h"
 #include "cli/driver_files.h"
-#include "design/design.h"
+#include "design/designs.h"
+#include "output/writers.h"
 #include "types/builder_changes.h"
 
 namespace tarrowby {
 
-enum class Subject { schematic, response, list };
-enum class Format { text, json, svg, csv, spice };
 enum class Colouring { automatic, always, never };
 
 // A netlist read for the command line, and the design that stands for it: no
@@ -37,7 +36,7 @@ struct NetlistDesign {
     Design design;
 };
 
-struct Options {
+struct Request {
     Subject subject = Subject::schematic;
     Format format = Format::text;
     Colouring colouring = Colouring::automatic;
@@ -66,7 +65,7 @@ struct UsageError {
     bool of_a_file = false;
 };
 
-using CommandLine = std::variant<Options, Information, UsageError>;
+using CommandLine = std::variant<Request, Information, UsageError>;
 
 CommandLine parse_command_line(int argc, const char* const* argv);
 

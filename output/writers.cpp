@@ -1,0 +1,211 @@
+#include "output/writers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "output/csv.h"
+#include "output/design_list.h"
+#include "output/json.h"
+#include "output/parts_list.h"
+#include "output/plot.h"
+#include "output/schematic_text.h"
+#include "output/spice.h"
+#include "output/svg.h"
+#include "types/printed.h"
+
+namespace tarrowby {
+
+namespace {
+nlohmann::ordered_json quantity_list(const std::vector<Quantity>& quantities)
+{
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    // The double of the stored float: exactly the number the schematic prints
+    // from, so that its conversion gives the schematic's digits, ties included.
+    for (const Quantity& quantity : quantities) {
+        list.push_back(
+            {{"name", quantity.name}, {"value", static_cast<double>(quantity.value)}, {"unit", quantity.unit}});
+        if (quantity.as_set)
+            list.back()["set"] = true;
+    }
+    return list;
+}
+
+// What the builder changed beyond the values, as lines under a schematic or
+// a summary: each pad's resistors, each driver inverted or delayed.
+std::string changes_text(const BuilderChanges& changes, const DesignValues& values)
+{
+    std::string text;
+    for (const Pad& pad : changes.pads)
+        text += printed(" L-pad on the %s, %s dB: %s %s ohms, %s %s ohms\n", pad.role.c_str(),
+                        printed("%g", static_cast<double>(pad.db)).c_str(), series_resistor(pad.role).c_str(),
+                        printed("%.2f", static_cast<double>(values[series_resistor(pad.role)])).c_str(),
+                        shunt_resistor(pad.role).c_str(),
+                        printed("%.2f", static_cast<double>(values[shunt_resistor(pad.role)])).c_str());
+    for (const std::string& role : changes.inverted)
+        text += " The " + role + " is wired in inverted polarity\n";
+    for (const Delay& delay : changes.delays)
+        text += printed(" The %s's sound comes %.1f us %s (%.1f mm %s, at 343 m/s)\n", delay.role.c_str(),
+                        std::abs(delay.seconds) * 1e6, delay.seconds < 0 ? "earlier" : "later",
+                        std::abs(delay.seconds) * speed_of_sound * 1e3, delay.seconds < 0 ? "ahead" : "behind");
+    return text;
+}
+
+std::vector<std::string> lines_of(const std::string& text)
+{
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = std::min(text.find('\n', at), text.size());
+        lines.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return lines;
+}
+
+nlohmann::ordered_json changes_json(const BuilderChanges& changes)
+{
+    nlohmann::ordered_json json = nlohmann::ordered_json::object();
+    if (!changes.pads.empty()) {
+        json["pads"] = nlohmann::ordered_json::array();
+        for (const Pad& pad : changes.pads)
+            json["pads"].push_back({{"role", pad.role},
+                                    {"db", static_cast<double>(pad.db)},
+                                    {"series_ohms", static_cast<double>(pad.series_ohms)},
+                                    {"shunt_ohms", static_cast<double>(pad.shunt_ohms)}});
+    }
+    if (!changes.inverted.empty())
+        json["inverted"] = changes.inverted;
+    if (!changes.delays.empty()) {
+        json["delays"] = nlohmann::ordered_json::array();
+        for (const Delay& delay : changes.delays)
+            json["delays"].push_back({{"role", delay.role}, {"seconds", delay.seconds}});
+    }
+    return json;
+}
+
+// The design's key and name and its inputs, which every JSON object starts with.
+nlohmann::ordered_json design_and_inputs(const WriterInput& input)
+{
+    nlohmann::ordered_json json;
+    if (input.netlist)
+        json["netlist"] = {{"file", input.netlist->first}, {"title", input.netlist->second}};
+    else
+        json["design"] = {{"key", std::string(1, shown_key(*input.design))}, {"name", input.design->name}};
+    json["inputs"] = quantity_list(input.values.inputs);
+    json.update(changes_json(input.changes));
+    return json;
+}
+
+// The list of preferred parts printed under the schematic and the response.
+std::string parts_text(const WriterInput& input)
+{
+    return preferred_parts_text(preferred_parts(input.values, *input.parts), *input.parts);
+}
+
+Response response_of(const WriterInput& input)
+{
+    return design_response(*input.design, input.values, input.parts, input.files, input.real);
+}
+
+std::string schematic_as_text(const WriterInput& input, bool colours)
+{
+    std::string text = rows_as_text(schematic_rows(*input.design, input.values), colours) + "\n" +
+                       parts_list_text(*input.design, input.values, colours);
+    std::string changes = changes_text(input.changes, input.values);
+    if (!changes.empty())
+        text.append("\n").append(changes);
+    return input.parts ? text + "\n" + parts_text(input) : text;
+}
+
+// The design, its inputs and its components; with a series, each component
+// also with its preferred value and deviation in per cent.
+std::string schematic_as_json(const WriterInput& input, bool)
+{
+    nlohmann::ordered_json json = design_and_inputs(input);
+    json["components"] = quantity_list(input.values.components);
+    if (input.parts)
+        add_preferred_parts(json["components"], preferred_parts(input.values, *input.parts));
+    return json.dump() + "\n";
+}
+
+// The plot, a blank line and the summary (and the preferred parts, with a series).
+std::string response_as_text(const WriterInput& input, bool colours)
+{
+    Response response = response_of(input);
+    std::string text =
+        render_plot(response, colours) + "\n" + summary_text(response) + changes_text(input.changes, input.values);
+    return input.parts ? text + "\n" + parts_text(input) : text;
+}
+
+std::string response_as_json(const WriterInput& input, bool)
+{
+    nlohmann::ordered_json json = design_and_inputs(input);
+    json.update(response_json(response_of(input)));
+    return json.dump() + "\n";
+}
+
+std::string schematic_as_svg(const WriterInput& input, bool)
+{
+    std::string changes = changes_text(input.changes, input.values);
+    if (!input.svg_of_screen)
+        return schematic_svg(
+            drawn_schematic(*input.design, input.values,
+                            {input.parts, input.real.coil_resistance, input.design->network, lines_of(changes)}));
+    std::vector<Screen::Row> rows = schematic_rows(*input.design, input.values);
+    if (!changes.empty()) {
+        rows.emplace_back();
+        for (const Screen::Row& row : text_rows(changes))
+            rows.push_back(row);
+    }
+    if (input.parts) {
+        rows.emplace_back();
+        for (const Screen::Row& row : text_rows(parts_text(input)))
+            rows.push_back(row);
+    }
+    return screen_svg(rows, input.design->name);
+}
+
+std::string response_as_svg(const WriterInput& input, bool)
+{
+    std::string below = changes_text(input.changes, input.values);
+    if (input.parts)
+        below.append(below.empty() ? "" : "\n").append(parts_text(input));
+    return response_svg(response_of(input), below);
+}
+
+std::string response_as_csv(const WriterInput& input, bool) { return response_csv(response_of(input)); }
+
+std::string network_as_spice(const WriterInput& input, bool)
+{
+    std::vector<std::string> notes;
+    for (const std::string& line : lines_of(changes_text(input.changes, input.values)))
+        notes.push_back(line.substr(line.find_first_not_of(' ')));
+    return spice_netlist(*input.design, input.values, input.parts, input.real.coil_resistance, notes);
+}
+
+std::string list_as_text(const WriterInput&, bool) { return design_list(); }
+
+const Writer writer_table[] = {
+    {Subject::schematic, Format::text, nullptr, nullptr, schematic_as_text},
+    {Subject::response, Format::text, nullptr, nullptr, response_as_text},
+    {Subject::list, Format::text, nullptr, nullptr, list_as_text},
+    {Subject::schematic, Format::json, "--json", "print the inputs and components as JSON instead", schematic_as_json},
+    {Subject::response, Format::json, "--json", nullptr, response_as_json},
+    {Subject::schematic, Format::svg, "--svg", "print an SVG picture instead", schematic_as_svg},
+    {Subject::response, Format::svg, "--svg", nullptr, response_as_svg},
+    {Subject::response, Format::csv, "--csv", "print the response's curves as CSV (with --response)", response_as_csv},
+    {Subject::schematic, Format::spice, "--spice", "print the network as a SPICE netlist", network_as_spice},
+};
+}
+
+std::span<const Writer> writers() { return writer_table; }
+
+const Writer* writer_for(Subject subject, Format format)
+{
+    for (const Writer& writer : writer_table)
+        if (writer.subject == subject && writer.format == format)
+            return &writer;
+    return nullptr;
+}
+
+}  // namespace tarrowby
