@@ -287,10 +287,9 @@ Netlist network_of(const std::string& title, const std::vector<Element>& element
     auto node = [&](const std::string& name) { return network.keep(renamed(name, input, nodes)); };
     for (const Element& element : elements) {
         if (element.role) {
-            const char* role = network.keep(*element.role);
             const char* impedance = network.keep(element.name);
-            network.description.drivers.push_back(
-                {role, pass_of(*element.role), node(element.a), node(element.b), DriverModel::nominal, impedance});
+            network.description.drivers.push_back({*role_named(*element.role), pass_of(*element.role), node(element.a),
+                                                   node(element.b), DriverModel::nominal, impedance});
             netlist.values.inputs.push_back({element.name, static_cast<float>(element.value), "ohms"});
             continue;
         }

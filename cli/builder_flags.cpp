@@ -41,7 +41,7 @@ std::vector<std::string> roles_of(const NetworkDescription& network)
 {
     std::vector<std::string> roles;
     for (const DriverPlace& driver : network.drivers)
-        roles.emplace_back(driver.role);
+        roles.emplace_back(role_name(driver.role));
     return roles;
 }
 

@@ -51,10 +51,10 @@ TEST(NetlistReader, PartsDriversAndTheInputOfAnExportedSchematic)
     EXPECT_EQ(netlist.values["Cz"], 10.0f);
     EXPECT_EQ(netlist.values.components[1].unit, "ohms");
     ASSERT_EQ(network.drivers.size(), 2u);
-    EXPECT_STREQ(network.drivers[0].role, "tweeter");
+    EXPECT_EQ(network.drivers[0].role, DriverRole::tweeter);
     EXPECT_EQ(network.drivers[0].pass, Pass::high);
     EXPECT_STREQ(network.drivers[0].plus, "t2");
-    EXPECT_STREQ(network.drivers[1].role, "woofer");
+    EXPECT_EQ(network.drivers[1].role, DriverRole::woofer);
     EXPECT_EQ(network.drivers[1].pass, Pass::low);
     EXPECT_EQ(netlist.values[network.drivers[1].impedance], 6.0f);
     // The names stay with the network when it is copied and the netlist is gone.

@@ -11,7 +11,7 @@ namespace {
 DriverPlace& driver_of(NetworkDescription& network, const std::string& role)
 {
     for (DriverPlace& driver : network.drivers)
-        if (role == driver.role)
+        if (role == role_name(driver.role))
             return driver;
     throw std::invalid_argument("the network has no " + role);
 }
@@ -84,7 +84,7 @@ std::optional<float> nominal_ohms(const NetworkDescription& network, const Desig
                                   const std::string& role)
 {
     for (const DriverPlace& driver : network.drivers)
-        if (role == driver.role && driver.model == DriverModel::nominal && driver.impedance)
+        if (role == role_name(driver.role) && driver.model == DriverModel::nominal && driver.impedance)
             return values[driver.impedance];
     return std::nullopt;
 }

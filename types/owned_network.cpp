@@ -7,7 +7,6 @@ OwnedNetwork::OwnedNetwork(const NetworkDescription& from) : description(from)
     for (NetworkPart& part : description.parts)
         part = {keep(part.name), keep(part.a), keep(part.b)};
     for (DriverPlace& driver : description.drivers) {
-        driver.role = keep(driver.role);
         driver.plus = keep(driver.plus);
         driver.minus = keep(driver.minus);
         if (driver.impedance)
