@@ -154,7 +154,8 @@ DesignNetwork design_network(const Design& design, const DesignValues& values, I
         else
             for (const ModelElement& element : driver_model(driver, values))
                 network.circuit.add(element.kind, nodes[element.a], nodes[element.b], element.value);
-        network.drivers.push_back({driver.role, driver.pass, plus, minus, file_of(files.sound, driver.role)});
+        network.drivers.push_back(
+            {driver.role, driver.pass, plus, minus, file_of(files.sound, driver.role), driver.delay_seconds});
     }
     return network;
 }

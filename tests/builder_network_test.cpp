@@ -164,6 +164,29 @@ TEST(BuilderNetwork, AnInvertedDriverEntersTheSumNegated)
     EXPECT_LT(levels.degrees, 1e-9);
 }
 
+// A delay turns a driver's sound by -360 degrees x f x t and leaves its
+// level: the sum is the voltages' sum with the delayed one turned so, with
+// an inverted woofer as well, and with a negative delay the other way.
+TEST(BuilderNetwork, ADelayedDriverEntersTheSumTurnedByItsDelay)
+{
+    nlohmann::json plain = json_of("--response --json 1 3000 8 8");
+    for (auto [given, seconds] : {std::pair{"80.5us", 80.5e-6}, {"27.6mm", 27.6e-3 / 343}, {"-0.2ms", -0.2e-3}}) {
+        nlohmann::json delayed =
+            json_of(std::string("--response --json --invert woofer --delay tweeter=") + given + " 1 3000 8 8");
+        EXPECT_NEAR(delayed["delays"][0]["seconds"].get<double>(), seconds, 1e-15);
+        Difference levels;
+        for (std::size_t i = 0; i < plain["frequencies"].size(); ++i) {
+            double w = 2 * pi * plain["frequencies"][i].get<double>();
+            complex tweeter = phasor(curve_named(plain["curves"], "tweeter"), i) * std::polar(1.0, -w * seconds);
+            complex woofer = phasor(curve_named(plain["curves"], "woofer"), i);
+            levels.add(tweeter, curve_named(delayed["curves"], "tweeter"), i);
+            levels.add(tweeter - woofer, curve_named(delayed["curves"], "sum"), i);
+        }
+        EXPECT_LT(levels.db, 1e-9) << given;
+        EXPECT_LT(levels.degrees, 1e-7) << given;
+    }
+}
+
 struct RoundTrip {
     std::string design;  // the key and its values
     std::string flags;

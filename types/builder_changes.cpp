@@ -99,6 +99,8 @@ ChangedNetwork changed_network(const NetworkDescription& network, const DesignVa
         DriverPlace& driver = driver_of(changed.network.description, role);
         std::swap(driver.plus, driver.minus);
     }
+    for (const Delay& delay : changes.delays)
+        driver_of(changed.network.description, delay.role).delay_seconds = delay.seconds;
     for (const SetValue& set : changes.set)
         set_value(changed.values, set);
     return changed;
