@@ -96,6 +96,13 @@ std::map<std::string, std::vector<complex>> ngspice(const std::string& netlist, 
     return columns;
 }
 
+std::string printed_level(double db)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", db);
+    return text;
+}
+
 complex parallel(complex a, complex b) { return a * b / (a + b); }
 
 // The first-order two-way with C1 and L1 set to parts on hand and the
@@ -185,6 +192,38 @@ TEST(BuilderNetwork, ADelayedDriverEntersTheSumTurnedByItsDelay)
         EXPECT_LT(levels.db, 1e-9) << given;
         EXPECT_LT(levels.degrees, 1e-7) << given;
     }
+}
+
+// With a response file for the woofer alone, the tweeter plays flat at the
+// woofer's level: its voltage raised by that level, which the note names;
+// and the sum's largest deviation is the largest on the grid between half
+// and twice the crossover frequency, not at the range's ends.
+TEST(BuilderNetwork, WithAResponseFileForOneDriverTheOtherPlaysFlatAtItsLevel)
+{
+    nlohmann::json plain = json_of("--response --json 3 2500 6 8");
+    nlohmann::json json =
+        json_of("--response --json --frd woofer=" TARROWBY_SOURCE_DIR "/doc/examples/woofer.frd 3 2500 6 8");
+    double level = json["summary"]["woofer"]["level_db_spl"];
+    EXPECT_NE(json["summary"]["note"].get<std::string>().find("tweeter: no response file; it plays flat at " +
+                                                              printed_level(level) + " dB SPL"),
+              std::string::npos)
+        << json["summary"]["note"];
+    const nlohmann::json& hz = json["frequencies"];
+    ASSERT_EQ(hz, plain["frequencies"]);
+    const nlohmann::json& tweeter = curve_named(json["curves"], "tweeter");
+    const nlohmann::json& sum = curve_named(json["curves"], "sum");
+    double sum_level = json["summary"]["sum"]["level_db_spl"], largest = 0;
+    for (std::size_t i = 0; i < hz.size(); ++i) {
+        EXPECT_NEAR(tweeter["db_spl"][i].get<double>(),
+                    curve_named(plain["curves"], "tweeter")["db"][i].get<double>() + level, 1e-9);
+        if (hz[i] >= 1250 && hz[i] <= 5000)
+            largest = std::max(largest, std::abs(sum["db_spl"][i].get<double>() - sum_level));
+    }
+    double at = json["summary"]["sum"]["at_hz"], deviation = json["summary"]["sum"]["max_deviation_db"];
+    EXPECT_GE(at, 1250 / 1.03);
+    EXPECT_LE(at, 5000 * 1.03);
+    EXPECT_GE(std::abs(deviation), largest - 1e-9);  // the search between the grid's points finds at least as much
+    EXPECT_LT(std::abs(deviation), largest + 0.5);
 }
 
 struct RoundTrip {
