@@ -121,11 +121,20 @@ std::vector<double> crossovers_at(const Design& design, const DesignValues& valu
 }
 
 // The median of a curve over its pass band: above or below the crossover
-// frequencies it sits at, or between them.
+// frequencies it sits at, or between them; for a driver of a network without
+// crossover frequencies (a netlist), where it is within 10 dB of its highest
+// level.
 double pass_band_level(const std::vector<double>& hz, const std::vector<double>& db, Pass pass,
                        const std::vector<double>& crossovers)
 {
     std::vector<double> band;
+    if (crossovers.empty() && pass != Pass::full && !db.empty()) {
+        double highest = *std::max_element(db.begin(), db.end());
+        for (double level : db)
+            if (level >= highest - 10)
+                band.push_back(level);
+        return percentile(band, 0.5);
+    }
     for (std::size_t i = 0; i < hz.size(); ++i) {
         bool bounded = !crossovers.empty();
         bool above = !(bounded && (pass == Pass::high || pass == Pass::band)) || hz[i] >= crossovers.front();

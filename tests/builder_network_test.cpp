@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <fstream>
@@ -327,6 +328,28 @@ TEST(BuilderNetwork, ANetworkOfTheBuildersOwnAgreesWithNgspice)
     EXPECT_LT(levels.db, 1e-4);
     EXPECT_LT(levels.degrees, 1e-3);
     EXPECT_LT(load.db, 1e-4);
+}
+
+// Without crossover frequencies a driver's pass band is where its sound is
+// within 10 dB of its highest, and its level the median there.
+TEST(BuilderNetwork, ANetlistsDriverHasTheLevelOfItsPassBand)
+{
+    std::string examples = TARROWBY_SOURCE_DIR "/doc/examples/";
+    nlohmann::json json = json_of("--response --json --netlist " + examples + "two-way.cir --frd tweeter=" + examples +
+                                  "tweeter.frd --frd woofer=" + examples + "woofer.frd");
+    for (const char* driver : {"tweeter", "woofer"}) {
+        std::vector<double> db = curve_named(json["curves"], driver)["db_spl"];
+        double highest = *std::max_element(db.begin(), db.end());
+        std::vector<double> band;
+        for (double level : db)
+            if (level >= highest - 10)
+                band.push_back(level);
+        std::sort(band.begin(), band.end());
+        double position = (band.size() - 1) * 0.5;
+        std::size_t below = static_cast<std::size_t>(position);
+        double median = band[below] + (position - below) * (band[std::min(below + 1, band.size() - 1)] - band[below]);
+        EXPECT_NEAR(json["summary"][driver]["level_db_spl"].get<double>(), median, 1e-9) << driver;
+    }
 }
 
 TEST(BuilderNetwork, ARefusedNetlistIsOneLineWithItsFileAndLine)
