@@ -48,6 +48,11 @@ const Flag flags_after_formats[] = {
     {"--tolerance", "PERCENT", "draw every part within +-PERCENT: bands of the response", GoesWith::the_response},
     {"--trials", "N", "the draws of the network for the bands (default 1000)", GoesWith::a_tolerance},
     {"--seed", "S", "the seed of the draws (default 1)", GoesWith::a_tolerance},
+    {"--set", "NAME=VALUE", "use VALUE for the part NAME (repeatable)", GoesWith::a_design, true},
+    {"--pad", "ROLE=DB", "an L-pad that takes DB off ROLE's level", GoesWith::a_design, true},
+    {"--invert", "ROLE", "wire ROLE's driver the other way round", GoesWith::a_design, true},
+    {"--delay", "ROLE=TIME", "delay ROLE's sound by TIME (us, ms, or mm)", GoesWith::a_design, true},
+    {"--netlist", "FILE", "the network in FILE (- for input) for DESIGN", GoesWith::a_design},
 };
 
 std::vector<Flag> all_flags()

@@ -45,6 +45,12 @@ std::vector<Column> columns_of(const Response& response)
         columns.push_back({stem + magnitude, &curve.magnitude});
         columns.push_back({stem + "_phase_deg", &curve.phase_deg});
     }
+    // What the amplifier sees, as the JSON gives it: "amplifier load" and "amplifier load (E12)".
+    for (const Curve& load : response.loads) {
+        std::string stem = column_stem(load.name);
+        columns.push_back({stem + "_ohms", &load.magnitude});
+        columns.push_back({stem + "_phase_deg", &load.phase_deg});
+    }
     if (response.tolerance)
         for (const Band& band : response.tolerance->bands) {
             std::string stem = column_stem(band.name);

@@ -1,5 +1,7 @@
 #include "output/writers.h"
 
+#include <algorithm>
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "output/csv.h"
@@ -11,6 +13,7 @@
 #include "output/spice.h"
 #include "output/summary.h"
 #include "output/svg.h"
+#include "types/printed.h"
 
 namespace tarrowby {
 
@@ -20,18 +23,77 @@ nlohmann::ordered_json quantity_list(const std::vector<Quantity>& quantities)
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     // The double of the stored float: exactly the number the schematic prints
     // from, so that its conversion gives the schematic's digits, ties included.
-    for (const Quantity& quantity : quantities)
+    for (const Quantity& quantity : quantities) {
         list.push_back(
             {{"name", quantity.name}, {"value", static_cast<double>(quantity.value)}, {"unit", quantity.unit}});
+        if (quantity.as_set)
+            list.back()["set"] = true;
+    }
     return list;
+}
+
+// What the builder changed beyond the values, as lines under a schematic or
+// a summary: each pad's resistors, each driver inverted or delayed.
+std::string changes_text(const BuilderChanges& changes, const DesignValues& values)
+{
+    std::string text;
+    for (const Pad& pad : changes.pads)
+        text += printed(" L-pad on the %s, %s dB: %s %s ohms, %s %s ohms\n", pad.role.c_str(),
+                        printed("%g", static_cast<double>(pad.db)).c_str(), series_resistor(pad.role).c_str(),
+                        printed("%.2f", static_cast<double>(values[series_resistor(pad.role)])).c_str(),
+                        shunt_resistor(pad.role).c_str(),
+                        printed("%.2f", static_cast<double>(values[shunt_resistor(pad.role)])).c_str());
+    for (const std::string& role : changes.inverted)
+        text += " The " + role + " is wired in inverted polarity\n";
+    for (const Delay& delay : changes.delays)
+        text += printed(" The %s's sound comes %.1f us %s (%.1f mm %s, at 343 m/s)\n", delay.role.c_str(),
+                        std::abs(delay.seconds) * 1e6, delay.seconds < 0 ? "earlier" : "later",
+                        std::abs(delay.seconds) * speed_of_sound * 1e3, delay.seconds < 0 ? "ahead" : "behind");
+    return text;
+}
+
+std::vector<std::string> lines_of(const std::string& text)
+{
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = std::min(text.find('\n', at), text.size());
+        lines.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return lines;
+}
+
+nlohmann::ordered_json changes_json(const BuilderChanges& changes)
+{
+    nlohmann::ordered_json json = nlohmann::ordered_json::object();
+    if (!changes.pads.empty()) {
+        json["pads"] = nlohmann::ordered_json::array();
+        for (const Pad& pad : changes.pads)
+            json["pads"].push_back({{"role", pad.role},
+                                    {"db", static_cast<double>(pad.db)},
+                                    {"series_ohms", static_cast<double>(pad.series_ohms)},
+                                    {"shunt_ohms", static_cast<double>(pad.shunt_ohms)}});
+    }
+    if (!changes.inverted.empty())
+        json["inverted"] = changes.inverted;
+    if (!changes.delays.empty()) {
+        json["delays"] = nlohmann::ordered_json::array();
+        for (const Delay& delay : changes.delays)
+            json["delays"].push_back({{"role", delay.role}, {"seconds", delay.seconds}});
+    }
+    return json;
 }
 
 // The design's key and name and its inputs, which every JSON object starts with.
 nlohmann::ordered_json design_and_inputs(const WriterInput& input)
 {
     nlohmann::ordered_json json;
-    json["design"] = {{"key", std::string(1, shown_key(*input.design))}, {"name", input.design->name}};
+    if (input.netlist)
+        json["netlist"] = {{"file", input.netlist->first}, {"title", input.netlist->second}};
+    else
+        json["design"] = {{"key", std::string(1, shown_key(*input.design))}, {"name", input.design->name}};
     json["inputs"] = quantity_list(input.values.inputs);
+    json.update(changes_json(input.changes));
     return json;
 }
 
@@ -50,6 +112,9 @@ std::string schematic_as_text(const WriterInput& input, bool colours)
 {
     std::string text = rows_as_text(schematic_rows(*input.design, input.values), colours) + "\n" +
                        parts_list_text(*input.design, input.values, colours);
+    std::string changes = changes_text(input.changes, input.values);
+    if (!changes.empty())
+        text.append("\n").append(changes);
     return input.parts ? text + "\n" + parts_text(input) : text;
 }
 
@@ -68,7 +133,8 @@ std::string schematic_as_json(const WriterInput& input, bool)
 std::string response_as_text(const WriterInput& input, bool colours)
 {
     Response response = response_of(input);
-    std::string text = render_plot(response, colours) + "\n" + summary_text(response);
+    std::string text =
+        render_plot(response, colours) + "\n" + summary_text(response) + changes_text(input.changes, input.values);
     return input.parts ? text + "\n" + parts_text(input) : text;
 }
 
@@ -81,9 +147,17 @@ std::string response_as_json(const WriterInput& input, bool)
 
 std::string schematic_as_svg(const WriterInput& input, bool)
 {
+    std::string changes = changes_text(input.changes, input.values);
     if (!input.svg_of_screen)
-        return schematic_svg(drawn_schematic(*input.design, input.values, {input.parts, input.real.coil_resistance}));
+        return schematic_svg(
+            drawn_schematic(*input.design, input.values,
+                            {input.parts, input.real.coil_resistance, input.design->network, lines_of(changes)}));
     std::vector<Screen::Row> rows = schematic_rows(*input.design, input.values);
+    if (!changes.empty()) {
+        rows.emplace_back();
+        for (const Screen::Row& row : text_rows(changes))
+            rows.push_back(row);
+    }
     if (input.parts) {
         rows.emplace_back();
         for (const Screen::Row& row : text_rows(parts_text(input)))
@@ -94,14 +168,20 @@ std::string schematic_as_svg(const WriterInput& input, bool)
 
 std::string response_as_svg(const WriterInput& input, bool)
 {
-    return response_svg(response_of(input), input.parts ? parts_text(input) : "");
+    std::string below = changes_text(input.changes, input.values);
+    if (input.parts)
+        below.append(below.empty() ? "" : "\n").append(parts_text(input));
+    return response_svg(response_of(input), below);
 }
 
 std::string response_as_csv(const WriterInput& input, bool) { return response_csv(response_of(input)); }
 
 std::string network_as_spice(const WriterInput& input, bool)
 {
-    return spice_netlist(*input.design, input.values, input.parts, input.real.coil_resistance);
+    std::vector<std::string> notes;
+    for (const std::string& line : lines_of(changes_text(input.changes, input.values)))
+        notes.push_back(line.substr(line.find_first_not_of(' ')));
+    return spice_netlist(*input.design, input.values, input.parts, input.real.coil_resistance, notes);
 }
 
 std::string list_as_text(const WriterInput&, bool) { return design_list(); }

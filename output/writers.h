@@ -13,6 +13,7 @@
 #include "analysis/parts.h"
 #include "analysis/response.h"
 #include "design/designs.h"
+#include "types/builder_changes.h"
 
 namespace tarrowby {
 
@@ -28,7 +29,10 @@ struct WriterInput {
     std::optional<Series> parts;
     DriverFiles files;
     RealParts real;
-    bool svg_of_screen = false;  // the schematic's SVG as its cells on the console, not drawn
+    bool svg_of_screen = false;   // the schematic's SVG as its cells on the console, not drawn
+    BuilderChanges changes = {};  // the design's network already has them: for the notes and the JSON
+    // The netlist the design stands for, its file and title; none for a design of the table.
+    std::optional<std::pair<std::string, std::string>> netlist = std::nullopt;
 };
 
 // Prints the whole text of standard output; `colours` for a format that can
