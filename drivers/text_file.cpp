@@ -191,6 +191,19 @@ int TextFile::byte()
     return leads[length] | static_cast<int>(code >> (6 * (length - 1)));
 }
 
+// After DOS's end-of-file mark only more of it may follow (as a record's padding), up to a line's length;
+// anything else makes it a byte of data that is no text.
+void TextFile::end_after_mark()
+{
+    for (std::size_t padding = 0;; ++padding) {
+        int c = byte();
+        if (c < 0)
+            return;
+        if (c != 0x1a || padding >= longest_line)
+            refuse("binary data (a byte 0x1a before the end), not text");
+    }
+}
+
 bool TextFile::next_line(std::string& line)
 {
     line.clear();
@@ -199,7 +212,9 @@ bool TextFile::next_line(std::string& line)
     ++number_;
     for (;;) {
         int c = byte();
-        if (c < 0 || c == 0x1a) {  // the end, or DOS's mark of it
+        if (c == 0x1a)  // DOS's mark of the end, which may be padded out with more of it
+            end_after_mark();
+        if (c < 0 || c == 0x1a) {
             ended_ = true;
             return !line.empty();
         }

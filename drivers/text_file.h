@@ -53,6 +53,7 @@ private:
     int raw_byte();
     int byte();
     void take_byte_order_mark();
+    void end_after_mark();
     [[noreturn]] void refuse(const std::string& what) const;
 };
 

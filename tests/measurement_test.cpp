@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(Measurement, FormatVariant, ::testing::Values(
     Variant{"DecimalCommasBetweenTabs", "20\t85,5\t10\n1000\t90\t-45,5\n20000\t80,25\t170\n"},
     Variant{"CrAlone", "Freq SPL Phase\r20 85.5 10\r1000 90 -45.5\r\r20000 80.25 170\r"},
     Variant{"CtrlZAtTheEnd", "20 85.5 10\r\n1000 90 -45.5\r\n20000 80.25 170\r\n\x1a"},
-    Variant{"CtrlZBeforeLeftovers", "20 85.5 10\n1000 90 -45.5\n20000 80.25 170\x1a\x01\x02garbage"},
+    Variant{"CtrlZPaddedOut", "20 85.5 10\n1000 90 -45.5\n20000 80.25 170\n\x1a\x1a\x1a\x1a"},
     Variant{"FallingFrequencies", "20000 80.25 170\n1000 90 -45.5\n20 85.5 10\n"},
     Variant{"Latin1Header", "Freq SPL Phase(\xb0)\n20 85.5 10\n1000 90 -45.5\n20000 80.25 170\n"}));
 // clang-format on
@@ -137,6 +137,7 @@ INSTANTIATE_TEST_SUITE_P(Measurement, RefusedFile, ::testing::Values(
             "t.zma: line 2: the impedance must be from 1 milliohm to 1 gigaohm, got 0.0009"},
     Refusal{"ImpedanceAboveAGigaohm", zma, "20 8\n20000 2e9\n",
             "t.zma: line 2: the impedance must be from 1 milliohm to 1 gigaohm, got 2e+09"},
+    Refusal{"CtrlZBeforeMoreData", frd, "20 85\n1000 90\n\x1a\x01\x02garbage", "t.frd: line 3: binary data (a byte 0x1a before the end), not text"},
     Refusal{"NulByte", frd, "20 85\n1000\x00 90\n"sv, "t.frd: line 2: binary data (a byte 0x00), not text"},
     Refusal{"EscapeSequence", frd, "20 85\n\x1b[2J\x1b[H 90\n", "t.frd: line 2: binary data (a byte 0x1b), not text"},
     Refusal{"Utf16WithoutAMark", frd, "2" "\x00" "0" "\x00" " " "\x00" "8" "\x00" "\n" "\x00"sv, "t.frd: line 1: binary data (a byte 0x00), not text"},
