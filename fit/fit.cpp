@@ -9,7 +9,6 @@
 #include "drivers/measurement.h"
 #include "fit/least_squares.h"
 #include "fit/played.h"
-#include "types/printed.h"
 
 namespace tarrowby {
 
@@ -420,33 +419,6 @@ FitOutcome fit_parts(const FitRequest& request)
     outcome.parts = std::move(problem.parts);
     outcome.pads = std::move(problem.pads);
     return outcome;
-}
-
-std::string fit_summary_text(const FitOutcome& outcome)
-{
-    auto hz_text = [](double hz) {
-        if (hz >= 1000)
-            return printed(hz >= 9995 ? "%.1f kHz" : "%.2f kHz", hz / 1000);
-        return printed(hz >= 99.95 ? "%.0f Hz" : "%.1f Hz", hz);
-    };
-    std::string text =
-        printed("fit: %.2f dB -> %.2f dB from the target over %s - %s", outcome.before_db, outcome.after_db,
-                hz_text(outcome.targets.range_hz.first).c_str(), hz_text(outcome.targets.range_hz.second).c_str());
-    if (outcome.preferred_db)
-        text += printed(" (%s: %.2f dB)", series_name(*outcome.series), *outcome.preferred_db);
-    text += "\n";
-    for (const FittedPart& part : outcome.parts) {
-        std::string line = printed("   %-12s %9.4g %-4s", part.name.c_str(), part.start, part.unit.c_str());
-        if (part.fixed)
-            line += "   kept";
-        else
-            line += printed(" -> %9.4g %-4s", part.fitted, part.unit.c_str());
-        if (part.preferred)
-            line += " -> " + preferred_text(*part.preferred) + " " + part.unit;
-        line.erase(line.find_last_not_of(' ') + 1);
-        text += line + "\n";
-    }
-    return text;
 }
 
 }  // namespace tarrowby

@@ -93,8 +93,4 @@ struct FitOutcome {
 // does not have; MeasurementError when the files have no range in common.
 FitOutcome fit_parts(const FitRequest& request);
 
-// "fit: 2.41 dB -> 0.63 dB from the target over 100 Hz - 20.0 kHz (E12: 0.71 dB)",
-// then each part's start and fitted (and preferred) value, one a line.
-std::string fit_summary_text(const FitOutcome& outcome);
-
 }  // namespace tarrowby
