@@ -17,6 +17,15 @@ using complex = std::complex<double>;
 // The level of a voltage in dB re 1 V, -400 dB at the least.
 double decibels(complex v);
 
+// |v|, arg v and log10 x from + - * /, sqrt and frexp alone, which IEEE 754
+// gives to the last bit on every platform: the C libraries' hypot, atan2 and
+// log10 differ in it (glibc against mingw-w64's), and the same entries and
+// seed are to give the same curves and bands everywhere. Within 4 units in
+// the last place of the exact value.
+double portable_abs(complex v);
+double portable_arg(complex v);
+double portable_log10(double x);
+
 enum class Part {
     resistor,
     inductor,

@@ -18,13 +18,13 @@ Role driver_role(const std::string& name)
     return name == "midrange" ? Role::midrange : Role::woofer;
 }
 
-double degrees(complex v) { return std::arg(v) * 180 / std::numbers::pi; }
+double degrees(complex v) { return portable_arg(v) * 180 / std::numbers::pi; }
 
 Curve curve_of(std::string name, Role role, bool preferred, const std::vector<complex>& values, Scale scale)
 {
     Curve curve{std::move(name), role, preferred, {}, {}};
     for (complex v : values) {
-        curve.magnitude.push_back(scale == Scale::decibels ? decibels(v) : std::abs(v));
+        curve.magnitude.push_back(scale == Scale::decibels ? decibels(v) : portable_abs(v));
         curve.phase_deg.push_back(degrees(v));
     }
     return curve;
@@ -91,8 +91,8 @@ ImpedanceSummary impedance_extreme(const Curve& curve, const Network& network, c
 {
     double sign = smallest ? -1 : 1;
     std::size_t i = index_of_largest(curve.magnitude, [sign](double ohms) { return sign * ohms; });
-    double at = refined_peak([&](double f) { return sign * std::abs(input_impedance(network, f)); }, hz, i);
-    return {curve.name, std::abs(input_impedance(network, at)), at};
+    double at = refined_peak([&](double f) { return sign * portable_abs(input_impedance(network, f)); }, hz, i);
+    return {curve.name, portable_abs(input_impedance(network, at)), at};
 }
 
 // The crossover frequencies a driver of this pass sits at: a high-pass at the
@@ -364,7 +364,7 @@ void describe_files(Response& response, const Design& design, const DesignValues
             MeasuredImpedance measured{driver.role, values[driver.impedance], {}};
             for (double hz : crossovers_at(design, values, driver.pass))
                 measured.at_crossovers.emplace_back(hz, impedance->second->covers(hz)
-                                                            ? std::optional(std::abs(impedance->second->at(hz)))
+                                                            ? std::optional(portable_abs(impedance->second->at(hz)))
                                                             : std::nullopt);
             response.measured_impedances.push_back(std::move(measured));
         }
@@ -407,9 +407,9 @@ std::string widest_band_text(const ToleranceBands& tolerance, Scale scale)
 {
     const WidestBand& w = tolerance.widest;
     std::string band = scale == Scale::decibels ? printed("\u00b1%.2f dB", (w.p95 - w.p5) / 2)
-                                                : printed("%.2f - %.2f ohms", w.p5, w.p95);
-    return printed("%s: %s at %s with %g %% parts", w.name.c_str(), band.c_str(), hz_text(w.at_hz).c_str(),
-                   tolerance.tolerance.percent);
+                                                : ohms_number(w.p5, 2) + " - " + ohms_number(w.p95, 2) + " ohms";
+    return printed("%s: %s at %s with %s %% parts", w.name.c_str(), band.c_str(), hz_text(w.at_hz).c_str(),
+                   shortest_number(tolerance.tolerance.percent).c_str());
 }
 }
 
@@ -532,19 +532,20 @@ std::string summary_text(const Response& response)
                     " from coil resistance\n";
     bool notch = response.notch_tuning_hz.has_value();
     for (const ImpedanceSummary& s : response.impedances)
-        text += printed("%s: %s %.2f ohms at %s\n", s.name.c_str(), notch ? "lowest" : "peak", s.ohms,
-                        hz_text(s.at_hz).c_str());
+        text += printed("%s: %s %s ohms at %s\n", s.name.c_str(), notch ? "lowest" : "peak",
+                        ohms_number(s.ohms, 2).c_str(), hz_text(s.at_hz).c_str());
     for (const ImpedanceSummary& s : response.lowest_loads)
-        text += printed("%s: lowest %.2f ohms at %s\n", s.name.c_str(), s.ohms, hz_text(s.at_hz).c_str());
+        text += printed("%s: lowest %s ohms at %s\n", s.name.c_str(), ohms_number(s.ohms, 2).c_str(),
+                        hz_text(s.at_hz).c_str());
     for (const MeasuredImpedance& m : response.measured_impedances) {
         text += printed("%s: %.1f ohms typed", m.role.c_str(), m.typed_ohms);
-        const char* measured = ", %.1f ohms measured at %s";
+        const char* measured = ", %s ohms measured at %s";
         for (const auto& [hz, ohms] : m.at_crossovers) {
             if (ohms)
-                text += printed(measured, *ohms, hz_text(hz).c_str());
+                text += printed(measured, ohms_number(*ohms, 1).c_str(), hz_text(hz).c_str());
             else
                 text += printed(", not measured at %s", hz_text(hz).c_str());
-            measured = ", %.1f ohms at %s";
+            measured = ", %s ohms at %s";
         }
         text += "\n";
     }

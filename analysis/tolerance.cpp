@@ -68,7 +68,7 @@ std::vector<Band> tolerance_bands(const DesignNetwork& network, const std::vecto
             const double* scale = &scales[trial * elements];
             const std::vector<complex>& v = solver.solve(scale);
             if (measure == Measure::impedance) {
-                samples[0][trial] = std::abs(1.0 / solver.source_current(scale));
+                samples[0][trial] = portable_abs(1.0 / solver.source_current(scale));
                 continue;
             }
             complex sum = 0;

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstring>
 #include <optional>
+#include <tuple>
 
 #include "cli/outputs.h"
 #include "cli/part_options.h"
@@ -13,6 +14,9 @@
 namespace tarrowby {
 
 namespace {
+// A message's columns after "tarrowby: ", within 80.
+constexpr std::size_t message_columns = 70;
+
 const char* const usage_text = "Usage: tarrowby                                 the interactive menu\n"
                                "       tarrowby [--color=WHEN] DESIGN VALUE...  the schematic as text\n"
                                "       tarrowby --json DESIGN VALUE...          its inputs and parts as JSON\n"
@@ -54,7 +58,9 @@ public:
 
 const char* const formats_text = "\nFormats:\n"
                                  "  --svg     SVG 1.1 with a viewBox, every word as text, the generic monospace\n"
-                                 "            font only: the schematic's cells in their colours, or the plot\n"
+                                 "            font only: the schematic drawn black on white with every part's\n"
+                                 "            name and value (--svg=screen: its cells in their colours), or the\n"
+                                 "            plot\n"
                                  "  --csv     RFC 4180: frequency_hz, then each curve's _db (or _ohms) and\n"
                                  "            _phase_deg, named as in the JSON with spaces as underscores\n"
                                  "  --spice   a netlist for ngspice and other SPICE programs: the parts by their\n"
@@ -68,7 +74,8 @@ std::string footer()
            "asks for them:\n" +
            design_list() + "\nValues:\n" + entry_glossary() + formats_text +
            "\nA VALUE is digits with at most one point, at most LENGTH characters; 0, 00 or .\n"
-           "mean zero, which is computed as 0.000001.\n"
+           "mean zero, which is computed as 0.000001; a frequency or an impedance must be\n"
+           "above 0.\n"
            "\n--color=auto colours when standard output is a terminal and NO_COLOR is unset\n"
            "or empty.\n"
            "\n--zma and --frd go with --response. ROLE is tweeter, midrange or woofer for a\n"
@@ -110,18 +117,45 @@ std::string entry_names(const Design& design)
     return names;
 }
 
+// Display columns of UTF-8 text.
+std::size_t columns_of(const std::string& text)
+{
+    return static_cast<std::size_t>(std::count_if(
+        text.begin(), text.end(), [](char byte) { return (static_cast<unsigned char>(byte) & 0xC0) != 0x80; }));
+}
+
+// "the crossover frequency takes ..., got "-2500"", or with the entry's short
+// name ("f_c takes ...") where the description leaves too little room for the
+// value typed: the value is what the user has to see whole.
+std::string entry_error(const Entry& entry, const std::string& complaint, const std::string& text)
+{
+    std::string got = ", got \"" + text + "\"";
+    std::string described = std::string("the ") + entry.description + " " + complaint + got;
+    std::string named = std::string(entry.name) + " " + complaint + got;
+    if (columns_of(described) <= message_columns || columns_of(named) > message_columns)
+        return described;  // whole, or with a value too long for any line, shortened
+    return named;
+}
+
+// A frequency or an impedance of zero, which the entry screens compute as
+// 0.000001, gives nothing a builder can use: a capacitor of 13266666496 uF.
+bool must_be_above_zero(const Entry& entry)
+{
+    return std::strcmp(entry.unit, "Hz") == 0 || std::strcmp(entry.unit, "ohms") == 0;
+}
+
 // The entry field's rules: digits and at most one point, at most a field's length.
 std::optional<std::string> value_error(const Entry& entry, const std::string& text)
 {
-    std::string got = ", got \"" + text + "\"";
     if (text.empty())
-        return std::string("the ") + entry.description + " needs a value" + got;
+        return entry_error(entry, "needs a value", text);
     auto digit_or_point = [](char c) { return c == '.' || (c >= '0' && c <= '9'); };
     if (!std::all_of(text.begin(), text.end(), digit_or_point) || std::count(text.begin(), text.end(), '.') > 1)
-        return std::string("the ") + entry.description + " takes digits and at most one point" + got;
+        return entry_error(entry, "takes digits and at most one point", text);
     if (text.size() > static_cast<std::size_t>(entry.field_length))
-        return std::string("the ") + entry.description + " takes at most " + std::to_string(entry.field_length) +
-               " characters" + got;
+        return entry_error(entry, "takes at most " + std::to_string(entry.field_length) + " characters", text);
+    if (must_be_above_zero(entry) && text.find_first_of("123456789") == std::string::npos)
+        return entry_error(entry, std::string("must be above 0 ") + entry.unit, text);
     return std::nullopt;
 }
 
@@ -167,6 +201,22 @@ std::optional<std::string> negative_value_error(int argc, const char* const* arg
     return std::nullopt;
 }
 
+std::string svg_style_error(const std::string& style)
+{
+    return "--svg takes no value or =screen, got \"" + style + "\"";
+}
+
+// An option given "=" and nothing: its own check's message, or what it takes.
+std::string empty_value_error(CLI::Option& option, const std::string& name)
+{
+    std::string empty;
+    try {
+        return name + ": " + (*option.get_validator())(empty);
+    } catch (const CLI::OptionNotFound&) {
+        return name + ": takes " + option.get_type_name() + ", got \"\"";
+    }
+}
+
 // CLI11 would read "--json=maybe" as the flag and take the argument after
 // "--parts=" as its value.
 std::optional<std::string> attached_value_error(CLI::App& app, int argc, const char* const* argv)
@@ -180,12 +230,15 @@ std::optional<std::string> attached_value_error(CLI::App& app, int argc, const c
         CLI::Option* option = app.get_option_no_throw(name);
         if (option == nullptr)
             continue;
+        if (name == "--svg") {
+            if (equals + 1 == argument.size())
+                return svg_style_error("");
+            continue;
+        }
         if (option->get_expected_max() == 0)
             return name + " takes no value, got \"" + argument + "\"";
-        if (equals + 1 == argument.size()) {
-            std::string empty;
-            return name + ": " + (*option->get_validator())(empty);
-        }
+        if (equals + 1 == argument.size())
+            return empty_value_error(*option, name);
     }
     return std::nullopt;
 }
@@ -198,6 +251,31 @@ std::string one_line(std::string message)
         message[0] = static_cast<char>(message[0] - 'A' + 'a');
     return message;
 }
+// A flag that takes NAME=VALUE given as "NAME VALUE" (a blank for the
+// '='): its NAME is taken for the whole, and VALUE for the design.
+std::optional<UsageError> pair_error(const std::string& flag, const std::vector<std::string>& values,
+                                     const std::string& form)
+{
+    for (const std::string& value : values)
+        if (value.find('=') == std::string::npos)
+            return UsageError{flag + " takes " + form + ", got \"" + value + "\""};
+    return std::nullopt;
+}
+
+// CLI11's "--color: At Most 1 required but received 2" and "--seed: 1
+// required S missing" in the program's own words.
+std::string mismatch_message(CLI::App& app, const CLI::ArgumentMismatch& error)
+{
+    std::string what = error.what();
+    std::string name = what.substr(0, what.find(':'));
+    CLI::Option* option = app.get_option_no_throw(name);
+    if (option == nullptr)
+        return one_line(what);
+    if (option->count() > 1)
+        return name + " is given " + std::to_string(option->count()) + " times; give it once";
+    return name + " needs a value (" + option->get_type_name() + ")";
+}
+
 // Sets what the options print and how from the flags given; a usage error
 // where two flags ask for different things.
 std::optional<UsageError> choose_output(Options& options, const std::vector<CLI::Option*>& formats,
@@ -233,7 +311,7 @@ std::optional<UsageError> choose_output(Options& options, const std::vector<CLI:
 std::string fitted(std::string message)
 {
     std::replace(message.begin(), message.end(), '\n', ' ');
-    const std::size_t columns = 70;
+    const std::size_t columns = message_columns;
     auto starts_a_character = [](char byte) { return (static_cast<unsigned char>(byte) & 0xC0) != 0x80; };
     std::size_t count = 0, cut = message.size();
     for (std::size_t i = 0; i < message.size(); ++i)
@@ -243,6 +321,19 @@ std::string fitted(std::string message)
         return message;
     bool quoted = message.back() == '"';
     return message.substr(0, cut) + (quoted ? "...\"" : "...");
+}
+
+// "--svg" draws the schematic, "--svg=screen" pictures its cells as the console shows them.
+std::optional<UsageError> read_svg_style(const std::string& style, Options& options)
+{
+    if (style.empty() || style == "drawn")
+        return std::nullopt;
+    if (style != "screen")
+        return UsageError{svg_style_error(style)};
+    if (options.subject != Subject::schematic)
+        return UsageError{"--svg=screen goes with a design's schematic"};
+    options.svg_of_screen = true;
+    return std::nullopt;
 }
 
 CommandLine read_command_line(int argc, const char* const* argv)
@@ -264,8 +355,10 @@ CommandLine read_command_line(int argc, const char* const* argv)
         ->check(CLI::Validator(series_error, "", "SERIES"))
         ->type_name("SERIES");
     std::vector<CLI::Option*> formats;
+    std::string svg_style;  // "drawn", or "screen" for the schematic's cells
     for (const FormatFlag& flag : format_flags)
-        formats.push_back(app.add_flag(flag.name, flag.help));
+        formats.push_back(flag.format == Format::svg ? app.add_flag("--svg{drawn}", svg_style, flag.help)
+                                                     : app.add_flag(flag.name, flag.help));
     CLI::Option* list = app.add_flag("--list")->description("list the designs and the values each takes");
     std::vector<std::string> zma, frd;
     app.add_option("--zma", zma, "with --response: ROLE's driver is the impedance in FILE")
@@ -289,9 +382,16 @@ CommandLine read_command_line(int argc, const char* const* argv)
         return Information{std::string(version.what()) + "\n"};
     } catch (const CLI::ExtrasError& error) {
         return UsageError{negative_value_error(argc, argv).value_or(one_line(error.what()))};
+    } catch (const CLI::ArgumentMismatch& error) {
+        return UsageError{mismatch_message(app, error)};
     } catch (const CLI::ParseError& error) {
         return UsageError{one_line(error.what())};
     }
+    for (const auto& [flag, values, form] : {std::tuple{"--zma", &zma, "ROLE=FILE"},
+                                             {"--frd", &frd, "ROLE=FILE"},
+                                             {"--dcr", &part_flags.dcr, "NAME=OHMS"}})
+        if (auto error = pair_error(flag, *values, form))
+            return *error;
 
     Options options;
     options.colouring = colouring == "always"  ? Colouring::always
@@ -302,6 +402,8 @@ CommandLine read_command_line(int argc, const char* const* argv)
         return *error;
     if (!parts.empty())
         options.parts = series_of(parts);
+    if (auto error = read_svg_style(svg_style, options))
+        return *error;
     if (options.format == Format::spice && (!zma.empty() || !frd.empty()))
         return UsageError{"a netlist holds resistive drivers only: " + std::string(zma.empty() ? "--frd" : "--zma") +
                           " goes with --response"};

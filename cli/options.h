@@ -31,6 +31,7 @@ struct Options {
     std::vector<DriverFile> driver_files;  // measured drivers for the response
     CoilResistance coil_resistance;        // in series with the coils
     std::optional<Tolerance> tolerance;    // for bands of the response
+    bool svg_of_screen = false;            // --svg=screen: the schematic's cells, not its drawing
 };
 
 // Help or version: printed to standard output, exit status 0.

@@ -11,6 +11,7 @@
 #include "console/sgr.h"
 #include "output/csv.h"
 #include "output/json.h"
+#include "output/parts_list.h"
 #include "output/plot.h"
 #include "output/spice.h"
 #include "output/svg.h"
@@ -148,7 +149,8 @@ DesignValues computed(const Options& options) { return compute_design(*options.d
 std::string schematic_as_text(const Options& options, bool colours)
 {
     DesignValues values = computed(options);
-    std::string text = rows_as_text(schematic_rows(*options.design, values), colours);
+    std::string text = rows_as_text(schematic_rows(*options.design, values), colours) + "\n" +
+                       parts_list_text(*options.design, values, colours);
     return options.parts ? text + "\n" + parts_text(values, *options.parts) : text;
 }
 
@@ -181,6 +183,8 @@ std::string response_as_json(const Options& options, bool)
 std::string schematic_as_svg(const Options& options, bool)
 {
     DesignValues values = computed(options);
+    if (!options.svg_of_screen)
+        return schematic_svg(drawn_schematic(*options.design, values, {options.parts, options.coil_resistance}));
     std::vector<Screen::Row> rows = schematic_rows(*options.design, values);
     if (options.parts) {
         rows.emplace_back();

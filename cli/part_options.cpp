@@ -11,6 +11,10 @@
 namespace tarrowby {
 
 namespace {
+// A coil's resistance beyond a gigaohm is no coil's, and the network's nodal
+// analysis loses the rest of the network beside it.
+constexpr double most_ohms = 1e9;
+
 // A number as written: digits, a point, a sign or an exponent, and nothing after it.
 std::optional<double> number_of(const std::string& text)
 {
@@ -58,15 +62,15 @@ std::optional<UsageError> read_coil_resistance(const PartFlags& flags, Options& 
             return UsageError{"--dcr: " + name + " is not a coil of " + design +
                               (coils.empty() ? ", which has none" : " (" + listed(coils) + ")")};
         std::optional<double> ohms = number_of(value);
-        if (!ohms || *ohms < 0)
-            return UsageError{"--dcr: the resistance of " + name + " is a number of ohms from 0 up" + got(value)};
+        if (!ohms || *ohms < 0 || *ohms > most_ohms)
+            return UsageError{"--dcr: the resistance of " + name + " takes 0 to 1e9 ohms" + got(value)};
         if (!options.coil_resistance.ohms.emplace(name, *ohms).second)
             return UsageError{"--dcr: " + name + " is given twice"};
     }
     if (!flags.dcr_per_mh.empty()) {
         std::optional<double> ohms = number_of(flags.dcr_per_mh);
-        if (!ohms || *ohms < 0)
-            return UsageError{"--dcr-per-mh: takes a number of ohms from 0 up" + got(flags.dcr_per_mh)};
+        if (!ohms || *ohms < 0 || *ohms > most_ohms)
+            return UsageError{"--dcr-per-mh: takes a number of ohms from 0 to 1e9" + got(flags.dcr_per_mh)};
         options.coil_resistance.ohms_per_mh = *ohms;
     }
     return std::nullopt;
@@ -77,7 +81,7 @@ std::optional<UsageError> read_tolerance(const PartFlags& flags, Options& option
     std::optional<double> percent = number_of(flags.tolerance);
     if (!percent || *percent < 0 || *percent >= 50)
         return UsageError{"--tolerance: takes a percentage from 0 to below 50" + got(flags.tolerance)};
-    Tolerance tolerance{*percent};
+    Tolerance tolerance{*percent + 0.0};  // -0 is 0
     if (!flags.trials.empty()) {
         std::optional<std::uint64_t> trials = whole_number_of(flags.trials);
         if (!trials || *trials < 1 || *trials > 100000)
@@ -111,9 +115,11 @@ void add_part_flags(CLI::App& app, PartFlags& flags)
 std::optional<UsageError> read_part_flags(const PartFlags& flags, Options& options)
 {
     bool coil_flags = !flags.dcr.empty() || !flags.dcr_per_mh.empty();
-    if (coil_flags && options.subject != Subject::response && options.format != Format::spice)
+    bool takes_coils = options.subject == Subject::response || options.format == Format::spice ||
+                       (options.format == Format::svg && !options.svg_of_screen);
+    if (coil_flags && !takes_coils)
         return UsageError{std::string(flags.dcr.empty() ? "--dcr-per-mh" : "--dcr") +
-                          " goes with --response or --spice"};
+                          " goes with --response, --spice or --svg"};
     bool tolerance = !flags.tolerance.empty();
     if (tolerance && options.subject != Subject::response)
         return UsageError{"--tolerance goes with --response"};

@@ -17,8 +17,11 @@ add_executable(tarrowby_wine_tests
   tests/terminal_session.cpp
   tests/wine_session_test.cpp)
 target_link_libraries(tarrowby_wine_tests PRIVATE tarrowby_console GTest::gtest GTest::gtest_main)
+# The Linux binary of this build, whose output tarrowby.exe's is compared with.
+add_dependencies(tarrowby_wine_tests tarrowby)
 target_compile_definitions(tarrowby_wine_tests PRIVATE
   TARROWBY_BINARY="${TARROWBY_UNDER_WINE}"
+  TARROWBY_LINUX_BINARY="$<TARGET_FILE:tarrowby>"
   TARROWBY_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/tests/fixtures")
 add_wine_prefix_fixture(${TARROWBY_WINEPREFIX})
 gtest_discover_tests(tarrowby_wine_tests DISCOVERY_TIMEOUT 60

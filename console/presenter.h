@@ -1,8 +1,9 @@
 // What a console window shows of the screen model, decided once for every
 // device: which rows are in view and where the page keys scroll them, the
-// message when the window is too narrow, where the cursor stands and whether
-// it shows, the bells to ring, and when the window has to be drawn whole. A
-// device only reads its keys and sends the frames it is given.
+// row below them that says so, the message when the window is too narrow,
+// where the cursor stands and whether it shows, the bells to ring, and when
+// the window has to be drawn whole. A device only reads its keys and sends
+// the frames it is given.
 #pragma once
 
 #include <deque>
@@ -32,6 +33,10 @@ struct Frame {
     bool cursor_visible = false;  // the PC's underline cursor, or none
     int cursor_row = 0;           // in the window, from 0
     int cursor_column = 0;
+    // Where a cursor that cannot be hidden waits while the screen's is out of
+    // view: the first cell of the window's last row, before the view's row.
+    int parking_row = 0;
+    int parking_column = 0;
     const Cell& at(int row, int column) const { return cells[static_cast<std::size_t>(row * columns + column)]; }
     bool operator==(const Frame&) const = default;
 };
@@ -58,9 +63,13 @@ public:
     std::optional<PcKey> next_key(WindowSize window);
 
     static bool too_narrow(WindowSize window) { return window.columns < Screen::columns; }
+    // The screen rows a window shows: all but its last row where the screen is
+    // taller than the window, that row telling which rows are in view.
+    static int rows_in_view(const Screen& screen, WindowSize window);
 
 private:
     void show_screen(const Screen& screen, WindowSize window);
+    void show_view_row(const Screen& screen);
     void show_width_message(WindowSize window);
 
     std::string console_name_;

@@ -409,8 +409,8 @@ std::string render_plot(const Response& response, bool colour)
     draw_legend(out, response);
     if (response.tolerance) {
         const Tolerance& tolerance = response.tolerance->tolerance;
-        out.put(printed("  %s: 5th to 95th percentile of %d trials with %g %% parts", colour ? "shaded" : "dotted",
-                        tolerance.trials, tolerance.percent),
+        out.put(printed("  %s: 5th to 95th percentile of %d trials with %s %% parts", colour ? "shaded" : "dotted",
+                        tolerance.trials, shortest_number(tolerance.percent).c_str()),
                 0);
         out.end_line();
     }

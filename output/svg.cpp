@@ -8,6 +8,7 @@
 #include "console/colours.h"
 #include "console/cp437.h"
 #include "output/plot.h"
+#include "output/schematic_drawing.h"
 #include "types/printed.h"
 
 namespace tarrowby {
@@ -21,6 +22,19 @@ constexpr int baseline = 15;  // from a cell's top
 constexpr const char* font = "font-family=\"monospace\" font-size=\"16.67\"";
 
 std::string colour(int pc_colour) { return printed("#%06x", pc::rgb(pc_colour)); }
+
+// The drawn pictures are print-ready: black on white, grey for a grid, and
+// each curve in the dark shade of its colour on the screen (black for white).
+constexpr const char* ink = "#000000";
+constexpr const char* paper = "#ffffff";
+constexpr const char* grid_grey = "#c8c8c8";
+
+std::string print_colour(int pc_colour)
+{
+    static const char* const shades[8] = {"#000000", "#1f3fbf", "#007a2a", "#0062a8",
+                                          "#c0101a", "#8e24aa", "#b05a00", "#000000"};
+    return shades[pc_colour & 7];
+}
 
 std::string escaped(const std::string& text)
 {
@@ -37,14 +51,14 @@ std::string escaped(const std::string& text)
     return out;
 }
 
-std::string svg_start(int width, int height, const std::string& title)
+std::string svg_start(int width, int height, const std::string& title, const char* background = "#000000")
 {
     return printed("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                    "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"%d\" height=\"%d\" "
                    "viewBox=\"0 0 %d %d\">\n",
                    width, height, width, height) +
            "<title>" + escaped(title) + "</title>\n" +
-           printed("<rect width=\"%d\" height=\"%d\" fill=\"#000000\"/>\n", width, height);
+           printed("<rect width=\"%d\" height=\"%d\" fill=\"%s\"/>\n", width, height, background);
 }
 
 // The arms of a line glyph from the cell's centre: 0 none, 1 a single line, 2 a double one.
@@ -221,7 +235,7 @@ std::string screen_svg(const std::vector<Screen::Row>& rows, const std::string& 
 
 namespace {
 // The plot's frame in the picture's units.
-constexpr double margin = 10, plot_left = 70, plot_top = 40, plot_width = 720, plot_height = 360;
+constexpr double margin = 16, plot_left = 70, plot_top = 40, plot_width = 720, plot_height = 360;
 constexpr int response_width = 820;
 
 double x_of(double hz) { return plot_left + std::log10(hz / 20) / 3 * plot_width; }
@@ -254,10 +268,10 @@ std::string grid(const PlotAxis& axis, const char* unit)
                           escaped(text).c_str());
     }
     labels += printed("<text x=\"%g\" y=\"%g\" text-anchor=\"end\">%s</text>\n", plot_left - 8, plot_top - 12, unit);
-    return "<path d=\"" + lines + "\" stroke=\"" + colour(pc::dark_grey) + "\" stroke-width=\"1\" fill=\"none\"/>\n" +
+    return "<path d=\"" + lines + "\" stroke=\"" + grid_grey + "\" stroke-width=\"1\" fill=\"none\"/>\n" +
            printed("<rect x=\"%g\" y=\"%g\" width=\"%g\" height=\"%g\" stroke=\"%s\" fill=\"none\"/>\n", plot_left,
-                   plot_top, plot_width, plot_height, colour(pc::light_grey).c_str()) +
-           "<g fill=\"" + colour(pc::light_grey) + "\">\n" + labels + "</g>\n";
+                   plot_top, plot_width, plot_height, ink) +
+           "<g fill=\"" + ink + "\">\n" + labels + "</g>\n";
 }
 
 std::string dashes(const Curve& curve) { return curve.preferred ? " stroke-dasharray=\"8 5\"" : ""; }
@@ -267,11 +281,12 @@ std::string curve_line(const Response& response, const Curve& curve, const PlotA
     std::string points;
     for (std::size_t i = 0; i < response.frequencies.size(); ++i)
         points += printed("%s%.2f,%.2f", i ? " " : "", x_of(response.frequencies[i]), y_of(axis, curve.magnitude[i]));
-    return "<polyline points=\"" + points + "\" stroke=\"" + colour(curve_colour(curve)) + "\" stroke-width=\"2\"" +
-           dashes(curve) + " fill=\"none\"/>\n";
+    return "<polyline points=\"" + points + "\" stroke=\"" + print_colour(curve_colour(curve)) +
+           "\" stroke-width=\"2\"" + dashes(curve) + " fill=\"none\"/>\n";
 }
 
-// A tolerance band as an area between its 5th and 95th percentiles, in its curve's colour.
+// A tolerance band as an area between its 5th and 95th percentiles, in its
+// curve's colour, edged so that a narrow band still shows.
 std::string band_area(const Response& response, const Band& band, const Curve& curve, const PlotAxis& axis)
 {
     std::string points;
@@ -280,8 +295,9 @@ std::string band_area(const Response& response, const Band& band, const Curve& c
         points += printed("%s%.2f,%.2f", i ? " " : "", x_of(hz[i]), y_of(axis, band.p95[i]));
     for (std::size_t i = hz.size(); i-- > 0;)
         points += printed(" %.2f,%.2f", x_of(hz[i]), y_of(axis, band.p5[i]));
-    return "<polygon points=\"" + points + "\" fill=\"" + colour(curve_colour(curve)) +
-           "\" fill-opacity=\"0.3\" stroke=\"none\"/>\n";
+    std::string shade = print_colour(curve_colour(curve));
+    return "<polygon points=\"" + points + "\" fill=\"" + shade + "\" fill-opacity=\"0.25\" stroke=\"" + shade +
+           "\" stroke-width=\"1\" stroke-opacity=\"0.6\"/>\n";
 }
 
 std::string band_areas(const Response& response, const PlotAxis& axis)
@@ -310,9 +326,8 @@ std::string legend(const Response& response, double& y)
             y += cell_height;
         }
         text += printed("<path d=\"M%g %gH%g\" stroke=\"%s\" stroke-width=\"2\"%s/>\n", x, y - 5, x + 24,
-                        colour(curve_colour(curve)).c_str(), dashes(curve).c_str());
-        text += printed("<text x=\"%g\" y=\"%g\" fill=\"%s\">%s</text>\n", x + 30, y, colour(pc::light_grey).c_str(),
-                        escaped(curve.name).c_str());
+                        print_colour(curve_colour(curve)).c_str(), dashes(curve).c_str());
+        text += printed("<text x=\"%g\" y=\"%g\" fill=\"%s\">%s</text>\n", x + 30, y, ink, escaped(curve.name).c_str());
         x += length + 20;
     }
     y += cell_height;
@@ -326,8 +341,8 @@ std::string text_lines(const std::string& lines, double& y)
         std::size_t end = lines.find('\n', at);
         std::string line = lines.substr(at, end - at);
         if (!line.empty())
-            text += printed("<text x=\"%g\" y=\"%g\" fill=\"%s\" xml:space=\"preserve\">%s</text>\n", margin, y,
-                            colour(pc::light_grey).c_str(), escaped(line).c_str());
+            text += printed("<text x=\"%g\" y=\"%g\" fill=\"%s\" xml:space=\"preserve\">%s</text>\n", margin, y, ink,
+                            escaped(line).c_str());
         y += cell_height;
         at = end == std::string::npos ? lines.size() : end + 1;
     }
@@ -338,7 +353,7 @@ std::string text_lines(const std::string& lines, double& y)
 std::string response_svg(const Response& response, const std::string& notes)
 {
     PlotAxis axis = plot_axis(response);
-    std::string body = printed("<text x=\"%g\" y=\"24\" fill=\"%s\">", plot_left, colour(pc::white).c_str()) +
+    std::string body = printed("<text x=\"%g\" y=\"24\" fill=\"%s\" font-weight=\"bold\">", plot_left, ink) +
                        escaped(response.title) + "</text>\n";
     body += grid(axis, scale_unit(response.scale));
     body += printed("<clipPath id=\"plot\"><rect x=\"%g\" y=\"%g\" width=\"%g\" height=\"%g\"/></clipPath>\n",
@@ -360,7 +375,78 @@ std::string response_svg(const Response& response, const std::string& notes)
         body += text_lines(notes, y);
     }
     int height = static_cast<int>(std::ceil(y));
-    return svg_start(response_width, height, response.title) + "<g " + font + ">\n" + body + "</g>\n</svg>\n";
+    return svg_start(response_width, height, response.title, paper) + "<g " + font + ">\n" + body + "</g>\n</svg>\n";
+}
+
+namespace {
+
+// A part's symbol drawn from (0, 0) to (48, 0), turned down the picture where it stands upright.
+std::string part_symbol(const PlacedSymbol& symbol)
+{
+    std::string shape;
+    switch (symbol.symbol) {
+    case Symbol::capacitor:
+        shape = "<path d=\"M0 0H20M28 0H48\"/><path d=\"M20 -12V12M28 -12V12\" stroke-width=\"3\"/>";
+        break;
+    case Symbol::coil:
+        shape = "<path d=\"M0 0H4a5 5 0 0 1 10 0a5 5 0 0 1 10 0a5 5 0 0 1 10 0a5 5 0 0 1 10 0H48\"/>";
+        break;
+    case Symbol::resistor:
+        shape = "<path d=\"M0 0H4M44 0H48\"/><rect x=\"4\" y=\"-7\" width=\"40\" height=\"14\"/>";
+        break;
+    case Symbol::loudspeaker: break;
+    }
+    bool upright = symbol.a.x == symbol.b.x;
+    return printed("<g id=\"%s\" transform=\"translate(%g %g)%s\">", escaped(symbol.name).c_str(), symbol.a.x,
+                   symbol.a.y, upright ? " rotate(90)" : "") +
+           shape + "</g>\n";
+}
+
+// The terminals' leads to the magnet, and the cone opening to the right.
+std::string loudspeaker_symbol(const PlacedSymbol& symbol)
+{
+    double x = symbol.a.x, middle = (symbol.a.y + symbol.b.y) / 2;
+    return printed("<g id=\"%s\"><path d=\"M%g %gH%gM%g %gH%g\"/>", escaped(symbol.name).c_str(), x, symbol.a.y, x + 10,
+                   x, symbol.b.y, x + 10) +
+           printed("<rect x=\"%g\" y=\"%g\" width=\"12\" height=\"32\"/>", x + 10, middle - 16) +
+           printed("<path d=\"M%g %gL%g %gV%gL%g %gZ\"/></g>\n", x + 22, middle - 16, x + 40, middle - 32, middle + 32,
+                   x + 22, middle + 16);
+}
+
+std::string label_element(const Label& label)
+{
+    static const char* const anchors[] = {"start", "middle", "end"};
+    std::string anchor =
+        label.anchor == Anchor::start ? "" : printed(" text-anchor=\"%s\"", anchors[static_cast<int>(label.anchor)]);
+    return printed("<text x=\"%g\" y=\"%g\" font-size=\"%g\"%s%s xml:space=\"preserve\">", label.at.x, label.at.y,
+                   label.size, anchor.c_str(), label.bold ? " font-weight=\"bold\"" : "") +
+           escaped(label.text) + "</text>\n";
+}
+}
+
+std::string schematic_svg(const SchematicDrawing& drawing)
+{
+    std::string wires;
+    for (const Wire& wire : drawing.wires)
+        wires += wire.from.y == wire.to.y ? printed("M%g %gH%g", wire.from.x, wire.from.y, wire.to.x)
+                                          : printed("M%g %gV%g", wire.from.x, wire.from.y, wire.to.y);
+    std::string svg =
+        svg_start(static_cast<int>(drawing.width), static_cast<int>(drawing.height), drawing.title, paper);
+    svg += printed("<g stroke=\"%s\" stroke-width=\"2\" fill=\"none\">\n", ink);
+    svg += "<path d=\"" + wires + "\" stroke-linecap=\"square\"/>\n";
+    for (const PlacedSymbol& symbol : drawing.symbols)
+        svg += symbol.symbol == Symbol::loudspeaker ? loudspeaker_symbol(symbol) : part_symbol(symbol);
+    for (Point terminal : drawing.terminals)
+        svg += printed("<circle cx=\"%g\" cy=\"%g\" r=\"4\" fill=\"%s\"/>\n", terminal.x, terminal.y, paper);
+    svg += "</g>\n";
+    svg += printed("<g fill=\"%s\">\n", ink);
+    for (Point junction : drawing.junctions)
+        svg += printed("<circle cx=\"%g\" cy=\"%g\" r=\"3.5\"/>\n", junction.x, junction.y);
+    svg += "</g>\n";
+    svg += printed("<g font-family=\"monospace\" fill=\"%s\">\n", ink);
+    for (const Label& label : drawing.labels)
+        svg += label_element(label);
+    return svg + "</g>\n</svg>\n";
 }
 
 }  // namespace tarrowby

@@ -9,6 +9,7 @@
 
 #include "analysis/response.h"
 #include "console/screen.h"
+#include "output/schematic_drawing.h"
 
 namespace tarrowby {
 
@@ -18,6 +19,11 @@ namespace tarrowby {
 // them kept as one text element (so that "5.31 uF" is found whole), colours
 // those of the PC palette on black.
 std::string screen_svg(const std::vector<Screen::Row>& rows, const std::string& title);
+
+// A drawn schematic, black on white: wires and symbols as strokes, every
+// label as text in the monospace font, each part's symbol a group with the
+// part's name as its id.
+std::string schematic_svg(const SchematicDrawing& drawing);
 
 // The response's plot: a logarithmic frequency axis from 20 Hz to 20 kHz, the
 // level axis the text plot has (dB, or ohms on a logarithmic scale), each

@@ -573,10 +573,14 @@ const std::string& TerminalOutput::parameters(const std::string& capability, int
     return found->second;
 }
 
+// A cursor the terminal cannot hide waits, while the screen's is out of view, where the frame parks it
+// rather than wherever the last cell written left it: beside a drawing it looks like part of it.
 void TerminalOutput::place_cursor(const Frame& frame)
 {
     if (frame.cursor_in_view && frame.cursor_row < rows_ && frame.cursor_column < columns_)
         move_to(frame.cursor_row, frame.cursor_column);
+    else if (caps_.cursor_invisible.empty() && frame.parking_row < rows_ && frame.parking_column < columns_)
+        move_to(frame.parking_row, frame.parking_column);
     if (frame.cursor_visible != cursor_visible_) {
         out_ += frame.cursor_visible ? caps_.cursor_normal : caps_.cursor_invisible;
         cursor_visible_ = frame.cursor_visible;

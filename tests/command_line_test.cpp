@@ -151,6 +151,14 @@ std::vector<std::string> lines_of(const std::string& text)
     return lines;
 }
 
+// The schematic of a design's text output, without the blank line and the parts list under it.
+std::string schematic_of(const std::string& out)
+{
+    std::size_t list = out.find("\n\n Parts:\n");
+    EXPECT_NE(list, std::string::npos) << "no parts list";
+    return out.substr(0, list == std::string::npos ? out.size() : list + 1);
+}
+
 // Display columns of a line: its characters less the escape sequences.
 int columns_of(const std::string& line)
 {
@@ -256,7 +264,7 @@ TEST_P(WorkedExampleOnTheCommandLine, PrintsTheSchematicRowsOfTheFixtureWithoutA
             Outcome result = run(colour + arguments_of(c, upper_case));
             EXPECT_EQ(result.status, 0) << colour;
             EXPECT_EQ(result.err, "");
-            EXPECT_EQ(lines_of(result.out), schematic_rows(load_fixture(c.schematic_fixture))) << colour;
+            EXPECT_EQ(lines_of(schematic_of(result.out)), schematic_rows(load_fixture(c.schematic_fixture))) << colour;
             EXPECT_EQ(result.out.find('\x1b'), std::string::npos) << colour;
         }
     }
@@ -269,9 +277,10 @@ TEST_P(WorkedExampleOnTheCommandLine, ColourAlwaysGivesTheFixturesColoursAsSgr)
     ASSERT_EQ(result.status, 0);
     ScreenFixture fixture = load_fixture(c.schematic_fixture);
     int rows = static_cast<int>(schematic_rows(fixture).size());
-    EXPECT_EQ(static_cast<int>(lines_of(result.out).size()), rows);
-    EXPECT_TRUE(screen_matches(screen_from_sgr(result.out), fixture, 1, rows));
-    for (const std::string& line : lines_of(result.out))
+    std::string schematic = schematic_of(result.out);
+    EXPECT_EQ(static_cast<int>(lines_of(schematic).size()), rows);
+    EXPECT_TRUE(screen_matches(screen_from_sgr(schematic), fixture, 1, rows));
+    for (const std::string& line : lines_of(schematic))
         EXPECT_TRUE(line.find('\x1b') == std::string::npos || line.ends_with("\x1b[0m")) << line;
 }
 
@@ -319,7 +328,7 @@ TEST_P(NewEntriesOnTheCommandLine, PrintsWhatTheInteractiveSchematicShows)
     const NewEntries& c = GetParam();
     Outcome result = run(std::string(c.design) + " " + c.values);
     ASSERT_EQ(result.status, 0) << result.err;
-    std::vector<std::string> printed = lines_of(result.out);
+    std::vector<std::string> printed = lines_of(schematic_of(result.out));
 
     ScriptedConsole console;
     std::string keys = c.design;
@@ -350,8 +359,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {"8.79 uF", "17.58 uF", "0.67 mH", "3.00 mH", "2.00 mH", "1.00 mH", "26.39 uF", "5.86 uF"}},
         NewEntries{"2", "500 8 8 8", 0, {"CROSSOVER at 500 and 5000 Hz"}},
         NewEntries{"4", "99.5 4 6 8", 0, {}},
-        NewEntries{"6", "0 6 0 4", 1, {}},
-        NewEntries{"8", "0 6 8 4", 2, {}},
+        NewEntries{"6", ".001 .01 .01 .01", 0, {"CROSSOVER at 0 and 0 Hz"}},
+        NewEntries{"8", ".001 .01 .01 .01", 0, {"CROSSOVER at 0 and 0 Hz"}},
         NewEntries{"I", "1.2 5.6", 0, {"24.49 uF", "7.0  ohms"}},
         NewEntries{"r", "5.8 .38 4.2 42", 0, {"1719.82 uF", "8.35 mH", "6.3  ohms"}},
         NewEntries{"N", "28 6", 0, {"1072.50 uF", "26.78 mH", "6.0  ohms"}}),
@@ -380,10 +389,10 @@ TEST(CommandLine, JsonKeepsTheStoredValueSoThatATieRoundsAsOnTheSchematic)
 
 TEST(CommandLine, JsonIsOneObjectOfDesignInputsAndComponentsWithAZeroAsTheValueComputedWith)
 {
-    Outcome result = run("--json 3 0 6 8");
+    Outcome result = run("--json I 0 6.3");
     ASSERT_EQ(result.status, 0);
-    EXPECT_EQ(result.out.rfind("{\"design\":{\"key\":\"3\",\"name\":\"second order Linkwitz-Riley two-way\"},"
-                               "\"inputs\":[{\"name\":\"f_c\",\"value\":9.99999997",
+    EXPECT_EQ(result.out.rfind("{\"design\":{\"key\":\"I\",\"name\":\"impedance leveling circuit\"},"
+                               "\"inputs\":[{\"name\":\"Le\",\"value\":9.99999997",
                                0),
               0u)
         << result.out;
@@ -392,9 +401,9 @@ TEST(CommandLine, JsonIsOneObjectOfDesignInputsAndComponentsWithAZeroAsTheValueC
     std::vector<std::string> names;
     for (const auto& component : parsed["components"]) {
         names.push_back(component["name"]);
-        EXPECT_EQ(component["unit"], names.back()[0] == 'C' ? "uF" : "mH");
+        EXPECT_EQ(component["unit"], names.back()[0] == 'C' ? "uF" : "ohms");
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"C1", "C2", "L1", "L2"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"C1", "R1"}));
 }
 
 TEST(CommandLine, ColourAutoColoursOnATerminalUnlessNoColorIsSet)
@@ -559,7 +568,23 @@ INSTANTIATE_TEST_SUITE_P(
         BadArguments{{"3", "2500", "-x", "8"}, "the following argument was not expected: -x"},
         BadArguments{{"--color=sometimes", "1", "1", "1", "1"},
                      "--color: takes auto, always or never, got \"sometimes\""},
-        BadArguments{{"--color"}, "--color: 1 required WHEN missing"},
+        BadArguments{{"--color"}, "--color needs a value (WHEN)"},
+        BadArguments{{"--response", "--tolerance=5", "--seed"}, "--seed needs a value (S)"},
+        BadArguments{{"--color=never", "--color=always", "3", "2500", "6", "8"},
+                     "--color is given 2 times; give it once"},
+        BadArguments{{"--response", "--tolerance=5", "--tolerance=6", "3", "2500", "6", "8"},
+                     "--tolerance is given 2 times; give it once"},
+        BadArguments{{"3", "0", "6", "8"}, "the crossover frequency must be above 0 Hz, got \"0\""},
+        BadArguments{{"--response", "3", "2500", "6", "00"}, "the woofer impedance must be above 0 ohms, got \"00\""},
+        BadArguments{{"--json", "8", ".", "6", "8", "4"}, "the lower cutoff frequency must be above 0 Hz, got \".\""},
+        BadArguments{{"N", "0.0", "6"}, "the resonance frequency must be above 0 Hz, got \"0.0\""},
+        BadArguments{{"I", "1.2", "0"}, "the voice-coil resistance must be above 0 ohms, got \"0\""},
+        BadArguments{{"3", "-2500", "6", "8"}, "f_c takes digits and at most one point, got \"-2500\""},
+        BadArguments{{"2", "-123", "8", "8", "4"}, "f_lo takes digits and at most one point, got \"-123\""},
+        BadArguments{{"--response", "--zma", "woofer", "w.zma", "3", "2500", "6", "8"},
+                     "--zma takes ROLE=FILE, got \"woofer\""},
+        BadArguments{{"--frd", "tweeter", "t.frd", "--response", "3", "2500", "6", "8"},
+                     "--frd takes ROLE=FILE, got \"tweeter\""},
         BadArguments{{"--list", "3"}, "--list takes no design or values, got \"3\""},
         BadArguments{{"--list", "--json"}, "--json and --list do not go together"},
         BadArguments{{"--parts=E48", "1", "2500", "6", "8"}, "--parts: takes E6, E12 or E24, got \"E48\""},
@@ -638,6 +663,28 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string("Design") + info.param.menu_key; });
 // clang-format on
 
+// A percentage prints as it reads back, so that a tolerance accepted below 50
+// never prints as the 50 that is refused, and -0 as 0.
+TEST(CommandLine, TheTolerancePrintsAsTheNumberTaken)
+{
+    for (auto [given, shown] : {std::pair{"-0", "0"}, {"49.99999999999999", "49.99999999999999"}, {"2.5", "2.5"}}) {
+        Outcome result = run("--response --trials=20 --tolerance=" + std::string(given) + " 3 2500 6 8");
+        ASSERT_EQ(result.status, 0) << result.err;
+        std::string parts = std::string(" with ") + shown + " % parts\n";
+        EXPECT_NE(result.out.find(" trials" + parts), std::string::npos) << result.out;
+        EXPECT_NE(result.out.find("Hz" + parts), std::string::npos) << result.out;
+    }
+}
+
+// Le = 99999 mH and Re = 1 milliohm: the driver alone peaks at 20 kHz at
+// 2 pi x 20000 Hz x 99.999 H = 1.2566e7 ohms, given in a readable form.
+TEST(CommandLine, AnImpedanceOfMillionsOfOhmsPrintsWithAnExponent)
+{
+    Outcome result = run("--response I 99999 .001");
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("\ndriver: peak 1.26e+07 ohms at 20.0 kHz\n"), std::string::npos) << result.out;
+}
+
 TEST(CommandLine, ResponseInColourAlwaysOrOnATerminalUnlessNoColorIsSet)
 {
     Outcome always = run("--response --color=always 8 350 6 8 4", {Input::null, "1"});
@@ -700,15 +747,15 @@ TEST(CommandLine, PartsInJsonOnEachComponent)
 }
 
 // C1 = 0.159 / (16 x 2500) = 3.975 uF, nearest in E12 3.9; the notch with
-// every entry but Qms zero (1e-6) and Fs = 0.0023 Hz has C1 = 0.1592 /
-// (1e-6 x 1e-6 x 0.0023) = 6.92e19 uF, nearest 6.8e19.
+// Re = 0.001 ohms, Qes zero (1e-6) and Fs = 0.0023 Hz has C1 = 0.1592 /
+// (1e-3 x 1e-6 x 0.0023) = 6.92e16 uF, nearest 6.8e16.
 TEST(CommandLine, PreferredValuesPrintAsTheSeriesNumbers)
 {
     EXPECT_NE(run("--json --parts=E12 1 2500 16 8").out.find("\"preferred\":3.9,"), std::string::npos);
     EXPECT_NE(run("--parts=E12 1 2500 16 8").out.find("   C1         3.97 uF   ->  3.9    uF     -1.9 %\n"),
               std::string::npos);
-    EXPECT_NE(run("--json --parts=E12 r 0 0 3.1 .0023").out.find("\"preferred\":6.8e+19,"), std::string::npos);
-    EXPECT_NE(run("--parts=E12 r 0 0 3.1 .0023").out.find("->  68000000000000000000 uF"), std::string::npos);
+    EXPECT_NE(run("--json --parts=E12 r .001 0 3.1 .0023").out.find("\"preferred\":6.8e+16,"), std::string::npos);
+    EXPECT_NE(run("--parts=E12 r .001 0 3.1 .0023").out.find("->  68000000000000000 uF"), std::string::npos);
 }
 
 // Every number these print, summaries and deviations included, is either
@@ -716,7 +763,7 @@ TEST(CommandLine, PreferredValuesPrintAsTheSeriesNumbers)
 TEST(CommandLine, NoNegativeZeroAnywhere)
 {
     const std::regex negative_zero(R"(-0(\.0+)?(?![.0-9]))");
-    std::vector<std::string> arguments{"R 0 0 3.1 .0023", "6 350 6 8 4", "2 350 6 8 4"};
+    std::vector<std::string> arguments{"R .001 0 3.1 .0023", "6 350 6 8 4", "2 350 6 8 4"};
     for (const WorkedExample& example : worked_examples())
         arguments.push_back(arguments_of(example));
     for (const std::string& design : arguments)

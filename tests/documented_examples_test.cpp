@@ -3,12 +3,15 @@
 // comment just before its block: "<!-- example: tarrowby ARGS -->" in the
 // README, '.\" example: tarrowby ARGS' in the manual page, where "example"
 // is the whole output and "excerpt" a part of it, its line breaks and their
-// indentation left out and each "..." standing for anything.
+// indentation left out (the output's too, before they are compared) and each
+// "..." standing for anything.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -66,11 +69,16 @@ std::vector<Block> readme_blocks()
     return blocks;
 }
 
-// A line of roff as it reads: "\-" is a minus, "\e" a backslash.
+// A line of roff as it reads: "\-" is a minus, "\e" a backslash, "\&" nothing
+// (it keeps a line's "..." from reading as a request).
 std::string unescaped(const std::string& roff)
 {
     std::string text;
     for (std::size_t i = 0; i < roff.size(); ++i) {
+        if (roff.compare(i, 2, "\\&") == 0) {
+            ++i;
+            continue;
+        }
         if (roff[i] == '\\' && i + 1 < roff.size() && (roff[i + 1] == '-' || roff[i + 1] == 'e')) {
             text += roff[++i] == '-' ? '-' : '\\';
             continue;
@@ -127,8 +135,20 @@ std::string joined(const std::vector<std::string>& lines, bool excerpt)
 {
     std::string text;
     for (std::size_t i = 0; i < lines.size(); ++i)
-        text += excerpt ? (i == 0 ? lines[i] : lines[i].substr(lines[i].find_first_not_of(' '))) : lines[i] + "\n";
+        text += excerpt
+                    ? (i == 0 ? lines[i] : lines[i].substr(std::min(lines[i].find_first_not_of(' '), lines[i].size())))
+                    : lines[i] + "\n";
     return text;
+}
+
+// An output as an excerpt reads it: its line breaks and their indentation left out.
+std::string flattened(const std::string& output)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return joined(lines, true);
 }
 
 // Whether the output reads as the excerpt: its pieces between "..." in order,
@@ -178,7 +198,7 @@ void expect_marked_blocks_printed(const std::vector<Block>& blocks, const char* 
         EXPECT_EQ(result.status, 0) << document << ":" << block.line_number << ": " << block.command;
         std::string shown = joined(block.lines, block.excerpt);
         if (block.excerpt)
-            EXPECT_TRUE(matches_excerpt(result.out, shown))
+            EXPECT_TRUE(matches_excerpt(flattened(result.out), shown))
                 << document << ":" << block.line_number << ": " << block.command << " prints\n"
                 << result.out << "\nnot\n"
                 << shown;
@@ -206,7 +226,7 @@ TEST(DocumentedExamples, EveryOtherBlockIsCommands)
             continue;
         for (const std::string& line : block.lines)
             EXPECT_TRUE(line.empty() || starts_with_any(line, {"scripts/", "cmake ", "tarrowby ", "build/", "bench/",
-                                                               "taskset ", "man "}))
+                                                               "WINEDEBUG=", "taskset ", "man "}))
                 << "README.md:" << block.line_number << ": " << line;
     }
     for (const Block& block : manual_blocks()) {
@@ -215,6 +235,51 @@ TEST(DocumentedExamples, EveryOtherBlockIsCommands)
         for (const std::string& line : block.lines)
             EXPECT_TRUE(starts_with_any(line, {"tarrowby "})) << "doc/tarrowby.1:" << block.line_number << ": " << line;
     }
+}
+
+// The whole of a command line through the shell in a fresh folder, the program as "tarrowby", in a text
+// terminal's environment (no display); its standard output and error.
+Run run_whole(const std::string& command)
+{
+    char folder[] = "/tmp/tarrowby-example-XXXXXX";
+    if (mkdtemp(folder) == nullptr)
+        return {};
+    std::string script = std::string(folder) + "/example.sh";
+    std::ofstream(script) << command << "\n";
+    std::string shell = std::string("cd '") + folder + "' && ln -s '" + TARROWBY_BINARY + "' tarrowby && PATH=\"" +
+                        folder + ":$PATH\" env -u DISPLAY TERM=dumb sh example.sh </dev/null 2>&1";
+    FILE* pipe = popen(shell.c_str(), "r");
+    Run result;
+    if (pipe != nullptr) {
+        char buffer[4096];
+        for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            result.out.append(buffer, got);
+        int status = pclose(pipe);
+        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::system(("rm -rf '" + std::string(folder) + "'").c_str());
+    return result;
+}
+
+// The netlist example runs ngspice as a text terminal can: in batch mode, printing the sum at every
+// frequency of the sweep from 20 Hz on, with no word of a graphics interface.
+TEST(DocumentedExamples, ManualPageNetlistExampleRunsInATextTerminal)
+{
+    if (std::system("command -v ngspice >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "ngspice is not installed";
+    int examples = 0;
+    for (const Block& block : manual_blocks())
+        for (const std::string& line : block.lines) {
+            if (block.command.empty() && line.find("ngspice") != std::string::npos) {
+                ++examples;
+                ::tarrowby::Run result = run_whole(line);
+                EXPECT_EQ(result.status, 0) << line << "\n" << result.out;
+                EXPECT_NE(result.out.find("vdb(sum)"), std::string::npos) << line << "\n" << result.out;
+                EXPECT_NE(result.out.find("\n0\t2.000000e+01\t"), std::string::npos) << line << "\n" << result.out;
+                EXPECT_EQ(result.out.find("graphics"), std::string::npos) << line << "\n" << result.out;
+            }
+        }
+    EXPECT_EQ(examples, 1);
 }
 
 // The manual's EXAMPLES: each command line is one the program accepts.

@@ -2,11 +2,15 @@
 // JSON, and the JSON of a response saying what it is of.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
+#include <regex>
+#include <set>
 #include <sstream>
 
+#include "design/design.h"
 #include "tests/run_binary.h"
 
 namespace tarrowby {
@@ -49,6 +53,13 @@ TEST(Formats, ThatDoNotFitWhatIsAskedForAreUsageErrors)
     for (const Case& c : {Case{"--csv 3 2500 6 8", "--csv goes with --response"},
                           Case{"--spice --response 3 2500 6 8", "--spice and --response do not go together"},
                           Case{"--svg --list", "--svg and --list do not go together"},
+                          Case{"--svg=drawing 3 2500 6 8", "--svg takes no value or =screen, got \"drawing\""},
+                          Case{"--svg= 3 2500 6 8", "--svg takes no value or =screen, got \"\""},
+                          Case{"--zma= --response 3 2500 6 8", "--zma: takes ROLE=FILE, got \"\""},
+                          Case{"--dcr= --response 3 2500 6 8", "--dcr: takes NAME=OHMS, got \"\""},
+                          Case{"--tolerance= --response 3 2500 6 8", "--tolerance: takes PERCENT, got \"\""},
+                          Case{"--svg=screen --response 3 2500 6 8", "--svg=screen goes with a design's schematic"},
+                          Case{"--svg=screen --dcr L1=1 3 2500 6 8", "--dcr goes with --response, --spice or --svg"},
                           Case{"--spice", "a DESIGN is needed, a menu key (1 2 3 4 5 6 7 8 I R N), and its values"}}) {
         BinaryRun run = run_tarrowby(c.arguments);
         EXPECT_EQ(run.status, 2) << c.arguments;
@@ -124,13 +135,26 @@ std::string source_file(const std::string& name)
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
+// Each picture the README shows follows its mark, "<!-- picture: tarrowby
+// ARGS > doc/NAME.svg -->", and is what those arguments print; every design's
+// schematic is among them.
 TEST(Formats, TheReadmesPicturesAreWhatTheProgramPrints)
 {
-    EXPECT_EQ(source_file("doc/schematic.svg"), run_tarrowby("--svg 3 2500 6 8").out);
-    EXPECT_EQ(source_file("doc/response.svg"), run_tarrowby("--response --svg 4 350 6 8 4").out);
     std::string readme = source_file("README.md");
-    for (const char* picture : {"](doc/schematic.svg)", "](doc/response.svg)"})
-        EXPECT_NE(readme.find(picture), std::string::npos) << picture;
+    std::regex mark(R"re(<!-- picture: tarrowby (.*) > (doc/\S*\.svg) -->\n!\[[^\]]+\]\((doc/\S*\.svg)\))re");
+    std::set<char> drawn;
+    std::size_t pictures = 0;
+    for (auto m = std::sregex_iterator(readme.begin(), readme.end(), mark); m != std::sregex_iterator(); ++m) {
+        std::string arguments = (*m)[1], file = (*m)[2];
+        EXPECT_EQ((*m)[3], file) << "the picture after the mark of " << file;
+        EXPECT_EQ(source_file(file), run_tarrowby(arguments).out) << file << ": run scripts/pictures";
+        if (arguments.rfind("--svg ", 0) == 0)
+            drawn.insert(static_cast<char>(std::tolower(static_cast<unsigned char>(arguments[6]))));
+        ++pictures;
+    }
+    EXPECT_EQ(drawn.size(), designs().size());
+    EXPECT_EQ(pictures, designs().size() + 1);
+    EXPECT_NE(readme.find("<!-- picture: tarrowby --response --svg "), std::string::npos);
 }
 }
 

@@ -4,6 +4,9 @@
 #include <string>
 
 #include "console/presenter.h"
+#include "shell/menu.h"
+#include "tests/screen_fixture.h"
+#include "tests/scripted_console.h"
 
 namespace tarrowby {
 
@@ -47,19 +50,52 @@ TEST(Presenter, ShowsAScreenThatFitsWholeWithItsCursor)
     EXPECT_TRUE(shown.whole);
 }
 
-TEST(Presenter, ShowsTheRowsOfATallScreenAroundTheCursorInAShortWindow)
+// The window's frame as a screen of its rows, for comparing with a fixture cell for cell.
+Screen screen_of(const Frame& frame)
+{
+    Screen screen;
+    screen.reset(frame.rows, 7, 0);
+    for (int row = 0; row < frame.rows; ++row)
+        for (int column = 0; column < frame.columns; ++column)
+            screen.put(row + 1, column + 1, frame.at(row, column));
+    screen.move_cursor(frame.cursor_row + 1, frame.cursor_column + 1);
+    return screen;
+}
+
+TEST(Presenter, ShowsTheRowsOfATallScreenAroundTheCursorInAShortWindowAndSaysWhichInItsLastRow)
 {
     Screen screen = numbered_rows(50);
     screen.move_cursor(50, 5);
     Presenter presenter("terminal");
     const Frame& frame = presenter.present(screen, {24, 80}).frame;
     ASSERT_EQ(frame.rows, 24);
-    EXPECT_EQ(frame_row(frame, 0), "row 27");
-    EXPECT_EQ(frame_row(frame, 23), "row 50");
-    EXPECT_EQ(frame.cursor_row, 23);
+    EXPECT_EQ(frame_row(frame, 0), "row 28");
+    EXPECT_EQ(frame_row(frame, 22), "row 50");
+    EXPECT_EQ(frame_row(frame, 23), " rows 28-50 of 50 \xC4 PgUp PgDn");
+    EXPECT_EQ(frame.cursor_row, 22);
 }
 
-TEST(Presenter, PageKeysScrollAShortWindowAndReachNoScreen)
+// The menu at 80x24 (the usual size of a terminal) and a schematic at 80x25, cell for cell.
+TEST(Presenter, ShowsAViewOfTheMenuAndOfASchematicAsTheirFixtures)
+{
+    struct Case {
+        const char* keys;
+        WindowSize window;
+        const char* fixture;
+    };
+    for (const Case& c : {Case{"", {24, 80}, "menu_on_24_rows.screen"},
+                          Case{"32500\r6\r8\r", {25, 80}, "schematic_on_25_rows.screen"}}) {
+        ScriptedConsole console;
+        console.type(c.keys);
+        run_script([&] { run_menu(console.screen()); });
+        Presenter presenter("terminal");
+        const Frame& frame = presenter.present(console.screen(), c.window).frame;
+        EXPECT_TRUE(frame.cursor_visible);
+        EXPECT_TRUE(screen_matches(screen_of(frame), load_fixture(c.fixture))) << c.fixture;
+    }
+}
+
+TEST(Presenter, PageKeysScrollAShortWindowByTheRowsInViewAndReachNoScreen)
 {
     Screen screen = numbered_rows(50);
     Presenter presenter("terminal");
@@ -68,14 +104,30 @@ TEST(Presenter, PageKeysScrollAShortWindowAndReachNoScreen)
     presenter.take_key(page_up, screen, window);
     Presentation shown = presenter.present(screen, window);
     EXPECT_TRUE(shown.changed);
-    EXPECT_EQ(frame_row(shown.frame, 0), "row 3");
+    EXPECT_EQ(frame_row(shown.frame, 0), "row 5");
+    EXPECT_EQ(frame_row(shown.frame, 23), " rows 5-27 of 50 \xC4 PgUp PgDn");
     EXPECT_FALSE(shown.frame.cursor_in_view);
     EXPECT_FALSE(shown.frame.cursor_visible);
+    EXPECT_EQ(shown.frame.parking_row, 23);
+    EXPECT_EQ(shown.frame.parking_column, 0);
     presenter.take_key(page_up, screen, window);
-    EXPECT_EQ(frame_row(presenter.present(screen, window).frame, 0), "row 1");
+    EXPECT_EQ(frame_row(presenter.present(screen, window).frame, 23), " rows 1-23 of 50 \xC4 PgUp PgDn");
     presenter.take_key(page_down, screen, window);
-    EXPECT_EQ(frame_row(presenter.present(screen, window).frame, 0), "row 25");
+    EXPECT_EQ(frame_row(presenter.present(screen, window).frame, 0), "row 24");
+    presenter.take_key(page_down, screen, window);
+    EXPECT_EQ(frame_row(presenter.present(screen, window).frame, 23), " rows 28-50 of 50 \xC4 PgUp PgDn");
     EXPECT_FALSE(presenter.next_key(window).has_value());
+}
+
+// A window of one row has no room for the view's row: the cursor's row alone.
+TEST(Presenter, AWindowOfOneRowShowsTheCursorsRowAlone)
+{
+    Screen screen = numbered_rows(50);
+    screen.move_cursor(10, 1);
+    Presenter presenter("terminal");
+    const Frame& frame = presenter.present(screen, {1, 80}).frame;
+    ASSERT_EQ(frame.rows, 1);
+    EXPECT_EQ(frame_row(frame, 0), "row 10");
 }
 
 TEST(Presenter, PageKeysGoToTheScreensWhenTheWindowShowsItAll)
@@ -116,7 +168,7 @@ TEST(Presenter, AsksForAWiderWindowInItsMiddleAndKeepsTheKeysUntilItIsWidened)
     WindowSize wide{24, 80};
     Presentation shown = presenter.present(screen, wide);
     EXPECT_TRUE(shown.whole);
-    EXPECT_EQ(frame_row(shown.frame, 0), "row 2");
+    EXPECT_EQ(frame_row(shown.frame, 0), "row 3");
     std::optional<PcKey> key = presenter.next_key(wide);
     ASSERT_TRUE(key.has_value());
     EXPECT_EQ(*key, PcKey::character('1'));

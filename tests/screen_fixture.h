@@ -10,6 +10,8 @@
 //   'Y' yellow on black (14)    'W' white (15)        'D' dark grey (8)
 //   'G' light green (10)        'R' light red (12)    'L' light grey (7)
 //   'M' magenta (5)             'B' yellow on blue (14 on 1)
+//   'i' a blank on light grey   'I' black on light grey (0 on 7): the row
+//                                   below a view that tells which rows it shows
 //   '?' any colours (only in rows a test gives to with_rows)
 #pragma once
 

@@ -210,15 +210,25 @@ std::vector<std::string> cp437_lines(const std::string& text)
     return rows;
 }
 
-TEST_P(SchematicSvg, OnTheCommandLineCarriesWhatTheTextSchematicShows)
+// The text output without the parts list, which only the drawn schematic names.
+std::string without_parts_list(std::string text)
+{
+    std::size_t list = text.find("\n Parts:\n");
+    EXPECT_NE(list, std::string::npos);
+    std::size_t end = text.find("\n\n", list + 1);
+    return text.erase(list, end == std::string::npos ? std::string::npos : end + 1 - list);
+}
+
+TEST_P(SchematicSvg, OfTheScreenOnTheCommandLineCarriesWhatTheTextSchematicShows)
 {
     std::string arguments = arguments_of(GetParam());
     for (std::string parts : {"", "--parts=E12 "}) {
-        BinaryRun svg = run_tarrowby("--svg " + parts + arguments);
+        BinaryRun svg = run_tarrowby("--svg=screen " + parts + arguments);
         EXPECT_EQ(svg.status, 0);
         EXPECT_EQ(svg.err, "");
         expect_valid_and_rendered(svg.out, 800);
-        expect_phrases_in_one_element(svg.out, cp437_lines(run_tarrowby(parts + arguments).out));
+        expect_phrases_in_one_element(svg.out, cp437_lines(without_parts_list(run_tarrowby(parts + arguments).out)));
+        EXPECT_EQ(svg.out.find(" Parts:"), std::string::npos);
     }
 }
 
@@ -291,7 +301,15 @@ TEST(ResponseSvg, DrawsEachToleranceBandAsAFilledArea)
     for (std::size_t at = 0; (at = svg.find("<polygon", at)) != std::string::npos; ++at)
         ++areas;
     EXPECT_EQ(areas, response.tolerance->bands.size());
-    EXPECT_NE(svg.find("fill-opacity=\"0.3\""), std::string::npos);
+    // Filled and edged, so that a band a few units wide still shows.
+    std::regex area(
+        R"re(<polygon points="[^"]*" fill="(#[0-9a-f]{6})" fill-opacity="([0-9.]+)" stroke="(#[0-9a-f]{6})")re");
+    std::size_t shown = 0;
+    for (auto m = std::sregex_iterator(svg.begin(), svg.end(), area); m != std::sregex_iterator(); ++m, ++shown) {
+        EXPECT_GE(std::stod((*m)[2]), 0.2);
+        EXPECT_EQ((*m)[1], (*m)[3]);
+    }
+    EXPECT_EQ(shown, areas);
 }
 }
 

@@ -192,7 +192,7 @@ void TerminalSession::resize(int width, int height)
 
 void TerminalSession::signal(int signal_number) { kill(pid(), signal_number); }
 
-std::string TerminalSession::capture_with_escapes() const { return tmux("capture-pane -p -e -t 0"); }
+std::string TerminalSession::capture_with_escapes() const { return tmux("capture-pane -p -e -N -t 0"); }
 
 std::vector<std::string> TerminalSession::text_rows() const
 {

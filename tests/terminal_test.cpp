@@ -129,15 +129,32 @@ TEST(Terminal, WidenedAgainShowsTheMenuAsDrawn)
     EXPECT_TRUE(screen_matches(session.capture(), load_fixture("menu.screen"), 1, 25));
 }
 
-TEST(Terminal, ShowsTheMarkerRowOfTheMenuOn24Rows)
+// On a terminal shorter than the screen its last row says which rows are in view and how to see the rest.
+TEST(Terminal, ShowsTheMenuOn24RowsAndASchematicOn25WithTheRowsInView)
 {
-    TerminalSession session({.width = 80, .height = 24});
+    TerminalSession menu({.width = 80, .height = 24});
+    ASSERT_TRUE(menu.wait_for_text("--=>"));
+    EXPECT_TRUE(screen_matches(menu.capture(), load_fixture("menu_on_24_rows.screen")));
+    TerminalSession schematic({.width = 80, .height = 25});
+    ASSERT_TRUE(schematic.wait_for_text("--=>"));
+    schematic.send_text("32500\r6\r8\r");
+    ASSERT_TRUE(schematic.wait_for_text("WOULD YOU LIKE TO DESIGN ANOTHER", 5s));
+    EXPECT_TRUE(screen_matches(schematic.capture(), load_fixture("schematic_on_25_rows.screen")));
+}
+
+// A vt100 cannot hide its cursor: scrolled away from it, the cursor waits in the last row, not beside the drawing.
+TEST(Terminal, ParksACursorItCannotHideInTheLastRowWhileTheViewIsScrolledAway)
+{
+    TerminalSession session({.width = 80, .height = 24, .term = "vt100", .lang = "C"});
     ASSERT_TRUE(session.wait_for_text("--=>"));
+    session.send_text("32500\r6\r8\r");
+    ASSERT_TRUE(session.wait_for_text("WOULD YOU LIKE TO DESIGN ANOTHER", 5s));
+    session.send_keys("PageUp");
+    ASSERT_TRUE(session.wait_for_text("rows 5-27 of 50"));
     Screen view = session.capture();
-    EXPECT_EQ(row_text(view, 24), "--=>");
-    EXPECT_EQ(row_text(view, 1), "    THIS PROGRAM CALCULATES THE LINKWITZ-RILEY AND BUTTERWORTH CROSSOVERS.");
     EXPECT_EQ(view.cursor_row(), 24);
-    EXPECT_EQ(view.cursor_column(), 6);
+    EXPECT_EQ(view.cursor_column(), 1);
+    EXPECT_EQ(row_text(view, 24), " rows 5-27 of 50 \u2500 PgUp PgDn");
 }
 
 TEST(Terminal, BrightColoursAreBoldOnAnEightColourTerminal)
@@ -200,6 +217,25 @@ INSTANTIATE_TEST_SUITE_P(Terminal, DesignInTerminal, ::testing::ValuesIn(worked_
 }
 
 namespace {
+// The empty field ends its row: its blue blanks are what shows where typing goes, on every terminal type.
+TEST(Terminal, ShowsTheEmptyEntryFieldInBlueToTheEndOfItsRow)
+{
+    for (const char* term : {"xterm-256color", "tmux-256color", "xterm"}) {
+        TerminalSession session({.term = term});
+        ASSERT_TRUE(session.wait_for_text("--=>"));
+        session.send_text("3");
+        ASSERT_TRUE(session.wait_for_text("ENTER THE CROSSOVER FREQ."));
+        auto field_shown = [&] {
+            Screen view = session.capture();
+            for (int column = 6; column <= 11; ++column)
+                if (view.at(4, column).bg != 1)
+                    return false;
+            return view.at(4, 12).bg == 0 && row_text(view, 4) == "--=>";
+        };
+        EXPECT_TRUE(session.wait_until(field_shown, 2s)) << term;
+    }
+}
+
 TEST(Terminal, KeepsEveryTypedCharacterThroughAResizeInAnEntryField)
 {
     TerminalSession session;
@@ -224,24 +260,24 @@ TEST(Terminal, ScrollsASchematicWithPageKeysOn24Rows)
     ScreenFixture fixture = load_fixture("leveling_circuit.screen");
     auto shows_rows_from = [&](int first) {
         Screen view = session.capture();
-        for (int row = 1; row <= 24; ++row)
+        for (int row = 1; row <= 23; ++row)
             for (int column = 1; column <= 80; ++column)
                 if (view.at(row, column).glyph !=
                     static_cast<unsigned char>(fixture.glyphs[first + row - 2][column - 1]))
                     return false;
         return true;
     };
-    EXPECT_TRUE(shows_rows_from(27));
+    EXPECT_TRUE(shows_rows_from(28));
     session.send_keys("PageUp");
-    EXPECT_TRUE(session.wait_until([&] { return shows_rows_from(3); }, 2s));
+    EXPECT_TRUE(session.wait_until([&] { return shows_rows_from(5); }, 2s));
     session.send_keys("PageUp");
     EXPECT_TRUE(session.wait_until([&] { return shows_rows_from(1); }, 2s));
     session.send_keys("PageDown");
-    EXPECT_TRUE(session.wait_until([&] { return shows_rows_from(25); }, 2s));
+    EXPECT_TRUE(session.wait_until([&] { return shows_rows_from(24); }, 2s));
     session.send_keys("PageDown");
-    EXPECT_TRUE(session.wait_until([&] { return shows_rows_from(27); }, 2s));
+    EXPECT_TRUE(session.wait_until([&] { return shows_rows_from(28); }, 2s));
     session.send_text("y");
-    ASSERT_TRUE(session.wait_for_text("THIS PROGRAM CALCULATES"));
+    ASSERT_TRUE(session.wait_for_text("rows 3-25 of 25"));
 }
 }
 
@@ -523,7 +559,7 @@ TEST(Terminal, IgnoredKeysLeaveTheViewWhereThePageKeysPutIt)
     ScreenFixture fixture = load_fixture("leveling_circuit.screen");
     auto shows_the_top = [&] {
         Screen view = session.capture();
-        for (int row = 1; row <= 24; ++row)
+        for (int row = 1; row <= 23; ++row)
             for (int column = 1; column <= 80; ++column)
                 if (view.at(row, column).glyph != static_cast<unsigned char>(fixture.glyphs[row - 1][column - 1]))
                     return false;
@@ -535,7 +571,7 @@ TEST(Terminal, IgnoredKeysLeaveTheViewWhereThePageKeysPutIt)
     std::this_thread::sleep_for(300ms);
     EXPECT_TRUE(shows_the_top());
     session.send_text("y");
-    EXPECT_TRUE(session.wait_for_text("THIS PROGRAM CALCULATES"));
+    EXPECT_TRUE(session.wait_for_text("rows 3-25 of 25"));
 }
 
 struct RefusedTerminal {

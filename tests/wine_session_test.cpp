@@ -142,11 +142,14 @@ TEST(Wine, DrawsTheFourthOrderThreeWayWithTheValuesOfItsFormulas)
     }
 }
 
-// The glyphs of a 24-row pane are those of the fixture's rows from `first` on.
+// The glyphs of a 24-row pane are those of the fixture's rows from `first` on, and its last row says which.
 bool shows_rows_from(const TerminalSession& session, const ScreenFixture& fixture, int first)
 {
     Screen view = session.capture();
-    for (int row = 1; row <= 24; ++row) {
+    std::string rows = " rows " + std::to_string(first) + "-" + std::to_string(first + 22) + " of 50 \u2500 PgUp PgDn";
+    if (row_text(view, 24) != rows)
+        return false;
+    for (int row = 1; row <= 23; ++row) {
         std::string glyphs;
         for (int column = 1; column <= Screen::columns; ++column)
             glyphs += static_cast<char>(view.at(row, column).glyph);
@@ -163,8 +166,8 @@ TEST(Wine, ScrollsASchematicWithPageKeysOn24Rows)
     session.send_text("i0.7\r6.3\r");
     ASSERT_TRUE(session.wait_for_text("WOULD YOU LIKE TO DESIGN ANOTHER", 5s));
     ScreenFixture schematic = load_fixture("leveling_circuit.screen");
-    EXPECT_TRUE(shows_rows_from(session, schematic, 27));
-    const std::pair<const char*, int> steps[] = {{"PageUp", 3}, {"PageUp", 1}, {"PageDown", 25}, {"PageDown", 27}};
+    EXPECT_TRUE(shows_rows_from(session, schematic, 28));
+    const std::pair<const char*, int> steps[] = {{"PageUp", 5}, {"PageUp", 1}, {"PageDown", 24}, {"PageDown", 28}};
     for (auto [key, first] : steps) {
         session.send_keys(key);
         EXPECT_TRUE(session.wait_until([&] { return shows_rows_from(session, schematic, first); }, 2s))
@@ -186,6 +189,22 @@ TEST(Wine, RefusesToRunWithoutAConsole)
     EXPECT_NE(out.text.find("tarrowby: needs an interactive console on standard input and output"), std::string::npos)
         << out.text;
     EXPECT_EQ(out.status, 1);
+}
+
+// The analysis uses no C library function whose last bit differs between glibc and mingw-w64's: the same
+// entries and seed give the same numbers, curves and tolerance bands alike, to the last digit.
+TEST(Wine, PrintsTheSameResponseAsLinuxToTheLastDigit)
+{
+    for (const char* arguments : {"--response --json --tolerance=5 8 350 6 8 4",
+                                  "--response --json --tolerance=10 --trials=3000 --seed=7 3 2500 6 8",
+                                  "--response --csv --tolerance=5 --parts=E12 --dcr-per-mh=0.4 4 350 6 8 4",
+                                  "--response --json --tolerance=2 R 6.3 .45 3.1 35"}) {
+        Output on_windows = run_into_pipe(TARROWBY_BINARY " " + std::string(arguments) + " </dev/null 2>&1");
+        Output on_linux = run_into_pipe(TARROWBY_LINUX_BINARY " " + std::string(arguments) + " </dev/null");
+        EXPECT_EQ(on_windows.status, 0) << arguments;
+        EXPECT_GT(on_linux.text.size(), 10000u) << arguments;
+        EXPECT_TRUE(on_windows.text == on_linux.text) << arguments;
+    }
 }
 
 TEST(Wine, PrintsASchematicIntoAPipe)

@@ -114,6 +114,7 @@ extern const Design fourth_order_three_way_design = {
     .compute = compute_fourth_order_three_way,
     .draw = draw_fourth_order_three_way,
     .network = &fourth_order_three_way_network,
+    .notes = {"This circuit gives a 2.2 dB gain in midrange SPL."},
 };
 
 }  // namespace tarrowby

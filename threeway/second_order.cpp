@@ -118,6 +118,7 @@ extern const Design second_order_three_way_design = {
     .compute = compute_second_order_three_way,
     .draw = draw_second_order_three_way,
     .network = &second_order_three_way_network,
+    .notes = {"This circuit gives a 2 dB gain in midrange SPL. Also note the reversed polarity."},
 };
 
 }  // namespace tarrowby

@@ -99,6 +99,7 @@ extern const Design third_order_three_way_design = {
     .compute = compute_third_order_three_way,
     .draw = draw_third_order_three_way,
     .network = &third_order_three_way_network,
+    .notes = {"This circuit gives a .85 dB gain in midrange SPL."},
 };
 
 }  // namespace tarrowby

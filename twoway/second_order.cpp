@@ -68,6 +68,8 @@ extern const Design second_order_two_way_design = {
     .compute = compute_second_order_two_way,
     .draw = draw_second_order_two_way,
     .network = &second_order_two_way_network,
+    .notes = {"The tweeter polarity is reversed as shown on 2-way configurations only. On 3-way, reverse the midrange "
+              "driver instead."},
 };
 
 }  // namespace tarrowby

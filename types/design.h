@@ -70,6 +70,9 @@ struct Design {
     const NetworkDescription* network;
     // The entries of the entry screen, as the command line and the analyses read them.
     const std::vector<Entry>& entries = entry_screen.entries;
+    // What the schematic says beside its drawing, each note as one sentence or
+    // two, for a picture to set in its own lines.
+    std::vector<const char*> notes = {};
 };
 
 // The inputs from the entries, then whatever the design computes from them.

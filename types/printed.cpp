@@ -1,7 +1,9 @@
 #include "types/printed.h"
 
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 
 namespace tarrowby {
 
@@ -25,6 +27,25 @@ std::string signed_number(double value, int decimals)
     if (text.find_first_not_of("+-0.") == std::string::npos)
         return printed("%.*f", decimals, 0.0);
     return text;
+}
+
+std::string shortest_number(double value)
+{
+    value += 0.0;  // -0 becomes 0
+    std::string text;
+    for (int digits = 1; digits <= 17; ++digits) {
+        text = printed("%.*g", digits, value);
+        if (std::strtod(text.c_str(), nullptr) == value)
+            break;
+    }
+    return text;
+}
+
+std::string ohms_number(double ohms, int decimals)
+{
+    if (std::fabs(ohms) >= 1e6)
+        return printed("%.2e", ohms);
+    return printed("%.*f", decimals, ohms);
 }
 
 }  // namespace tarrowby

@@ -11,4 +11,12 @@ std::string printed(const char* format, ...) __attribute__((format(printf, 1, 2)
 // to it, prints unsigned: "0.00", never "-0.00" or "+0.00".
 std::string signed_number(double value, int decimals);
 
+// As few significant digits as read back as the same double: 5, 2.5,
+// 49.99999999999999 (not the 50 of %g); zero without a sign.
+std::string shortest_number(double value);
+
+// Ohms with the given decimals, or in three significant digits with an
+// exponent from a million up ("2.97e+150"), never a line of hundreds of digits.
+std::string ohms_number(double ohms, int decimals);
+
 }  // namespace tarrowby

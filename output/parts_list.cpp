@@ -1,0 +1,52 @@
+#include "output/parts_list.h"
+
+#include <algorithm>
+#include <map>
+
+#include "console/sgr.h"
+#include "output/ladder.h"
+#include "types/printed.h"
+
+namespace tarrowby {
+
+namespace {
+// Where each part sits: "tweeter, series", "across the driver".
+std::map<std::string, std::string> part_places(const NetworkDescription& network)
+{
+    std::map<std::string, std::string> places;
+    for (const Ladder& ladder : ladders(network))
+        for (const LadderStep& step : ladder.steps)
+            for (const NetworkPart* part : step.parts)
+                places[part->name] = ladder.across_the_driver
+                                         ? ladder_place(ladder, step)
+                                         : std::string(ladder.driver->role) + ", " + ladder_place(ladder, step);
+    return places;
+}
+
+std::string value_text(const Quantity& part)
+{
+    return printed(part.unit == "ohms" ? "%.1f" : "%.2f", static_cast<double>(part.value)) + " " + part.unit;
+}
+}
+
+std::string parts_list_text(const Design& design, const DesignValues& values, bool colours)
+{
+    std::map<std::string, std::string> places = part_places(*design.network);
+    std::size_t name_width = 0, value_width = 0;
+    for (const Quantity& part : values.components) {
+        name_width = std::max(name_width, part.name.size());
+        value_width = std::max(value_width, value_text(part).size());
+    }
+    std::string text = " Parts:\n";
+    for (const Quantity& part : values.components) {
+        std::string name = part.name + std::string(name_width - part.name.size(), ' ');
+        if (colours)
+            name = sgr::sequence({sgr::foreground(pc::white)}) + name + sgr::sequence({sgr::reset});
+        std::string value = value_text(part);
+        text += "   " + name + "  " + std::string(value_width - value.size(), ' ') + value + "  " + places[part.name] +
+                "\n";
+    }
+    return text;
+}
+
+}  // namespace tarrowby
