@@ -162,22 +162,24 @@ std::pair<double, double> pad_resistors(double z, double db)
 }
 
 // Puts an L-pad between the network and driver d: the network's elements
-// that met at the driver's + terminal meet at a node of their own, joined to
+// that met at the driver's terminal meet at a node of their own, joined to
 // it by Rs, and Rp lies across the driver. Returns the two resistors' elements.
 std::pair<std::size_t, std::size_t> insert_pad(DesignNetwork& network, std::size_t network_elements, std::size_t d,
                                                std::pair<double, double> ohms)
 {
     Network& circuit = network.circuit;
     const DriverLoad& driver = network.drivers[d];
+    // The terminal the network feeds: + unless a driver wired the other way round has + on ground.
+    int fed = driver.plus != ground ? driver.plus : driver.minus;
     int front = circuit.add_node();
     for (std::size_t e = 0; e < network_elements; ++e) {
         Element& element = circuit.elements[e];
-        if (element.a == driver.plus)
+        if (element.a == fed)
             element.a = front;
-        if (element.b == driver.plus)
+        if (element.b == fed)
             element.b = front;
     }
-    circuit.add(Part::resistor, front, driver.plus, ohms.first);
+    circuit.add(Part::resistor, front, fed, ohms.first);
     circuit.add(Part::resistor, driver.plus, driver.minus, ohms.second);
     return {circuit.elements.size() - 2, circuit.elements.size() - 1};
 }

@@ -21,9 +21,9 @@ bool is_pad_resistor(const FittedPart& part) { return part.name.find('_') != std
 std::string fit_summary_text(const FitOutcome& outcome)
 {
     const FitTargets& targets = outcome.targets;
-    std::string text = printed("fit: %.2f dB -> %.2f dB from the target over %s - %s", outcome.before_db,
-                               outcome.after_db, hz_text(targets.range_hz.first).c_str(),
-                               hz_text(targets.range_hz.second).c_str());
+    std::string text =
+        printed("fit: %.2f dB -> %.2f dB from the target over %s - %s", outcome.before_db, outcome.after_db,
+                hz_text(targets.range_hz.first).c_str(), hz_text(targets.range_hz.second).c_str());
     if (outcome.preferred_db)
         text += printed(" (%s: %.2f dB)", series_name(*outcome.series), *outcome.preferred_db);
     text += printed("\ntarget level: %.2f dB SPL\n", targets.level_db);

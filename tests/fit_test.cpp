@@ -480,3 +480,29 @@ TEST(Fit, PreferredValuesAreOfTheSeriesAndNeverBeatTheFit)
 }
 
 }  // namespace tarrowby
+
+namespace tarrowby {
+
+// Flat 8-ohm drivers typed as 8 ohms, the tweeter 6 dB louder: the pad of
+// 6 dB at 8 ohms alone brings the network back to the target, also for a
+// tweeter wired the other way round (design 3).
+TEST(Fit, PadOfTheDifferenceForAFlatLouderDriver)
+{
+    for (char key : {'3', '7'}) {
+        Drivers drivers = flat_drivers({"tweeter", "woofer"}, {8, 8});
+        drivers.files.sound["tweeter"] = flat_response(96);
+        FitRequest request = request_of(key, {2500, 8, 8}, drivers.files);
+        FitOutcome outcome = fit_parts(request);
+        ASSERT_EQ(outcome.pads.size(), 1u) << key;
+        double k = std::pow(10.0, -6 / 20.0);
+        EXPECT_NEAR(outcome.pads[0].start_db, 6, 1e-9);
+        EXPECT_NEAR(outcome.pads[0].series_ohms / (8 * (1 - k)), 1, 0.005) << key;
+        EXPECT_NEAR(outcome.pads[0].shunt_ohms / (8 * k / (1 - k)), 1, 0.005) << key;
+        EXPECT_LT(outcome.after_db, 0.01) << key;
+        EXPECT_GT(outcome.before_db, 1) << key;
+        LadderError ladder(key, request.values, drivers);
+        EXPECT_NEAR(outcome.after_db, ladder(fitted_values(outcome)), 1e-6) << key;
+    }
+}
+
+}  // namespace tarrowby
