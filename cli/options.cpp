@@ -7,6 +7,7 @@
 #include <optional>
 #include <tuple>
 
+#include "cli/fit_flags.h"
 #include "cli/outputs.h"
 #include "cli/part_options.h"
 #include "version/version.h"
@@ -29,7 +30,9 @@ const char* const usage_text = "Usage: tarrowby                                 
                                "       --parts=SERIES (E6, E12, E24) adds preferred parts to a design's output\n"
                                "       --zma ROLE=FILE, --frd ROLE=FILE give the response a driver's measured\n"
                                "         impedance or frequency response\n"
-                               "       --dcr NAME=OHMS, --dcr-per-mh=OHMS, --tolerance=PERCENT with --response\n";
+                               "       --dcr NAME=OHMS, --dcr-per-mh=OHMS, --tolerance=PERCENT with --response\n"
+                               "       --fit [--hold NAME,...] [--level=DB] fits a crossover's parts to the\n"
+                               "         drivers' files, for every output\n";
 
 // The flags that choose how to print; at most one is given.
 struct FormatFlag {
@@ -369,6 +372,8 @@ CommandLine read_command_line(int argc, const char* const* argv)
         ->allow_extra_args(false);
     PartFlags part_flags;
     add_part_flags(app, part_flags);
+    FitFlags fit_flags;
+    add_fit_flags(app, fit_flags);
     std::vector<std::string> arguments;
     app.add_option("DESIGN VALUE", arguments, "a menu key (1 to 8, I, R, N, either case), its values")->type_name("");
 
@@ -404,11 +409,14 @@ CommandLine read_command_line(int argc, const char* const* argv)
         options.parts = series_of(parts);
     if (auto error = read_svg_style(svg_style, options))
         return *error;
-    if (options.format == Format::spice && (!zma.empty() || !frd.empty()))
+    // With --fit the files are what the parts are fitted to, for every output.
+    if (!fit_flags.fit && options.format == Format::spice && (!zma.empty() || !frd.empty()))
         return UsageError{"a netlist holds resistive drivers only: " + std::string(zma.empty() ? "--frd" : "--zma") +
                           " goes with --response"};
-    if (options.subject != Subject::response && (!zma.empty() || !frd.empty()))
+    if (!fit_flags.fit && options.subject != Subject::response && (!zma.empty() || !frd.empty()))
         return UsageError{std::string(zma.empty() ? "--frd" : "--zma") + " goes with --response"};
+    if (fit_flags.fit && options.subject == Subject::list)
+        return UsageError{"--list and --fit do not go together"};
     if (options.subject == Subject::list) {
         if (options.parts)
             return UsageError{"--list and --parts do not go together"};
@@ -424,6 +432,8 @@ CommandLine read_command_line(int argc, const char* const* argv)
             if (auto error = add_driver_files(chosen->driver_files, *chosen->design, kind, *values))
                 return UsageError{*error};
         if (auto error = read_part_flags(part_flags, *chosen))
+            return *error;
+        if (auto error = read_fit_flags(fit_flags, *chosen))
             return *error;
     }
     return command_line;

@@ -21,6 +21,12 @@ enum class Subject { schematic, response, list };
 enum class Format { text, json, svg, csv, spice };
 enum class Colouring { automatic, always, never };
 
+// A fit of the parts to the driver files.
+struct FitAsked {
+    std::vector<std::string> hold;   // parts kept as the design has them
+    std::optional<double> level_db;  // the target level, in place of the lowest driver's
+};
+
 struct Options {
     Subject subject = Subject::schematic;
     Format format = Format::text;
@@ -31,6 +37,7 @@ struct Options {
     std::vector<DriverFile> driver_files;  // measured drivers for the response
     CoilResistance coil_resistance;        // in series with the coils
     std::optional<Tolerance> tolerance;    // for bands of the response
+    std::optional<FitAsked> fit;           // the parts fitted to the driver files
     bool svg_of_screen = false;            // --svg=screen: the schematic's cells, not its drawing
 };
 

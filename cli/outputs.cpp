@@ -9,12 +9,15 @@
 #include "console/console.h"
 #include "console/cp437.h"
 #include "console/sgr.h"
+#include "fit/fit.h"
 #include "output/csv.h"
+#include "output/fit_report.h"
 #include "output/json.h"
 #include "output/parts_list.h"
 #include "output/plot.h"
 #include "output/spice.h"
 #include "output/svg.h"
+#include "types/printed.h"
 
 namespace tarrowby {
 
@@ -146,17 +149,74 @@ std::string response_json_text(const Design& design, const DesignValues& values,
 namespace {
 DesignValues computed(const Options& options) { return compute_design(*options.design, options.entries); }
 
+// The fit the options ask for, of the design's values to their driver files.
+std::optional<FitOutcome> fit_of(const Options& options)
+{
+    if (!options.fit)
+        return std::nullopt;
+    FitRequest request{options.design,
+                       computed(options),
+                       read_driver_files(options.driver_files),
+                       options.coil_resistance,
+                       options.fit->hold,
+                       options.fit->level_db,
+                       options.parts};
+    return fit_parts(request);
+}
+
+// The values every output shows: the fitted ones where a fit is asked for.
+DesignValues shown_values(const Options& options, const std::optional<FitOutcome>& fit)
+{
+    return fit ? fit->fitted : computed(options);
+}
+
+// The series the outputs show beside the values: none with a fit, whose
+// summary gives the values of the series it chose and their error.
+std::optional<Series> shown_series(const Options& options) { return options.fit ? std::nullopt : options.parts; }
+
+// The JSON text with the fit's object added where there is one.
+std::string with_fit(const std::string& json, const std::optional<FitOutcome>& fit)
+{
+    if (!fit)
+        return json;
+    nlohmann::ordered_json object = nlohmann::ordered_json::parse(json);
+    object["fit"] = fit_json(*fit);
+    return object.dump() + "\n";
+}
+
+// Lines of text under a picture: the preferred parts, or what a fit found.
+std::string text_below(const Options& options, const DesignValues& values, const std::optional<FitOutcome>& fit)
+{
+    if (fit)
+        return fit_summary_text(*fit);
+    return options.parts ? parts_text(values, *options.parts) : "";
+}
+
+std::vector<std::string> lines_of(const std::string& text)
+{
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = std::min(text.find('\n', at), text.size());
+        lines.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return lines;
+}
+
 std::string schematic_as_text(const Options& options, bool colours)
 {
-    DesignValues values = computed(options);
+    std::optional<FitOutcome> fit = fit_of(options);
+    DesignValues values = shown_values(options, fit);
     std::string text = rows_as_text(schematic_rows(*options.design, values), colours) + "\n" +
                        parts_list_text(*options.design, values, colours);
-    return options.parts ? text + "\n" + parts_text(values, *options.parts) : text;
+    std::string below = text_below(options, values, fit);
+    return below.empty() ? text : text + "\n" + below;
 }
 
 std::string schematic_as_json(const Options& options, bool)
 {
-    return design_json(*options.design, computed(options), options.parts);
+    std::optional<FitOutcome> fit = fit_of(options);
+    return with_fit(design_json(*options.design, shown_values(options, fit), shown_series(options)), fit);
 }
 
 RealParts real_parts(const Options& options) { return {options.coil_resistance, options.tolerance}; }
@@ -170,25 +230,35 @@ Response options_response(const Options& options, const DesignValues& values)
 
 std::string response_as_text(const Options& options, bool colours)
 {
-    return response_text(*options.design, computed(options), options.parts, colours,
-                         read_driver_files(options.driver_files), real_parts(options));
+    std::optional<FitOutcome> fit = fit_of(options);
+    std::string text = response_text(*options.design, shown_values(options, fit), shown_series(options), colours,
+                                     read_driver_files(options.driver_files), real_parts(options));
+    return fit ? text + "\n" + fit_summary_text(*fit) : text;
 }
 
 std::string response_as_json(const Options& options, bool)
 {
-    return response_json_text(*options.design, computed(options), options.parts,
-                              read_driver_files(options.driver_files), real_parts(options));
+    std::optional<FitOutcome> fit = fit_of(options);
+    return with_fit(response_json_text(*options.design, shown_values(options, fit), shown_series(options),
+                                       read_driver_files(options.driver_files), real_parts(options)),
+                    fit);
 }
 
 std::string schematic_as_svg(const Options& options, bool)
 {
-    DesignValues values = computed(options);
-    if (!options.svg_of_screen)
-        return schematic_svg(drawn_schematic(*options.design, values, {options.parts, options.coil_resistance}));
+    std::optional<FitOutcome> fit = fit_of(options);
+    DesignValues values = shown_values(options, fit);
+    std::string below = text_below(options, values, fit);
+    if (!options.svg_of_screen) {
+        DrawnExtras extras{shown_series(options), options.coil_resistance};
+        if (fit)
+            extras.notes = lines_of(below);
+        return schematic_svg(drawn_schematic(*options.design, values, extras));
+    }
     std::vector<Screen::Row> rows = schematic_rows(*options.design, values);
-    if (options.parts) {
+    if (!below.empty()) {
         rows.emplace_back();
-        for (const Screen::Row& row : text_rows(parts_text(values, *options.parts)))
+        for (const Screen::Row& row : text_rows(below))
             rows.push_back(row);
     }
     return screen_svg(rows, options.design->name);
@@ -196,18 +266,32 @@ std::string schematic_as_svg(const Options& options, bool)
 
 std::string response_as_svg(const Options& options, bool)
 {
-    DesignValues values = computed(options);
-    return response_svg(options_response(options, values), options.parts ? parts_text(values, *options.parts) : "");
+    std::optional<FitOutcome> fit = fit_of(options);
+    DesignValues values = shown_values(options, fit);
+    Response response = design_response(*options.design, values, shown_series(options),
+                                        read_driver_files(options.driver_files), real_parts(options));
+    return response_svg(response, text_below(options, values, fit));
 }
 
 std::string response_as_csv(const Options& options, bool)
 {
-    return response_csv(options_response(options, computed(options)));
+    std::optional<FitOutcome> fit = fit_of(options);
+    return response_csv(design_response(*options.design, shown_values(options, fit), shown_series(options),
+                                        read_driver_files(options.driver_files), real_parts(options)));
 }
 
 std::string network_as_spice(const Options& options, bool)
 {
-    return spice_netlist(*options.design, computed(options), options.parts, options.coil_resistance);
+    std::optional<FitOutcome> fit = fit_of(options);
+    std::string netlist =
+        spice_netlist(*options.design, shown_values(options, fit), shown_series(options), options.coil_resistance);
+    if (!fit)
+        return netlist;
+    // After the title line, which SPICE reads as no element.
+    std::string note = printed("* the parts were fitted to measured drivers: %.2f dB -> %.2f dB from the target;\n"
+                               "* the drivers here are resistors of their typed impedances\n",
+                               fit->before_db, fit->after_db);
+    return netlist.insert(netlist.find('\n') + 1, note);
 }
 
 std::string list_as_text(const Options&, bool) { return design_list(); }
