@@ -24,13 +24,13 @@ struct DriverLoad {
     Pass pass;
     int plus;
     int minus;
-    std::shared_ptr<const MeasuredCurve> sound;  // its .frd file, or none for an ideal driver
+    std::shared_ptr<const MeasuredCurve> sound;  // its measured response, or none for an ideal driver
 };
 
 // The measurements given for a design's drivers, by role.
 struct DriverFiles {
-    std::map<std::string, std::shared_ptr<const MeasuredCurve>> impedance;  // .zma
-    std::map<std::string, std::shared_ptr<const MeasuredCurve>> sound;      // .frd
+    std::map<std::string, std::shared_ptr<const MeasuredCurve>> impedance;  // in ohms
+    std::map<std::string, std::shared_ptr<const MeasuredCurve>> sound;      // as a gain
 };
 
 struct DesignNetwork {

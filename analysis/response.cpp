@@ -6,6 +6,7 @@
 #include <numbers>
 #include <stdexcept>
 
+#include "drivers/formats.h"
 #include "types/printed.h"
 
 namespace tarrowby {
@@ -447,6 +448,34 @@ Edges level_edges(const std::vector<double>& hz, const std::vector<double>& db, 
     return edges;
 }
 
+namespace {
+bool all_finite(const std::vector<double>& values)
+{
+    return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
+}
+
+// No writer prints an infinity or a NaN: a response that holds one is refused.
+void refuse_what_is_not_finite(const Response& response)
+{
+    bool finite = true;
+    for (const std::vector<Curve>* curves : {&response.curves, &response.loads})
+        for (const Curve& curve : *curves)
+            finite = finite && all_finite(curve.magnitude) && all_finite(curve.phase_deg);
+    if (response.tolerance)
+        for (const Band& band : response.tolerance->bands)
+            finite = finite && all_finite(band.p5) && all_finite(band.p95);
+    for (const SectionSummary& s : response.sections)
+        finite = finite && std::isfinite(s.peak_db) && std::isfinite(s.level_db);
+    for (const SumSummary& s : response.sums)
+        finite = finite && std::isfinite(s.deviation_db) && std::isfinite(s.level_db);
+    for (const std::vector<ImpedanceSummary>* list : {&response.impedances, &response.lowest_loads})
+        for (const ImpedanceSummary& s : *list)
+            finite = finite && std::isfinite(s.ohms);
+    if (!finite)
+        throw std::domain_error("the network's response is not finite for these values");
+}
+}
+
 Response design_response(const Design& design, const DesignValues& values, std::optional<Series> series,
                          const DriverFiles& files, const RealParts& real)
 {
@@ -478,6 +507,7 @@ Response design_response(const Design& design, const DesignValues& values, std::
             response.note = design.network->note;
     }
     response.coil_resistances = coil_resistances(design, values, real.coil_resistance);
+    refuse_what_is_not_finite(response);
     return response;
 }
 
@@ -550,9 +580,8 @@ std::string summary_text(const Response& response)
         text += "\n";
     }
     for (const DerivedPhase& d : response.derived_phases)
-        text += printed("%s: its %s file has no phase; the minimum phase of its %s is used\n", d.role.c_str(),
-                        d.kind == MeasurementKind::response ? ".frd" : ".zma",
-                        d.kind == MeasurementKind::response ? "level" : "impedance");
+        text += printed("%s: its .%s file has no phase; the minimum phase of its %s is used\n", d.role.c_str(),
+                        format_of(d.kind).name, quantity_of(d.kind).magnitude);
     if (response.sound_across_compensation)
         text += "driver: the network across it leaves its voltage, and so its sound, as measured\n";
     if (notch)

@@ -1,9 +1,11 @@
 #include "cli/driver_files.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 
 #include "drivers/measured.h"
+#include "types/printed.h"
 
 namespace tarrowby {
 
@@ -24,7 +26,7 @@ bool has_role(const Design& design, const std::string& role)
 }
 }
 
-const char* option_of(MeasurementKind kind) { return kind == MeasurementKind::impedance ? "--zma" : "--frd"; }
+std::string option_of(MeasurementKind kind) { return std::string("--") + format_of(kind).name; }
 
 std::optional<std::string> add_driver_files(std::vector<DriverFile>& files, const Design& design, MeasurementKind kind,
                                             const std::vector<std::string>& values)
@@ -33,11 +35,11 @@ std::optional<std::string> add_driver_files(std::vector<DriverFile>& files, cons
     for (const std::string& value : values) {
         std::size_t equals = value.find('=');
         if (equals == 0 || equals == std::string::npos || equals + 1 == value.size())
-            return option + " takes ROLE=FILE, got \"" + value + "\"";
+            return option + " takes ROLE=FILE, got \"" + shown(value) + "\"";
         std::string role = value.substr(0, equals);
         if (!has_role(design, role))
             return option + " ROLE for design " + static_cast<char>(std::toupper(design.key)) + " is " +
-                   role_list(design) + ", got \"" + role + "\"";
+                   role_list(design) + ", got \"" + shown(role) + "\"";
         for (const DriverFile& file : files)
             if (file.kind == kind && file.role == role)
                 return option + " gives the " + role + " twice";
@@ -50,7 +52,11 @@ DriverFiles read_driver_files(const std::vector<DriverFile>& files)
 {
     DriverFiles read;
     for (const DriverFile& file : files) {
-        auto curve = std::make_shared<const MeasuredCurve>(read_measurement(file.file, file.kind));
+        Measurement measurement = read_measurement(file.file, file.kind);
+        for (const MeasurementNotice& notice : measurement.notices)
+            std::fprintf(stderr, "tarrowby: %s%s\n", notice.text.c_str(),
+                         notice.looks_like ? (", for " + option_of(*notice.looks_like)).c_str() : "");
+        auto curve = std::make_shared<const MeasuredCurve>(measurement);
         (file.kind == MeasurementKind::impedance ? read.impedance : read.sound)[file.role] = curve;
     }
     return read;

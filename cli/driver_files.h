@@ -18,8 +18,8 @@ struct DriverFile {
     std::string file;  // UTF-8
 };
 
-// "--zma" or "--frd".
-const char* option_of(MeasurementKind kind);
+// "--zma" or "--frd": the flag of the format of a quantity's files.
+std::string option_of(MeasurementKind kind);
 
 // The files of the ROLE=FILE values of one option for the design, or a usage
 // error: a value without ROLE= or FILE, a role the design does not have, a
@@ -27,7 +27,8 @@ const char* option_of(MeasurementKind kind);
 std::optional<std::string> add_driver_files(std::vector<DriverFile>& files, const Design& design, MeasurementKind kind,
                                             const std::vector<std::string>& values);
 
-// Every file read. Throws MeasurementError for a file that cannot be read or is refused.
+// Every file read, with what the reader tells of each on standard error.
+// Throws MeasurementError for a file that cannot be read or is refused.
 DriverFiles read_driver_files(const std::vector<DriverFile>& files);
 
 }  // namespace tarrowby

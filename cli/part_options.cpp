@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "cli/outputs.h"
+#include "types/printed.h"
 
 namespace tarrowby {
 
@@ -39,7 +40,7 @@ std::optional<std::uint64_t> whole_number_of(const std::string& text)
     return static_cast<std::uint64_t>(value);
 }
 
-std::string got(const std::string& text) { return ", got \"" + text + "\""; }
+std::string got(const std::string& text) { return ", got \"" + shown(text) + "\""; }
 
 std::string listed(const std::vector<std::string>& names)
 {
@@ -62,15 +63,18 @@ std::optional<UsageError> read_coil_resistance(const PartFlags& flags, Options& 
             return UsageError{"--dcr: " + name + " is not a coil of " + design +
                               (coils.empty() ? ", which has none" : " (" + listed(coils) + ")")};
         std::optional<double> ohms = number_of(value);
-        if (!ohms || *ohms < 0 || *ohms > most_ohms)
-            return UsageError{"--dcr: the resistance of " + name + " takes 0 to 1e9 ohms" + got(value)};
+        // No coil has less than a milliohm, and a resistance far below it leaves the network's equations
+        // no better than their rounding; one beyond a gigaohm is no coil's, and the analysis loses the rest
+        // of the network beside it.
+        if (!ohms || *ohms < 0 || (*ohms > 0 && *ohms < 1e-3) || *ohms > most_ohms)
+            return UsageError{"--dcr: the resistance of " + name + " is 0 or 0.001 to 1e9 ohms" + got(value)};
         if (!options.coil_resistance.ohms.emplace(name, *ohms).second)
             return UsageError{"--dcr: " + name + " is given twice"};
     }
     if (!flags.dcr_per_mh.empty()) {
         std::optional<double> ohms = number_of(flags.dcr_per_mh);
-        if (!ohms || *ohms < 0 || *ohms > most_ohms)
-            return UsageError{"--dcr-per-mh: takes a number of ohms from 0 to 1e9" + got(flags.dcr_per_mh)};
+        if (!ohms || *ohms < 0 || (*ohms > 0 && *ohms < 1e-3) || *ohms > most_ohms)
+            return UsageError{"--dcr-per-mh: takes 0 or 0.001 to 1e9 ohms" + got(flags.dcr_per_mh)};
         options.coil_resistance.ohms_per_mh = *ohms;
     }
     return std::nullopt;

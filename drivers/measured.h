@@ -16,9 +16,8 @@ class MeasuredCurve {
 public:
     explicit MeasuredCurve(const Measurement& measurement);
 
-    // The impedance in ohms (.zma) or the response as a gain, 10^(dB / 20)
-    // (.frd), with its phase, at a frequency within the file's range; outside
-    // it, the value at the nearer end.
+    // The impedance in ohms or the response as a gain, 10^(dB / 20), with its phase, at a frequency within the file's
+    // range; outside it, the value at the nearer end.
     std::complex<double> at(double hz) const;
     double lowest_hz() const { return lowest_hz_; }
     double highest_hz() const { return highest_hz_; }

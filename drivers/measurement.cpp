@@ -1,23 +1,24 @@
 #include "drivers/measurement.h"
 
-#include <cerrno>
-#include <charconv>
+#include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <optional>
+#include <cstdint>
 
+#include "drivers/number.h"
+#include "drivers/text_file.h"
 #include "types/printed.h"
 
 namespace tarrowby {
 
 namespace {
-constexpr std::string_view separators = " \t,;\v\f";
 constexpr std::string_view comment_marks = "*#;'\"!|";
+constexpr std::string_view spaces = " \t\v\f";
 
-std::vector<std::string_view> fields_of(std::string_view line)
+// A file whose median level is below this is not a driver's sound in dB SPL,
+// and an impedance whose median is above it is not a driver's in ohms.
+constexpr double swapped_median = 40;
+
+std::vector<std::string_view> split(std::string_view line, std::string_view separators)
 {
     std::vector<std::string_view> fields;
     std::size_t at = line.find_first_not_of(separators);
@@ -29,89 +30,153 @@ std::vector<std::string_view> fields_of(std::string_view line)
     return fields;
 }
 
-// The number a field spells in full ("+1.5e3" too), or nullopt for a word.
-std::optional<double> number_in(std::string_view field)
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// A comma with a digit on each side, as a decimal comma has.
+bool has_inner_comma(std::string_view field)
 {
-    if (field.size() > 1 && field[0] == '+' && field[1] != '-')
-        field.remove_prefix(1);
-    double value = 0;
-    auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
-    if (error == std::errc::result_out_of_range)
-        return HUGE_VAL;  // refused as not finite
-    if (error != std::errc() || end != field.data() + field.size())
-        return std::nullopt;
-    return value;
+    for (std::size_t i = 1; i + 1 < field.size(); ++i)
+        if (field[i] == ',' && is_digit(field[i - 1]) && is_digit(field[i + 1]))
+            return true;
+    return false;
+}
+
+std::string quoted(std::string_view field) { return "\"" + shown(field) + "\""; }
+
+// Whether a line's fields begin a point: a number first, or a number with a
+// unit before another ("20Hz 8ohm"), which is a point written wrongly rather
+// than a header.
+bool starts_a_point(const std::vector<std::string_view>& fields)
+{
+    auto what = [&](std::size_t i) { return read_number(fields[i]).what; };
+    if (fields.empty())
+        return false;
+    NumberReading::What first = what(0);
+    if (first == NumberReading::with_unit)
+        return fields.size() > 1 && (what(1) == NumberReading::number || what(1) == NumberReading::with_unit);
+    return first != NumberReading::not_a_number;
 }
 
 class Reader {
 public:
-    Reader(const std::string& file, MeasurementKind kind) : measurement_{file, kind, {}, {}, {}} {}
+    Reader(TextFile& text, const std::string& file, MeasurementKind kind)
+        : text_(text), measurement_{file, kind, {}, {}, {}, {}}, quantity_(quantity_of(kind))
+    {}
 
-    void read_line(std::string_view line, int number)
+    Measurement read()
     {
-        line_ = number;
-        std::size_t first = line.find_first_not_of(" \t");
-        if (first == std::string_view::npos || comment_marks.find(line[first]) != std::string_view::npos)
-            return;
-        std::vector<std::string_view> fields = fields_of(line);
-        if (fields.empty())
-            return;
-        if (!started_ && !number_in(fields[0]))
-            return;  // a header before the data
-        read_point(fields);
-    }
-
-    Measurement finish()
-    {
-        if (measurement_.hz.size() < 2)
-            refuse_file("fewer than two points of data");
-        bool audible = false;
-        for (double hz : measurement_.hz)
-            audible = audible || (hz >= 20 && hz <= 20000);
-        if (!audible)
-            refuse_file("no point between 20 Hz and 20 kHz");
-        return std::move(measurement_);
+        std::string line;
+        while (text_.next_line(line))
+            read_line(line);
+        return finish();
     }
 
 private:
+    TextFile& text_;
     Measurement measurement_;
-    int line_ = 0;
+    const MeasuredQuantity& quantity_;
     bool started_ = false;
     bool phased_ = false;
+    int direction_ = 0;  // +1 rising, -1 falling, 0 not yet known
+    char mark_ = 0;      // the decimal mark the file's numbers have shown, '.' or ','
+    std::uint64_t mark_line_ = 0;
+    double widest_phase_ = 0;
+    std::uint64_t widest_phase_line_ = 0;
 
+    std::string name() const { return shown(measurement_.file, 60); }
     [[noreturn]] void refuse(const std::string& what) const
     {
-        throw MeasurementError(measurement_.file + ": line " + std::to_string(line_) + ": " + what);
+        throw MeasurementError(name() + ": line " + std::to_string(text_.line_number()) + ": " + what);
     }
-    [[noreturn]] void refuse_file(const std::string& what) const
+    [[noreturn]] void refuse_file(const std::string& what) const { throw MeasurementError(name() + ": " + what); }
+    void tell(const std::string& what, std::optional<MeasurementKind> looks_like = std::nullopt)
     {
-        throw MeasurementError(measurement_.file + ": " + what);
+        measurement_.notices.push_back({name() + ": " + what, looks_like});
     }
 
-    double field_value(std::string_view field) const
+    void read_line(std::string_view line)
     {
-        std::optional<double> value = number_in(field);
-        std::string quoted = std::string("\"").append(field).append("\"");
-        if (!value)
-            refuse(quoted + " is not a number");
-        if (!std::isfinite(*value))
-            refuse(quoted + " is not a finite number");
-        return *value;
+        std::size_t first = line.find_first_not_of(spaces);
+        if (first == std::string_view::npos || comment_marks.find(line[first]) != std::string_view::npos)
+            return;
+        if (!started_ && !starts_a_point(split(line, " \t,;\v\f")))
+            return;  // a header before the data
+        char mark = '.';
+        std::vector<std::string_view> fields = fields_of(line, mark);
+        if (!fields.empty())
+            read_point(fields, mark);
     }
 
-    const char* magnitude_name() const
+    // The fields of a line, and the decimal mark its numbers have: a comma
+    // where semicolons or tabs separate the columns.
+    std::vector<std::string_view> fields_of(std::string_view line, char& mark)
     {
-        return measurement_.kind == MeasurementKind::response ? "a level" : "an impedance";
+        if (line.find_first_of(";\t") != std::string_view::npos) {
+            std::vector<std::string_view> fields;
+            for (std::string_view field : split(line, " \t;\v\f")) {
+                field = field.substr(0, field.find_last_not_of(',') + 1);  // a comma between columns too
+                field.remove_prefix(std::min(field.find_first_not_of(','), field.size()));
+                if (!field.empty())
+                    fields.push_back(field);
+            }
+            mark = decimal_mark_of(fields);
+            return fields;
+        }
+        std::vector<std::string_view> chunks = split(line, spaces);
+        for (std::string_view chunk : chunks)
+            if (chunks.size() > 1 && has_inner_comma(chunk))
+                refuse(quoted(chunk) + " has a comma within a column of spaces: for decimal commas, separate "
+                                       "the columns by semicolons or tabs");
+        if (mark_ == ',' && line.find(',') != std::string_view::npos)
+            refuse(printed("commas between columns, where line %llu has decimal commas",
+                           static_cast<unsigned long long>(mark_line_)));
+        return split(line, " \t,;\v\f");
     }
 
-    void read_point(const std::vector<std::string_view>& fields)
+    // The decimal mark of the number columns of a line separated by semicolons
+    // or tabs; a file keeps one.
+    char decimal_mark_of(const std::vector<std::string_view>& fields)
+    {
+        bool comma = false, point = false;
+        for (std::size_t i = 0; i < std::min<std::size_t>(fields.size(), 3); ++i) {
+            comma = comma || fields[i].find(',') != std::string_view::npos;
+            point = point || fields[i].find('.') != std::string_view::npos;
+        }
+        if (comma && point)
+            refuse("decimal commas and decimal points on one line");
+        char mark = comma ? ',' : point ? '.' : 0;
+        if (mark == 0)
+            return mark_ == ',' ? ',' : '.';
+        if (mark_ != 0 && mark != mark_)
+            refuse(printed("a decimal %s, where line %llu has a decimal %s", mark == ',' ? "comma" : "point",
+                           static_cast<unsigned long long>(mark_line_), mark_ == ',' ? "comma" : "point"));
+        if (mark_ == 0)
+            mark_ = mark, mark_line_ = text_.line_number();
+        return mark;
+    }
+
+    double field_value(std::string_view field, char mark) const
+    {
+        NumberReading number = read_number(field, mark);
+        switch (number.what) {
+        case NumberReading::number: return number.value;
+        case NumberReading::not_finite: refuse(quoted(field) + " is not a finite number");
+        case NumberReading::too_large: refuse(quoted(field) + " is too large a number for any measurement");
+        case NumberReading::too_small: refuse(quoted(field) + " is too small a number, nearer 0 than any measurement");
+        case NumberReading::with_unit: refuse(quoted(field) + " is a number with a unit; give numbers alone");
+        case NumberReading::not_a_number: break;
+        }
+        refuse(quoted(field) + " is not a number");
+    }
+
+    void read_point(const std::vector<std::string_view>& fields, char mark)
     {
         if (fields.size() < 2)
-            refuse(std::string("a frequency and ") + magnitude_name() + " are needed, got only \"" +
-                   std::string(fields[0]) + "\"");
+            refuse(std::string("a frequency and ") + quantity_.a_magnitude + " are needed, got only " +
+                   quoted(fields[0]));
         bool phase = fields.size() >= 3;
-        double hz = field_value(fields[0]), magnitude = field_value(fields[1]);
-        double degrees = phase ? field_value(fields[2]) : 0;
+        double hz = field_value(fields[0], mark), magnitude = field_value(fields[1], mark);
+        double degrees = phase ? field_value(fields[2], mark) : 0;
         if (!started_)
             phased_ = phase;
         started_ = true;
@@ -120,51 +185,106 @@ private:
                          : "no phase, where the first line of data has one");
         if (hz <= 0)
             refuse(printed("the frequency must be above 0 Hz, got %g", hz));
-        if (measurement_.kind == MeasurementKind::impedance && magnitude <= 0)
-            refuse(printed("the impedance must be above 0 ohms, got %g", magnitude));
-        if (!measurement_.hz.empty() && hz <= measurement_.hz.back()) {
-            if (hz == measurement_.hz.back())
-                return;  // a repeated frequency: the first line stands
-            refuse(printed("the frequency %g Hz is not above the previous one, %g Hz", hz, measurement_.hz.back()));
-        }
+        if (!(magnitude >= quantity_.lowest && magnitude <= quantity_.highest))
+            refuse(printed("the %s must be %s, got %g", quantity_.magnitude, quantity_.limits, magnitude));
+        if (!measurement_.hz.empty() && !in_order(hz))
+            return;  // a repeated frequency: the first line stands
+        if (measurement_.hz.size() == most_points)
+            refuse("more than " + std::to_string(most_points) + " points, which no measurement has");
         measurement_.hz.push_back(hz);
         measurement_.magnitude.push_back(magnitude);
         if (phase)
             measurement_.phase_deg.push_back(degrees);
+        if (std::abs(degrees) > std::abs(widest_phase_))
+            widest_phase_ = degrees, widest_phase_line_ = text_.line_number();
+    }
+
+    // Whether a frequency goes on from the previous one in the file's direction; false for a repeat.
+    bool in_order(double hz)
+    {
+        double previous = measurement_.hz.back();
+        if (hz == previous)
+            return false;
+        int direction = hz > previous ? 1 : -1;
+        if (direction_ == 0)
+            direction_ = direction;
+        if (direction != direction_)
+            refuse(printed("the frequency %g Hz follows %g Hz, where the frequencies %s from line to line: sort "
+                           "the lines by frequency",
+                           hz, previous, direction_ > 0 ? "rise" : "fall"));
+        return true;
+    }
+
+    Measurement finish()
+    {
+        if (measurement_.hz.size() < 2)
+            refuse_file(std::string("fewer than two points of data, lines of ") + format_of(measurement_.kind).columns);
+        if (direction_ < 0) {
+            std::reverse(measurement_.hz.begin(), measurement_.hz.end());
+            std::reverse(measurement_.magnitude.begin(), measurement_.magnitude.end());
+            std::reverse(measurement_.phase_deg.begin(), measurement_.phase_deg.end());
+            tell("its frequencies fall from line to line; read from the last line up");
+        }
+        bool audible = false;
+        for (double hz : measurement_.hz)
+            audible = audible || (hz >= 20 && hz <= 20000);
+        if (!audible)
+            refuse_file("no point between 20 Hz and 20 kHz");
+        std::vector<double>& phase = measurement_.phase_deg;
+        if (!phase.empty() && std::all_of(phase.begin(), phase.end(), [](double p) { return p == 0; })) {
+            phase.clear();
+            tell(std::string("its phase is 0 at every point, so it is taken as none: the minimum phase of its ") +
+                 quantity_.magnitude + " is used");
+        }
+        tell_of_other_quantity();
+        return std::move(measurement_);
+    }
+
+    // A file whose values are far from what its quantity can be, said with what it looks like.
+    void tell_of_other_quantity()
+    {
+        std::vector<double> values = measurement_.magnitude;
+        auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+        std::nth_element(values.begin(), middle, values.end());
+        double median = *middle;
+        bool phased = !measurement_.phase_deg.empty();
+        const MeasuredQuantity& other = quantity_of(
+            measurement_.kind == MeasurementKind::response ? MeasurementKind::impedance : MeasurementKind::response);
+        auto looks_other = [&](const char* phase) {
+            tell(printed("read as %s, but its median of %.1f %s%s looks like %s in %s", quantity_.name, median,
+                         quantity_.unit, phase, other.name, other.unit),
+                 other.kind);
+        };
+        if (measurement_.kind == MeasurementKind::response) {
+            bool positive = std::all_of(values.begin(), values.end(), [](double db) { return db > 0; });
+            if (median < swapped_median && positive)  // a level relative to 0 dB has some below it
+                looks_other("");
+            return;
+        }
+        bool near_zero = phased && std::abs(widest_phase_)<5, wraps = std::abs(widest_phase_)> 90;
+        if (median > swapped_median && (!phased || near_zero || wraps))
+            looks_other(near_zero ? " with a phase near 0"
+                        : wraps   ? " with a phase past \xC2\xB1"
+                                    "90\xC2\xB0"
+                                  : "");
+        else if (wraps)
+            tell(printed("line %llu: a phase of %g\xC2\xB0, past the \xC2\xB1"
+                         "90\xC2\xB0 of any driver's impedance",
+                         static_cast<unsigned long long>(widest_phase_line_), widest_phase_));
     }
 };
 }
 
 Measurement parse_measurement(std::string_view text, const std::string& file, MeasurementKind kind)
 {
-    if (text.starts_with("\xEF\xBB\xBF"))
-        text.remove_prefix(3);
-    Reader reader(file, kind);
-    int number = 0;
-    while (!text.empty()) {
-        std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        if (line.ends_with('\r'))
-            line.remove_suffix(1);
-        reader.read_line(line, ++number);
-    }
-    return reader.finish();
+    TextFile lines(text, file);
+    return Reader(lines, file, kind).read();
 }
 
 Measurement read_measurement(const std::string& file, MeasurementKind kind)
 {
-    // The name is UTF-8; as a path it opens the file of that name on every system.
-    std::filesystem::path path(std::u8string(file.begin(), file.end()));
-    std::error_code unused;
-    if (std::filesystem::is_directory(path, unused))
-        throw MeasurementError(file + ": cannot be read: it is a folder");
-    errno = 0;
-    std::ifstream stream(path, std::ios::binary);
-    if (!stream)
-        throw MeasurementError(file + ": cannot be read: " + std::strerror(errno != 0 ? errno : EIO));
-    std::string text(std::istreambuf_iterator<char>(stream), {});
-    return parse_measurement(text, file, kind);
+    TextFile lines(file);
+    return Reader(lines, file, kind).read();
 }
 
 }  // namespace tarrowby

@@ -83,9 +83,9 @@ double linear_at(const std::vector<double>& x, const std::vector<double>& y, dou
 std::vector<double> minimum_phase(const std::vector<double>& log_hz, const std::vector<double>& log_magnitude)
 {
     double first = log_hz.front(), span = log_hz.back() - first;
-    // A file of absurd range gets a coarser grid rather than an endless one.
-    double fine = std::min(std::ceil(span / finest_step) + 1, double(1 << 17));
-    std::size_t m = std::max<std::size_t>(2 * log_hz.size(), static_cast<std::size_t>(fine));
+    // The grid follows the range, not the file's points: a file of absurd range gets a coarser grid
+    // rather than an endless one, and one of many points no larger a grid than one of few.
+    std::size_t m = static_cast<std::size_t>(std::clamp(std::ceil(span / finest_step) + 1, 2.0, double(1 << 17)));
     double h = span / static_cast<double>(m - 1);
     std::vector<double> grid(m), slope(m - 1);
     for (std::size_t i = 0; i < m; ++i)

@@ -1,5 +1,7 @@
 #include "output/json.h"
 
+#include "drivers/formats.h"
+
 namespace tarrowby {
 
 using json = nlohmann::ordered_json;
@@ -48,7 +50,7 @@ json summary_json(const Response& response)
         summary[m.role]["measured_ohms"] = at;
     }
     for (const DerivedPhase& d : response.derived_phases)
-        summary[d.role][d.kind == MeasurementKind::response ? "frd_phase" : "zma_phase"] = "minimum phase";
+        summary[d.role][std::string(format_of(d.kind).name) + "_phase"] = "minimum phase";
     const char* extreme = response.notch_tuning_hz ? "min_ohms" : "peak_ohms";
     for (const ImpedanceSummary& s : response.impedances)
         summary[s.name] = {{extreme, s.ohms}, {"at_hz", s.at_hz}};

@@ -41,13 +41,15 @@ Axis decibel_axis(const Response& response)
     double highest = spl ? -INFINITY : 0;
     for (const std::vector<double>* values : drawn_values(response))
         highest = std::max(highest, *std::max_element(values->begin(), values->end()));
-    double top = 6 * std::ceil(highest / 6);
+    double top = std::isfinite(highest) ? 6 * std::ceil(highest / 6) : 0;
     // A resonance of absurd values may rise far above 0 dB; the axis stops at +60. Sound follows its own level.
     if (!spl)
         top = std::clamp(top, 6.0, 60.0);
     Axis axis{false, top, top - 30, {}};
-    for (double db = top; db >= axis.bottom; db -= 6)
+    for (int step = 0; step <= 5; ++step) {
+        double db = top - 6 * step;
         axis.labels.push_back({db, spl ? printed("%.0f", db) : signed_number(db, 0)});
+    }
     return axis;
 }
 
@@ -90,10 +92,15 @@ Axis ohms_axis(const Response& response)
         lowest = std::min(lowest, *low);
         highest = std::max(highest, *high);
     }
+    // Finite ends, whatever the values: a nanohm to a teraohm.
+    lowest = std::fmin(std::fmax(lowest, 1e-9), 1e12);
+    highest = std::fmin(std::fmax(highest, lowest), 1e12);
     Axis axis{true, one_two_five(highest, true), one_two_five(lowest, false), {}};
     if (axis.top <= axis.bottom)
         axis.top = one_two_five(axis.bottom * 1.5, true);
-    for (double decade = std::pow(10.0, std::floor(std::log10(axis.bottom))); decade <= axis.top; decade *= 10)
+    // A decade at a time from the one below the bottom: at most 23 between the ends' limits.
+    double decade = std::pow(10.0, std::floor(std::log10(axis.bottom)));
+    for (int count = 0; count < 24 && decade <= axis.top; ++count, decade *= 10)
         for (double step : {1.0, 2.0, 5.0})
             if (step * decade >= axis.bottom * (1 - 1e-12) && step * decade <= axis.top * (1 + 1e-12))
                 axis.labels.push_back({step * decade, ohms_label(step * decade)});

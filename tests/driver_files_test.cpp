@@ -5,8 +5,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -60,11 +64,14 @@ protected:
     static void SetUpTestSuite()
     {
         // An impedance of 4 ohms at 1 kHz and 16 ohms at 4 kHz is 8 ohms at 2 kHz on the log axis.
-        std::ofstream(folder() / "tweeter.zma") << "Freq Ohms Phase\n1000 4 0\n4000 16 0\n";
+        std::ofstream(folder() / "tweeter.zma") << "Freq Ohms Phase\n1000 4 10\n4000 16 -10\n";
         std::ofstream(folder() / "flat.frd") << "10 90\n1000 90\n40000 90\n";
         std::ofstream(folder() / "bad.frd") << "* level\n20 90\n1000 nan\n";
         std::ofstream(folder() / "low.frd") << "10 90\n30 90\n";
         std::ofstream(folder() / "eight.zma") << "10 8 0\n1000 8 0\n40000 8 0\n";
+        std::ofstream(folder() / "units.zma") << "Freq Ohms\n20Hz 8ohm\n20kHz 9ohm\n";
+        std::ofstream(folder() / "loud.frd") << "20 80\n20000 6500\n";
+        std::ofstream(folder() / "tiny.zma") << "20 8\n20000 1e-310\n";
     }
     static void TearDownTestSuite() { std::filesystem::remove_all(folder()); }
 };
@@ -164,9 +171,153 @@ INSTANTIATE_TEST_SUITE_P(CommandLine, RefusedArguments, ::testing::Values(
     Refused{"--response --frd woofer=missing.frd 3 2500 6 8",
             "missing.frd: cannot be read: No such file or directory"},
     Refused{"--response --frd woofer=bad.frd 3 2500 6 8", "bad.frd: line 3: \"nan\" is not a finite number"},
+    Refused{"--response --zma woofer=units.zma 3 2500 6 8",
+            "units.zma: line 2: \"20Hz\" is a number with a unit; give numbers alone"},
+    Refused{"--response --frd woofer=loud.frd 3 2500 6 8",
+            "loud.frd: line 2: the level must be within \xc2\xb1" "300 dB, got 6500"},
+    Refused{"--response --zma driver=tiny.zma i 0.7 6.3",
+            "tiny.zma: line 2: \"1e-310\" is too small a number, nearer 0 than any measurement"},
+    Refused{"--response --zma \"woofer=$(printf 'x\\033[2J\\033]0;t\\007.zma')\" 3 2500 6 8",
+            "x\\x1b[2J\\x1b]0;t\\x07.zma: cannot be read: No such file or directory"},
+    Refused{"--response --zma \"$(printf '\\033[2J=x.zma')\" 3 2500 6 8",
+            "--zma ROLE for design 3 is tweeter or woofer, got \"\\x1b[2J\""},
     Refused{"--response --zma tweeter=tweeter.zma --frd woofer=low.frd 3 2500 6 8",
             "the files given have no range in common within 20 Hz to 20 kHz"}));
 // clang-format on
+
+// What an endless stream costs before it is refused: the run's time and the
+// peak memory of the binary, its status and its standard error.
+struct Bounded {
+    int status;
+    std::string err;
+    double seconds;
+    long peak_kib;
+};
+
+Bounded run_bounded(const std::string& arguments)
+{
+    std::filesystem::path err = folder() / "bounded-stderr.txt";
+    std::string command = "cd '" + folder().string() + "' && exec timeout 60 " + TARROWBY_BINARY + " " + arguments +
+                          " >/dev/null 2>'" + err.string() + "'";
+    auto start = std::chrono::steady_clock::now();
+    pid_t child = fork();
+    if (child == 0) {
+        execl("/bin/bash", "bash", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    std::ifstream errors(err);
+    std::string text((std::istreambuf_iterator<char>(errors)), {});
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text, took.count(), usage.ru_maxrss};
+}
+
+struct Endless {
+    const char* name;
+    const char* arguments;
+    const char* message;
+};
+
+void PrintTo(const Endless& e, std::ostream* os) { *os << e.name; }
+
+class EndlessStream : public DriverFiles, public ::testing::WithParamInterface<Endless> {};
+
+// Refused within seconds in the memory of a line: a stream that never ends
+// would otherwise be read until memory runs out. (The sanitizers' shadow
+// memory rules out a limit of address space: the peak is measured instead.)
+TEST_P(EndlessStream, IsRefusedWithinSecondsAtFlatMemory)
+{
+    Bounded run = run_bounded(GetParam().arguments);
+    EXPECT_EQ(run.status, 2);
+    if (GetParam().message)
+        EXPECT_EQ(run.err, std::string("tarrowby: ") + GetParam().message + "\n");
+    else  // which byte comes first is chance
+        EXPECT_TRUE(run.err.starts_with("tarrowby: /dev/urandom: line ") &&
+                    run.err.find(": binary data (a byte 0x") != std::string::npos)
+            << run.err;
+    EXPECT_LT(run.seconds, 10);
+    EXPECT_LT(run.peak_kib, 200 * 1024);
+    std::printf("%s: %.2f s, peak %ld KiB\n", GetParam().name, run.seconds, run.peak_kib);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(DriverFiles, EndlessStream, ::testing::Values(
+    Endless{"Zeros", "--response --zma woofer=/dev/zero 3 2500 6 8",
+            "/dev/zero: line 1: binary data (a byte 0x00), not text"},
+    Endless{"RandomBytes", "--response --frd woofer=/dev/urandom 3 2500 6 8", nullptr},
+    Endless{"DigitsWithoutALineEnd", "--response --frd woofer=<(yes 1 | tr -d '\\n') 3 2500 6 8",
+            "/dev/fd/63: line 1: longer than 64 KiB, which no line of a measurement is"}));
+// clang-format on
+
+TEST_F(DriverFiles, ANamedPipeIsReadAsAFileOnceWrittenAndRefusedWithoutAWriter)
+{
+    std::filesystem::path pipe = folder() / "pipe.zma";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    Outcome direct = run("--response --zma woofer=eight.zma 3 2500 6 8");
+    Outcome piped = run("--response --zma woofer=pipe.zma 3 2500 6 8 & cat '" + (folder() / "eight.zma").string() +
+                        "' > '" + pipe.string() + "'; wait");
+    EXPECT_EQ(piped.status, 0) << piped.err;
+    EXPECT_EQ(piped.out, direct.out);
+    Bounded lonely = run_bounded("--response --zma woofer=pipe.zma 3 2500 6 8");
+    EXPECT_EQ(lonely.status, 2);
+    EXPECT_EQ(lonely.err, "tarrowby: pipe.zma: a named pipe that no program writes to\n");
+    EXPECT_LT(lonely.seconds, 10);
+    std::filesystem::remove(pipe);
+}
+
+// One line on standard error, the run going on with status 0: the file is
+// read as given, but its values say it is the other kind.
+TEST_F(DriverFiles, AFileOfTheOtherKindIsTakenWithAWarningNamingItsFlag)
+{
+    std::string examples = std::string(TARROWBY_SOURCE_DIR) + "/doc/examples/";
+    Outcome response_as_impedance = run("--response --zma woofer=" + examples + "woofer.frd 3 2500 6 8");
+    EXPECT_EQ(response_as_impedance.status, 0);
+    EXPECT_EQ(response_as_impedance.err, "tarrowby: " + examples +
+                                             "woofer.frd: read as an impedance, but its median of 84.0 ohms looks "
+                                             "like a response in dB, for --frd\n");
+    Outcome impedance_as_response = run("--response --frd woofer=" + examples + "woofer.zma 3 2500 6 8");
+    EXPECT_EQ(impedance_as_response.status, 0);
+    EXPECT_EQ(impedance_as_response.err, "tarrowby: " + examples +
+                                             "woofer.zma: read as a response, but its median of 12.7 dB looks like "
+                                             "an impedance in ohms, for --zma\n");
+}
+
+// The example woofer's files with decimal commas between semicolons, falling,
+// with a phase of zeros and with CR line ends read as the files themselves,
+// without a phase column, do.
+TEST_F(DriverFiles, FilesWrittenOtherWaysGiveTheSameResponse)
+{
+    std::string examples = std::string(TARROWBY_SOURCE_DIR) + "/doc/examples/";
+    std::ifstream in(examples + "woofer.frd");
+    std::string line, commas, falling_zeros;
+    std::vector<std::string> points;
+    while (std::getline(in, line)) {
+        if (line.empty() || !std::isdigit(static_cast<unsigned char>(line[0])))
+            continue;
+        std::string semicolons = line;
+        std::replace(semicolons.begin(), semicolons.end(), '.', ',');
+        std::replace(semicolons.begin(), semicolons.end(), ' ', ';');
+        commas += semicolons + "\n";
+        points.insert(points.begin(), line + " 0\r");
+    }
+    for (const std::string& point : points)
+        falling_zeros += point;
+    std::ofstream(folder() / "commas.frd") << "Frequenz;Pegel\n" << commas;
+    std::ofstream(folder() / "falling.frd") << falling_zeros;
+    std::string design = " --zma woofer=" + examples + "woofer.zma 3 2500 6 8";
+    Outcome original = run("--response --frd woofer=" + examples + "woofer.frd" + design);
+    ASSERT_EQ(original.status, 0) << original.err;
+    Outcome with_commas = run("--response --frd woofer=commas.frd" + design);
+    EXPECT_EQ(with_commas.err, "");
+    EXPECT_EQ(with_commas.out, original.out);
+    Outcome with_zeros = run("--response --frd woofer=falling.frd" + design);
+    EXPECT_EQ(with_zeros.err, "tarrowby: falling.frd: its frequencies fall from line to line; read from the last "
+                              "line up\ntarrowby: falling.frd: its phase is 0 at every point, so it is taken as "
+                              "none: the minimum phase of its level is used\n");
+    EXPECT_EQ(with_zeros.out, original.out);
+}
 }
 
 }  // namespace tarrowby

@@ -3,13 +3,17 @@
 // what is wrong.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <clocale>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <numbers>
+#include <optional>
 
 #include "drivers/measured.h"
 #include "drivers/measurement.h"
+#include "drivers/number.h"
 
 namespace tarrowby {
 
@@ -27,6 +31,8 @@ struct Variant {
 void PrintTo(const Variant& v, std::ostream* os) { *os << v.name; }
 
 class FormatVariant : public ::testing::TestWithParam<Variant> {};
+
+using namespace std::string_view_literals;
 
 TEST_P(FormatVariant, ReadsToTheSamePoints)
 {
@@ -52,7 +58,14 @@ INSTANTIATE_TEST_SUITE_P(Measurement, FormatVariant, ::testing::Values(
     Variant{"ByteOrderMark", "\xEF\xBB\xBF" "Freq SPL Phase\n20 85.5 10\n1000 90 -45.5\n20000 80.25 170\n"},
     Variant{"ColumnsPastTheThird", "20 85.5 10 1 2\n1000 90 -45.5 coherence\n20000 80.25 170 0.9 x\n"},
     Variant{"RepeatedFrequency", "20 85.5 10\n20 70 0\n1000 90 -45.5\n20000 80.25 170\n20000 1 1\n"},
-    Variant{"SignsAndExponents", "2e1 +85.5 1E1\n1.0e3 9.0e+1 -4.55e1\n+20000 80.25 +170\n"}));
+    Variant{"SignsAndExponents", "2e1 +85.5 1E1\n1.0e3 9.0e+1 -4.55e1\n+20000 80.25 +170\n"},
+    Variant{"DecimalCommasBetweenSemicolons", "Frequenz;Pegel;Phase\n20;85,5;10\n1000;90;-45,5\n20000;80,25;170\n"},
+    Variant{"DecimalCommasBetweenTabs", "20\t85,5\t10\n1000\t90\t-45,5\n20000\t80,25\t170\n"},
+    Variant{"CrAlone", "Freq SPL Phase\r20 85.5 10\r1000 90 -45.5\r\r20000 80.25 170\r"},
+    Variant{"CtrlZAtTheEnd", "20 85.5 10\r\n1000 90 -45.5\r\n20000 80.25 170\r\n\x1a"},
+    Variant{"CtrlZBeforeLeftovers", "20 85.5 10\n1000 90 -45.5\n20000 80.25 170\x1a\x01\x02garbage"},
+    Variant{"FallingFrequencies", "20000 80.25 170\n1000 90 -45.5\n20 85.5 10\n"},
+    Variant{"Latin1Header", "Freq SPL Phase(\xb0)\n20 85.5 10\n1000 90 -45.5\n20000 80.25 170\n"}));
 // clang-format on
 
 TEST(Measurement, WithoutAPhaseColumnThePhaseIsEmpty)
@@ -66,7 +79,7 @@ TEST(Measurement, WithoutAPhaseColumnThePhaseIsEmpty)
 struct Refusal {
     const char* name;
     MeasurementKind kind;
-    const char* text;
+    std::string_view text;
     const char* message;
 };
 
@@ -96,26 +109,237 @@ INSTANTIATE_TEST_SUITE_P(Measurement, RefusedFile, ::testing::Values(
     Refusal{"WordInAPhase", frd, "# x\n20 85 0\n1000 90 -\n", "t.frd: line 3: \"-\" is not a number"},
     Refusal{"NotANumber", frd, "20 85 0\n1000 nan 0\n", "t.frd: line 2: \"nan\" is not a finite number"},
     Refusal{"Infinity", zma, "20 8 0\n1000 inf 0\n", "t.zma: line 2: \"inf\" is not a finite number"},
-    Refusal{"HugeNumber", frd, "20 85 0\n1e999 90 0\n", "t.frd: line 2: \"1e999\" is not a finite number"},
+    Refusal{"HugeNumber", frd, "20 85 0\n1e999 90 0\n",
+            "t.frd: line 2: \"1e999\" is too large a number for any measurement"},
+    Refusal{"TinyNumber", frd, "20 85 0\n1e-400 90 0\n",
+            "t.frd: line 2: \"1e-400\" is too small a number, nearer 0 than any measurement"},
+    Refusal{"SubnormalImpedance", zma, "20 8 0\n20000 4.9e-324 0\n",
+            "t.zma: line 2: \"4.9e-324\" is too small a number, nearer 0 than any measurement"},
+    Refusal{"HexNumber", frd, "20 85\n0x3e8 90\n", "t.frd: line 2: \"0x3e8\" is not a number"},
+    Refusal{"NumbersWithUnits", zma, "20Hz 8ohm 0\n1000Hz 9ohm 0\n",
+            "t.zma: line 1: \"20Hz\" is a number with a unit; give numbers alone"},
+    Refusal{"UnitAfterTheData", frd, "20 85\n1000 90dB\n",
+            "t.frd: line 2: \"90dB\" is a number with a unit; give numbers alone"},
+    Refusal{"DegreeSign", frd, "20 85 10\xc2\xb0\n", "t.frd: line 1: \"10\xc2\xb0\" is a number with a unit; give numbers alone"},
+    Refusal{"DecimalCommasBetweenSpaces", frd, "20,0 85,3 -10,2\n1000,0 90,0 0,0\n",
+            "t.frd: line 1: \"20,0\" has a comma within a column of spaces: for decimal commas, separate the columns "
+            "by semicolons or tabs"},
+    Refusal{"DecimalPointAfterDecimalCommas", frd, "20;85,5\n1000;90.5\n",
+            "t.frd: line 2: a decimal point, where line 1 has a decimal comma"},
+    Refusal{"DecimalCommaAfterDecimalPoints", zma, "20\t8.5\n1000\t9,5\n",
+            "t.zma: line 2: a decimal comma, where line 1 has a decimal point"},
+    Refusal{"CommasAsColumnsAfterDecimalCommas", frd, "20;85,5\n1000,90\n",
+            "t.frd: line 2: commas between columns, where line 1 has decimal commas"},
+    Refusal{"DecimalCommaAndPointOnALine", frd, "20;85,5;1.5\n", "t.frd: line 1: decimal commas and decimal points on one line"},
+    Refusal{"LevelAboveAnyMeasurement", frd, "20 80\n20000 6500\n", "t.frd: line 2: the level must be within \xc2\xb1" "300 dB, got 6500"},
+    Refusal{"LevelBelowAnyMeasurement", frd, "20 -301\n20000 80\n", "t.frd: line 1: the level must be within \xc2\xb1" "300 dB, got -301"},
+    Refusal{"ImpedanceBelowAMilliohm", zma, "20 8\n20000 0.0009\n",
+            "t.zma: line 2: the impedance must be from 1 milliohm to 1 gigaohm, got 0.0009"},
+    Refusal{"ImpedanceAboveAGigaohm", zma, "20 8\n20000 2e9\n",
+            "t.zma: line 2: the impedance must be from 1 milliohm to 1 gigaohm, got 2e+09"},
+    Refusal{"NulByte", frd, "20 85\n1000\x00 90\n"sv, "t.frd: line 2: binary data (a byte 0x00), not text"},
+    Refusal{"EscapeSequence", frd, "20 85\n\x1b[2J\x1b[H 90\n", "t.frd: line 2: binary data (a byte 0x1b), not text"},
+    Refusal{"Utf16WithoutAMark", frd, "2" "\x00" "0" "\x00" " " "\x00" "8" "\x00" "\n" "\x00"sv, "t.frd: line 1: binary data (a byte 0x00), not text"},
+    Refusal{"BytesThatAreNotUtf8", frd, "20 85\n1000 \xff\xfe\x80\n", "t.frd: line 2: \"\\xff\\xfe\\x80\" is not a number"},
+    Refusal{"LongField", frd, "20 85\n1000 x123456789012345678901234567890123456789012345678901234567890\n",
+            "t.frd: line 2: \"x123456789012345678901234567890123456...\" is not a number"},
     Refusal{"HeaderAfterTheData", frd, "20 85\nFreq SPL\n", "t.frd: line 2: \"Freq\" is not a number"},
     Refusal{"ZeroFrequency", frd, "0 85\n20 85\n", "t.frd: line 1: the frequency must be above 0 Hz, got 0"},
     Refusal{"NegativeFrequency", frd, "-20 85\n20 85\n", "t.frd: line 1: the frequency must be above 0 Hz, got -20"},
-    Refusal{"FallingFrequency", frd, "20 85\n1000 90\n500 90\n",
-            "t.frd: line 3: the frequency 500 Hz is not above the previous one, 1000 Hz"},
-    Refusal{"ZeroImpedance", zma, "20 6\n1000 0\n", "t.zma: line 2: the impedance must be above 0 ohms, got 0"},
+    Refusal{"FrequencyFallingAfterRising", frd, "20 85\n1000 90\n500 90\n",
+            "t.frd: line 3: the frequency 500 Hz follows 1000 Hz, where the frequencies rise from line to line: sort "
+            "the lines by frequency"},
+    Refusal{"FrequencyRisingAfterFalling", frd, "1000 85\n500 90\n700 90\n",
+            "t.frd: line 3: the frequency 700 Hz follows 500 Hz, where the frequencies fall from line to line: sort "
+            "the lines by frequency"},
+    Refusal{"ZeroImpedance", zma, "20 6\n1000 0\n", "t.zma: line 2: the impedance must be from 1 milliohm to 1 gigaohm, got 0"},
     Refusal{"NegativeImpedance", zma, "20 -6 0\n1000 6 0\n",
-            "t.zma: line 1: the impedance must be above 0 ohms, got -6"},
+            "t.zma: line 1: the impedance must be from 1 milliohm to 1 gigaohm, got -6"},
     Refusal{"OnlyAFrequency", zma, "20 6\n1000\n",
             "t.zma: line 2: a frequency and an impedance are needed, got only \"1000\""},
     Refusal{"PhaseMissingOnALine", frd, "20 85 0\n1000 90\n",
             "t.frd: line 2: no phase, where the first line of data has one"},
     Refusal{"PhaseOnlyOnALaterLine", frd, "20 85\n1000 90 0\n",
             "t.frd: line 2: a phase, where the first line of data has none"},
-    Refusal{"Empty", frd, "", "t.frd: fewer than two points of data"},
-    Refusal{"OnlyAHeader", zma, "Freq Ohms Phase\r\n", "t.zma: fewer than two points of data"},
-    Refusal{"OnePoint", frd, "20 85\n20 86\n", "t.frd: fewer than two points of data"},
+    Refusal{"Empty", frd, "", "t.frd: fewer than two points of data, lines of frequency_hz level_db [phase_deg]"},
+    Refusal{"OnlyAHeader", zma, "Freq Ohms Phase\r\n", "t.zma: fewer than two points of data, lines of frequency_hz ohms [phase_deg]"},
+    Refusal{"OnePoint", frd, "20 85\n20 86\n", "t.frd: fewer than two points of data, lines of frequency_hz level_db [phase_deg]"},
     Refusal{"NothingAudible", zma, "1 6\n19.9 7\n20001 8\n", "t.zma: no point between 20 Hz and 20 kHz"}));
 // clang-format on
+
+// The text of the "Spaces" variant in UTF-16 with its byte-order mark, in either byte order.
+std::string utf16(bool little_endian)
+{
+    std::string text = little_endian ? "\xff\xfe" : "\xfe\xff";
+    for (char c : std::string("Freq SPL Phase(\xc2\xb0)\r\n20 85.5 10\r\n1000 90 -45.5\r\n20000 80.25 170\r\n")) {
+        if (static_cast<unsigned char>(c) == 0xc2)
+            continue;  // the degree sign, U+00B0, is one code unit
+        std::string unit = {static_cast<char>(c), '\0'};
+        text += little_endian ? unit : std::string{'\0', c};
+    }
+    return text;
+}
+
+TEST(Measurement, ReadsUtf16WithAByteOrderMarkInEitherOrder)
+{
+    for (bool little_endian : {true, false}) {
+        Measurement m = parse_measurement(utf16(little_endian), "u.frd", frd);
+        EXPECT_EQ(m.hz, hz) << little_endian;
+        EXPECT_EQ(m.magnitude, level);
+        EXPECT_EQ(m.phase_deg, phase);
+    }
+}
+
+TEST(Measurement, RefusesALineOfMoreThan64KibAndAFileOfMoreThanAMillionPoints)
+{
+    std::string long_line = "20 85\n" + std::string(70000, '1') + " 90\n";
+    try {
+        parse_measurement(long_line, "long.frd", frd);
+        ADD_FAILURE();
+    } catch (const MeasurementError& error) {
+        EXPECT_STREQ(error.what(), "long.frd: line 2: longer than 64 KiB, which no line of a measurement is");
+    }
+    std::string many;
+    for (int i = 1; i <= 1'000'001; ++i)
+        many += std::to_string(i) + " 8\n";
+    try {
+        parse_measurement(many, "many.zma", zma);
+        ADD_FAILURE();
+    } catch (const MeasurementError& error) {
+        EXPECT_STREQ(error.what(), "many.zma: line 1000001: more than 1000000 points, which no measurement has");
+    }
+    many.resize(many.rfind("1000001 8\n"));
+    EXPECT_EQ(parse_measurement(many, "many.zma", zma).hz.size(), 1'000'000u);
+}
+
+TEST(Measurement, AFileNameIsShownWithItsControlBytesEscapedAndCut)
+{
+    try {
+        parse_measurement("", "\x1b]0;owned\a\r" + std::string(100, 'n') + ".frd", frd);
+        ADD_FAILURE();
+    } catch (const MeasurementError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "\\x1b]0;owned\\x07\\x0d" + std::string(46, 'n') +
+                      "...: fewer than two points of data, lines of frequency_hz level_db [phase_deg]");
+    }
+}
+
+struct Told {
+    const char* name;
+    MeasurementKind kind;
+    const char* text;
+    std::vector<std::string> notices;
+    std::optional<MeasurementKind> looks_like;  // of the last notice
+    bool phase_kept;
+};
+
+void PrintTo(const Told& t, std::ostream* os) { *os << t.name; }
+
+class ToldFile : public ::testing::TestWithParam<Told> {};
+
+// What the reader tells of a file it takes, beside its points.
+TEST_P(ToldFile, SaysWhatItTookAndWhatTheValuesLookLike)
+{
+    const Told& t = GetParam();
+    Measurement m = parse_measurement(t.text, "t", t.kind);
+    std::vector<std::string> texts;
+    for (const MeasurementNotice& notice : m.notices)
+        texts.push_back(notice.text);
+    EXPECT_EQ(texts, t.notices);
+    if (!m.notices.empty()) {
+        EXPECT_EQ(m.notices.back().looks_like, t.looks_like);
+    }
+    EXPECT_EQ(!m.phase_deg.empty(), t.phase_kept);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Measurement, ToldFile, ::testing::Values(
+    Told{"AResponse", frd, "20 80 -10\n1000 90 5\n20000 85 40\n", {}, std::nullopt, true},
+    Told{"ALevelRelativeTo0dB", frd, "20 -20\n1000 0\n20000 -3\n", {}, std::nullopt, false},
+    Told{"AnImpedance", zma, "20 30 40\n1000 6 -10\n20000 40 60\n", {}, std::nullopt, true},
+    Told{"FallingFrequencies", zma, "20000 40 60\n1000 6 -10\n20 30 40\n",
+         {"t: its frequencies fall from line to line; read from the last line up"}, std::nullopt, true},
+    Told{"PhaseOfZeros", frd, "20 80 0\n1000 90 0\n20000 85 0\n",
+         {"t: its phase is 0 at every point, so it is taken as none: the minimum phase of its level is used"},
+         std::nullopt, false},
+    Told{"ImpedanceAsAResponse", frd, "20 30 40\n1000 6 -10\n20000 12 60\n",
+         {"t: read as a response, but its median of 12.0 dB looks like an impedance in ohms"},
+         MeasurementKind::impedance, true},
+    Told{"ResponseAsAnImpedanceWithAWrappingPhase", zma, "20 80 170\n1000 90 -170\n20000 85 100\n",
+         {"t: read as an impedance, but its median of 85.0 ohms with a phase past \xc2\xb1" "90\xc2\xb0 looks like a "
+          "response in dB"}, MeasurementKind::response, true},
+    Told{"ResponseAsAnImpedanceWithAPhaseNear0", zma, "20 80 1\n1000 90 -2\n20000 85 3\n",
+         {"t: read as an impedance, but its median of 85.0 ohms with a phase near 0 looks like a response in dB"},
+         MeasurementKind::response, true},
+    Told{"ResponseAsAnImpedanceWithoutPhase", zma, "20 80\n1000 90\n20000 85\n",
+         {"t: read as an impedance, but its median of 85.0 ohms looks like a response in dB"},
+         MeasurementKind::response, false},
+    Told{"ImpedancePhasePast90Degrees", zma, "20 8 10\n1000 6 -120\n20000 12 60\n",
+         {"t: line 2: a phase of -120\xc2\xb0, past the \xc2\xb1" "90\xc2\xb0 of any driver's impedance"}, std::nullopt,
+         true}));
+// clang-format on
+
+struct Spelled {
+    const char* field;
+    char mark;
+    NumberReading::What what;
+    double value;  // where what is number
+};
+
+// Every spelling on both ways of converting: std::from_chars where the library
+// has it, and the stream of the classic locale where it does not (the web
+// build's library): the same values, whatever the C locale.
+TEST(Number, ReadsTheSameSpellingsByEitherConverterInAnyLocale)
+{
+    using N = NumberReading;
+    const Spelled cases[] = {
+        {"1.5", '.', N::number, 1.5},
+        {"-2e3", '.', N::number, -2000},
+        {"+20", '.', N::number, 20},
+        {".5", '.', N::number, 0.5},
+        {"5.", '.', N::number, 5},
+        {"1E-3", '.', N::number, 0.001},
+        {"0.000", '.', N::number, 0},
+        {"7,592", ',', N::number, 7.592},
+        {"-45,5", ',', N::number, -45.5},
+        {"2.2250738585072014e-308", '.', N::number, 2.2250738585072014e-308},
+        {"1.7976931348623157e308", '.', N::number, 1.7976931348623157e308},
+        {"1.8e308", '.', N::too_large, 0},
+        {"1e999", '.', N::too_large, 0},
+        {"1e-400", '.', N::too_small, 0},
+        {"4.9e-324", '.', N::too_small, 0},
+        {"0.0001e-305", '.', N::too_small, 0},
+        {"inf", '.', N::not_finite, 0},
+        {"-Infinity", '.', N::not_finite, 0},
+        {"NaN", '.', N::not_finite, 0},
+        {"20Hz", '.', N::with_unit, 0},
+        {"8ohm", '.', N::with_unit, 0},
+        {"10\xc2\xb0", '.', N::with_unit, 0},
+        {"0x10", '.', N::not_a_number, 0},
+        {" 1", '.', N::not_a_number, 0},
+        {"1 ", '.', N::not_a_number, 0},
+        {"1.5", ',', N::not_a_number, 0},
+        {"1,5", '.', N::not_a_number, 0},
+        {"+-1", '.', N::not_a_number, 0},
+        {"-", '.', N::not_a_number, 0},
+        {"1.2.3", '.', N::not_a_number, 0},
+        {"e5", '.', N::not_a_number, 0},
+    };
+    const char* comma_locale = std::setlocale(LC_ALL, "de_DE.UTF-8");
+    for (const Spelled& c : cases) {
+        NumberReading read = read_number(c.field, c.mark);
+        EXPECT_EQ(read.what, c.what) << c.field;
+        if (c.what != N::number || read.what != N::number)
+            continue;
+        EXPECT_EQ(read.value, c.value) << c.field;
+        std::string point = c.field[0] == '+' ? c.field + 1 : c.field;
+        std::replace(point.begin(), point.end(), ',', '.');
+        EXPECT_EQ(decimal_by_stream(point), c.value) << c.field << " by the stream";
+    }
+    EXPECT_TRUE(std::isnan(decimal_by_stream("1e999")));
+    if (comma_locale != nullptr)
+        std::setlocale(LC_ALL, "C");
+}
 
 std::filesystem::path scratch(const std::string& name)
 {

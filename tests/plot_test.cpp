@@ -144,6 +144,29 @@ TEST(ResponsePlot, FarOffEntriesStillFitEightyColumns)
         }
 }
 
+// Values no network gives (none below a nanohm, none infinite) still end
+// both axes' loops, with finite labels, one a row at most, within 80 columns.
+TEST(ResponsePlot, AxesOfValuesBeyondAnyMeasurementEnd)
+{
+    Response ohms = two_lines();
+    ohms.scale = Scale::ohms;
+    ohms.curves[0].magnitude = {0, 1e-310, 1, 1e308};
+    Response db = two_lines();
+    db.curves[0].magnitude = {-INFINITY, 0, 1, INFINITY};
+    for (const Response& response : {ohms, db}) {
+        std::istringstream lines(render_plot(response, false));
+        int labelled = 0;
+        for (std::string line; std::getline(lines, line);) {
+            EXPECT_LE(columns_of(line), 80) << line;
+            EXPECT_EQ(line.find("inf"), std::string::npos) << line;
+            EXPECT_EQ(line.find("nan"), std::string::npos) << line;
+            labelled += line.find("\xe2\x94\xa4") != std::string::npos;  // a label's tick
+        }
+        EXPECT_GE(labelled, 2);
+        EXPECT_LE(labelled, 21);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Designs, WorkedExamplePlot, ::testing::ValuesIn(worked_examples()),
                          [](const auto& info) { return std::string(info.param.name); });
 }

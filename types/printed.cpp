@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace tarrowby {
 
@@ -46,6 +47,51 @@ std::string ohms_number(double ohms, int decimals)
     if (std::fabs(ohms) >= 1e6)
         return printed("%.2e", ohms);
     return printed("%.*f", decimals, ohms);
+}
+
+namespace {
+// The length of the UTF-8 sequence of a printable character at the start of
+// `text`, or 0 for a control byte, a C1 control or a byte that starts no valid
+// sequence.
+std::size_t printable_sequence(std::string_view text)
+{
+    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    unsigned char lead = byte(0);
+    if (lead < 0x80)
+        return lead >= 0x20 && lead != 0x7f ? 1 : 0;
+    std::size_t length = lead >= 0xc2 && lead <= 0xdf   ? 2
+                         : lead >= 0xe0 && lead <= 0xef ? 3
+                         : lead >= 0xf0 && lead <= 0xf4 ? 4
+                                                        : 0;
+    if (length == 0 || text.size() < length)
+        return 0;
+    char32_t code = lead & (0x7f >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(i) & 0xc0) != 0x80)
+            return 0;
+        code = code << 6 | (byte(i) & 0x3f);
+    }
+    bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
+    bool invalid = overlong || (code >= 0xd800 && code <= 0xdfff) || code > 0x10ffff || (code >= 0x80 && code < 0xa0);
+    return invalid ? 0 : length;
+}
+}
+
+std::string shown(std::string_view text, std::size_t longest)
+{
+    std::vector<std::string> pieces;  // one a character as shown
+    for (std::size_t at = 0; at < text.size() && pieces.size() <= longest;) {
+        std::size_t length = printable_sequence(text.substr(at));
+        pieces.push_back(length > 0 ? std::string(text.substr(at, length))
+                                    : printed("\\x%02x", static_cast<unsigned char>(text[at])));
+        at += length > 0 ? length : 1;
+    }
+    std::string result;
+    bool cut = pieces.size() > longest;
+    std::size_t kept = cut ? (longest > 3 ? longest - 3 : 0) : pieces.size();
+    for (std::size_t i = 0; i < kept; ++i)
+        result += pieces[i];
+    return cut ? result + "..." : result;
 }
 
 }  // namespace tarrowby

@@ -1,7 +1,9 @@
 // printf into a string of the length it needs.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace tarrowby {
 
@@ -18,5 +20,10 @@ std::string shortest_number(double value);
 // Ohms with the given decimals, or in three significant digits with an
 // exponent from a million up ("2.97e+150"), never a line of hundreds of digits.
 std::string ohms_number(double ohms, int decimals);
+
+// Text from outside (a file's field, a file's name) as a message may show it:
+// control bytes and bytes that are not UTF-8 written as \x1b, and anything
+// longer than `longest` characters cut to that many, ending in "...".
+std::string shown(std::string_view text, std::size_t longest = 40);
 
 }  // namespace tarrowby

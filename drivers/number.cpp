@@ -1,0 +1,152 @@
+#include "drivers/number.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cfloat>
+#include <charconv>
+#include <cmath>
+#include <locale>
+#include <sstream>
+#include <string>
+
+namespace tarrowby {
+
+namespace {
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The parts of a number's spelling, each empty where it is left out.
+struct Spelling {
+    std::size_t length = 0;    // of the number, 0 where the field starts with none
+    int leading_digits = 0;    // before the mark, leading zeros not counted
+    int zeros_after_mark = 0;  // between the mark and the first other digit, where no digit before it is one
+    bool nonzero = false;
+    long exponent = 0;
+};
+
+// The longest number at the start of a field.
+Spelling spelling_of(std::string_view field, char mark)
+{
+    Spelling s;
+    std::size_t at = 0;
+    if (at < field.size() && (field[at] == '+' || field[at] == '-'))
+        ++at;
+    int digits = 0;
+    for (; at < field.size() && is_digit(field[at]); ++at, ++digits)
+        if (field[at] != '0' || s.nonzero)
+            s.nonzero = true, ++s.leading_digits;
+    if (at < field.size() && field[at] == mark) {
+        ++at;
+        for (; at < field.size() && is_digit(field[at]); ++at, ++digits) {
+            if (field[at] != '0')
+                s.nonzero = true;
+            else if (!s.nonzero)
+                ++s.zeros_after_mark;
+        }
+    }
+    if (digits == 0)
+        return {};
+    s.length = at;
+    if (at < field.size() && (field[at] == 'e' || field[at] == 'E')) {
+        std::size_t e = at + 1;
+        bool negative = e < field.size() && field[e] == '-';
+        if (e < field.size() && (field[e] == '+' || field[e] == '-'))
+            ++e;
+        long exponent = 0;
+        std::size_t first = e;
+        for (; e < field.size() && is_digit(field[e]); ++e)
+            exponent = std::min(exponent * 10 + (field[e] - '0'), 100000L);  // beyond any double either way
+        if (e > first) {
+            s.exponent = negative ? -exponent : exponent;
+            s.length = e;
+        }
+    }
+    return s;
+}
+
+// The power of ten of a number's first significant digit.
+long magnitude_of(const Spelling& s)
+{
+    return s.exponent + (s.leading_digits > 0 ? s.leading_digits - 1 : -(s.zeros_after_mark + 1));
+}
+
+// Letters, with the signs units are written with, after a number: "Hz", "ohm", "dB", "°", "Ω", "%".
+bool is_unit(std::string_view rest)
+{
+    static const std::string_view signs[] = {"\xC2\xB0", "\xCE\xA9", "\xE2\x84\xA6", "%"};  // ° Ω Ω(ohm sign) %
+    if (rest.empty())
+        return false;
+    while (!rest.empty()) {
+        auto sign =
+            std::find_if(std::begin(signs), std::end(signs), [&](std::string_view s) { return rest.starts_with(s); });
+        if (sign != std::end(signs))
+            rest.remove_prefix(sign->size());
+        else if (std::isalpha(static_cast<unsigned char>(rest[0])))
+            rest.remove_prefix(1);
+        else
+            return false;
+    }
+    return true;
+}
+
+bool spells_not_finite(std::string_view field)
+{
+    if (!field.empty() && (field[0] == '+' || field[0] == '-'))
+        field.remove_prefix(1);
+    std::string lower;
+    for (char c : field)
+        lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower == "inf" || lower == "infinity" || lower == "nan";
+}
+
+// A checked number's value; infinite, or 0, where the converter finds it out of range.
+double decimal_value(const std::string& checked, long magnitude)
+{
+    double out_of_range = magnitude > 0 ? HUGE_VAL : 0;
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
+    double value = 0;
+    bool read = std::from_chars(checked.data(), checked.data() + checked.size(), value).ec == std::errc();
+    return read ? value : out_of_range;
+#else
+    double value = decimal_by_stream(checked);
+    return std::isnan(value) ? out_of_range : value;
+#endif
+}
+}
+
+double decimal_by_stream(std::string_view checked)
+{
+    std::istringstream stream{std::string(checked)};
+    stream.imbue(std::locale::classic());
+    double value = 0;
+    stream >> value;
+    return stream.fail() ? NAN : value;
+}
+
+NumberReading read_number(std::string_view field, char decimal_mark)
+{
+    if (spells_not_finite(field))
+        return {NumberReading::not_finite, 0};
+    Spelling s = spelling_of(field, decimal_mark);
+    if (s.length == 0)
+        return {NumberReading::not_a_number, 0};
+    if (s.length < field.size())
+        return {is_unit(field.substr(s.length)) ? NumberReading::with_unit : NumberReading::not_a_number, 0};
+    if (!s.nonzero)
+        return {NumberReading::number, field[0] == '-' ? -0.0 : 0.0};
+    // Ranges decided by the spelling, so that no converter's handling of them matters.
+    long magnitude = magnitude_of(s);
+    if (magnitude > DBL_MAX_10_EXP)
+        return {NumberReading::too_large, 0};
+    if (magnitude < DBL_MIN_10_EXP - 1)
+        return {NumberReading::too_small, 0};
+    std::string text(field[0] == '+' ? field.substr(1) : field);
+    std::replace(text.begin(), text.end(), decimal_mark, '.');
+    double value = decimal_value(text, magnitude);
+    if (!std::isfinite(value))
+        return {NumberReading::too_large, 0};
+    if (std::abs(value) < DBL_MIN)
+        return {NumberReading::too_small, 0};
+    return {NumberReading::number, value};
+}
+
+}  // namespace tarrowby

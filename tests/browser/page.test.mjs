@@ -1,0 +1,393 @@
+// The web page in headless Chromium against the native program: the same
+// parts, curves, summaries, refusals and bytes for the same inputs.
+import assert from 'node:assert/strict';
+import {mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync} from 'node:fs';
+import {tmpdir} from 'node:os';
+import path from 'node:path';
+import {after, before, describe, test} from 'node:test';
+import {openPage, pageFolder, runNative, source, startBrowser} from './browser.mjs';
+
+const examples = path.join(source, 'doc', 'examples');
+const screenshots = path.join(pageFolder, 'screenshots');
+const OUTPUTS_OF_THE_PARTS = ['json', 'svg', 'spice'];
+
+let browser;
+const pages = [];
+before(async () => {
+  browser = await startBrowser();
+  mkdirSync(screenshots, {recursive: true});
+});
+after(async () => {
+  await browser?.closeAndClean();
+});
+
+async function open(hash = '', width = 1280) {
+  const page = await openPage(browser, hash, width);
+  pages.push(page);
+  return page;
+}
+
+function address(state) {
+  return `#${new URLSearchParams(state).toString()}`;
+}
+
+// The page moved to another address in place, as a pasted link does.
+async function goTo(page, state) {
+  const hash = address(state);
+  await page.evaluate(to => { window.location.hash = to; }, hash);
+  await page.waitForFunction(to => window.tarrowby.address === to, {}, hash);
+}
+
+// Every design, with values at the fields' limits (their full length, zero
+// spelt as 0, 00 or .) and odd ones; some with preferred parts.
+const designs = [
+  {design: '1', f_c: '2500', Z_h: '8', Z_l: '8'},
+  {design: '1', f_c: '999999', Z_h: '.', Z_l: '999', parts: 'E6'},
+  {design: '2', f_lo: '500', Z_h: '8', Z_m: '8', Z_l: '8'},
+  {design: '2', f_lo: '9999', Z_h: '1.5', Z_m: '00', Z_l: '16.', parts: 'E24'},
+  {design: '3', f_c: '2500', Z_h: '6', Z_l: '8'},
+  {design: '3', f_c: '.00001', Z_h: '0.1', Z_l: '0', parts: 'E12'},
+  {design: '4', f_lo: '1', Z_h: '4', Z_m: '6', Z_l: '8'},
+  {design: '5', f_c: '3333.3', Z_h: '3.3', Z_l: '7.7', parts: 'E12'},
+  {design: '6', f_lo: '.5', Z_h: '999', Z_m: '1', Z_l: '2'},
+  {design: '7', f_c: '1800', Z_h: '6', Z_l: '6', parts: 'E24'},
+  {design: '8', f_lo: '500', Z_h: '8', Z_m: '8', Z_l: '8'},
+  {design: '8', f_lo: '123.', Z_h: '5.6', Z_m: '12', Z_l: '3.2', parts: 'E6'},
+  {design: 'I', Le: '0.5', Re: '6'},
+  {design: 'I', Le: '99999', Re: '.001', parts: 'E12'},
+  {design: 'R', Re: '6', Qes: '0.4', Qms: '3', Fs: '40'},
+  {design: 'R', Re: '9999', Qes: '.0001', Qms: '99999', Fs: '0', parts: 'E24'},
+  {design: 'N', Fs: '40', Z_rated: '8'},
+  {design: 'N', Fs: '12345', Z_rated: '.', parts: 'E6'},
+];
+
+function commandOf(state) {
+  const {design, parts, ...values} = state;
+  return [...(parts ? [`--parts=${parts}`] : []), design, ...Object.values(values)];
+}
+
+// The parts table's cells and the message shown, read from the page.
+function shownParts(page) {
+  return page.evaluate(() => ({
+    parts: [...document.querySelectorAll('td[data-part]')].map(cell => [cell.dataset.part, cell.textContent]),
+    preferred: [...document.querySelectorAll('td[data-preferred]')].map(cell => cell.textContent),
+    message: document.getElementById('message').textContent,
+  }));
+}
+
+describe('the page against the command line', () => {
+  test('the parts of every design are the --json components, digit for digit', async () => {
+    const page = await open();
+    for (const state of designs) {
+      await goTo(page, state);
+      const native = runNative(['--json', ...commandOf(state)]);
+      const shown = await shownParts(page);
+      const label = JSON.stringify(state);
+      if (native.status !== 0) {
+        assert.equal(shown.message, native.stderr.replace(/^tarrowby: /, '').trim(), label);
+        continue;
+      }
+      assert.equal(shown.message, '', label);
+      const components = JSON.parse(native.stdout).components;
+      // Each value as the JSON spells it: the shortest digits that give the double back.
+      assert.deepEqual(shown.parts, components.map(part => [part.name, String(part.value)]), label);
+      if (state.parts)
+        assert.deepEqual(shown.preferred, components.map(part => String(part.preferred)), label);
+      const svg = await page.$eval('#schematic svg title', title => title.textContent);
+      assert.equal(svg, JSON.parse(native.stdout).design.name, label);
+    }
+  });
+
+  test('an entry the command line refuses is marked at its field with its message', async () => {
+    const page = await open(address({design: '3', f_c: '25a0', Z_h: '6', Z_l: '8'}));
+    const native = runNative(['--json', '3', '25a0', '6', '8']);
+    assert.equal(native.status, 2);
+    const marked = await page.evaluate(() => ({
+      invalid: [...document.querySelectorAll('[aria-invalid=true]')].map(field => field.id),
+      atField: document.getElementById('entry-f_c-message').textContent,
+      parts: document.querySelectorAll('td[data-part]').length,
+      refused: document.body.classList.contains('refused'),
+    }));
+    assert.deepEqual(marked.invalid, ['entry-f_c']);
+    assert.equal(marked.atField, native.stderr.replace(/^tarrowby: /, '').trim());
+    assert.ok(marked.refused, 'the last results are shown as not being those of the entries');
+    // The field takes no more characters than the entry screen's.
+    assert.equal(await page.$eval('#entry-f_c', input => input.maxLength), 6);
+  });
+
+  test('an option the command line refuses is marked at its own field', async () => {
+    for (const [flag, value] of [['dcr', 'L9=0.3'], ['dcr-per-mh', 'x']]) {
+      const page = await open(address({design: '3', f_c: '2500', Z_h: '6', Z_l: '8', [flag]: value}));
+      const native = runNative(['--response', `--${flag}=${value}`, '3', '2500', '6', '8']);
+      assert.equal(native.status, 2);
+      const marked = await page.evaluate(id => ({
+        invalid: [...document.querySelectorAll('[aria-invalid=true]')].map(field => field.id),
+        atField: document.getElementById(`${id}-message`).textContent,
+      }), `option-${flag}`);
+      assert.deepEqual(marked, {invalid: [`option-${flag}`], atField: native.stderr.replace(/^tarrowby: /, '').trim()});
+    }
+  });
+});
+
+// The four example files given to the page's file inputs.
+async function giveExampleFiles(page, roles) {
+  for (const [role, file] of roles)
+    for (const kind of ['frd', 'zma']) {
+      const input = await page.$(`#file-${role}-${kind}`);
+      await input.uploadFile(path.join(examples, `${file}.${kind}`));
+      await page.waitForFunction(id => document.getElementById(id).textContent !== '', {}, `file-${role}-${kind}-name`);
+    }
+}
+
+function exampleArguments(roles) {
+  return roles.flatMap(([role, file]) => ['--frd', `${role}=${file}.frd`, '--zma', `${role}=${file}.zma`]);
+}
+
+function summaryOf(text) {
+  return text.slice(text.indexOf('\n\n') + 2);
+}
+
+function curvesOf(json) {
+  return Object.fromEntries(json.curves.map(curve => [curve.name, curve.db_spl ?? curve.db]));
+}
+
+describe('measured drivers', () => {
+  const cases = [
+    {state: {design: '3', f_c: '2500', Z_h: '6', Z_l: '8'}, roles: [['tweeter', 'tweeter'], ['woofer', 'woofer']]},
+    {state: {design: '8', f_lo: '500', Z_h: '8', Z_m: '8', Z_l: '8', tolerance: '5', trials: '200'},
+     roles: [['tweeter', 'tweeter'], ['midrange', 'woofer'], ['woofer', 'woofer']]},
+  ];
+  for (const {state, roles} of cases)
+    test(`the example files give design ${state.design} the command line's curves and summary`, async () => {
+      const page = await open(address(state));
+      await giveExampleFiles(page, roles);
+      const {design, tolerance, trials, ...values} = state;
+      const options = tolerance ? [`--tolerance=${tolerance}`, `--trials=${trials}`] : [];
+      const command = [...options, ...exampleArguments(roles), design, ...Object.values(values)];
+      const native = runNative(['--response', '--color=never', ...command], examples);
+      assert.equal(native.status, 0, native.stderr);
+      assert.equal(await page.$eval('#summary', pre => pre.textContent), summaryOf(native.stdout.toString()));
+      const nativeCurves = curvesOf(JSON.parse(runNative(['--response', '--json', ...command], examples).stdout));
+      const pageCurves = curvesOf(await page.evaluate(
+          () => JSON.parse(window.tarrowby.engine.run(window.tarrowby.argumentsFor('responseJson')).stdout)));
+      assert.deepEqual(Object.keys(pageCurves), Object.keys(nativeCurves));
+      for (const [name, levels] of Object.entries(nativeCurves)) {
+        assert.equal(pageCurves[name].length, levels.length);
+        levels.forEach((db, i) => assert.ok(Math.abs(pageCurves[name][i] - db) <= 1e-9,
+                                            `${name} at point ${i}: ${pageCurves[name][i]} against ${db}`));
+      }
+      assert.ok(await page.$('#response svg'), 'the response is drawn');
+    });
+
+  test('a refused file shows the reader\'s message beside its name', async () => {
+    const folder = mkdtempSync(path.join(tmpdir(), 'tarrowby-bad-'));
+    try {
+      const bad = path.join(folder, 'bad woofer.frd');
+      writeFileSync(bad, 'Freq SPL\n100 80\n200 1e999\n');
+      const native = runNative(['--response', '--frd', 'woofer=bad woofer.frd', '3', '2500', '6', '8'], folder);
+      assert.equal(native.status, 2);
+      const page = await open(address({design: '3', f_c: '2500', Z_h: '6', Z_l: '8'}));
+      await (await page.$('#file-woofer-frd')).uploadFile(bad);
+      await page.waitForFunction(() => document.getElementById('file-woofer-frd-message').textContent !== '');
+      const shown = await page.evaluate(() => ({
+        name: document.getElementById('file-woofer-frd-name').textContent,
+        message: document.getElementById('file-woofer-frd-message').textContent,
+        parts: document.querySelectorAll('td[data-part]').length,
+      }));
+      assert.equal(shown.name, 'bad woofer.frd');
+      assert.equal(shown.message, native.stderr.replace(/^tarrowby: /, '').trim());
+      assert.equal(shown.parts, 4, 'the parts stay: they need no file');
+    } finally {
+      rmSync(folder, {recursive: true, force: true});
+    }
+  });
+
+  test('files dropped on the page go to the driver their names name', async () => {
+    const page = await open(address({design: '3', f_c: '2500', Z_h: '6', Z_l: '8'}));
+    const text = readFileSync(path.join(examples, 'woofer.frd'), 'utf8');
+    await page.evaluate(content => {
+      const files = new DataTransfer();
+      files.items.add(new File([content], 'woofer.frd'));
+      document.querySelector('main').dispatchEvent(new DragEvent('drop', {dataTransfer: files, bubbles: true}));
+    }, text);
+    await page.waitForFunction(() => document.getElementById('file-woofer-frd-name').textContent === 'woofer.frd');
+    const native = runNative(['--response', '--color=never', '--frd', 'woofer=woofer.frd', '3', '2500', '6', '8'],
+                             examples);
+    assert.equal(await page.$eval('#summary', pre => pre.textContent), summaryOf(native.stdout.toString()));
+  });
+
+  test('the drivers\' files stay when another design has those drivers', async () => {
+    const page = await open(address({design: '3', f_c: '2500', Z_h: '6', Z_l: '8'}));
+    await giveExampleFiles(page, [['tweeter', 'tweeter'], ['woofer', 'woofer']]);
+    await page.select('#design', '7');
+    await page.waitForFunction(() => window.location.hash.startsWith('#design=7'));
+    const command = [...exampleArguments([['tweeter', 'tweeter'], ['woofer', 'woofer']]), '7', '2500', '8', '8'];
+    const native = runNative(['--response', ...command], examples);
+    assert.equal(await page.$eval('#summary', pre => pre.textContent), summaryOf(native.stdout.toString()));
+    assert.equal(await page.$eval('#file-woofer-zma-name', name => name.textContent), 'woofer.zma');
+    // A design without those drivers lets them go.
+    await page.select('#design', 'I');
+    await page.waitForFunction(() => window.location.hash.startsWith('#design=I'));
+    assert.equal(await page.$$eval('.file-name', names => names.map(name => name.textContent).join('')), '');
+  });
+});
+
+// The numbers of a text and what lies between them.
+function numbersAndText(text) {
+  const parts = text.split(/(-?\d+(?:\.\d+)?(?:e[-+]?\d+)?)/);
+  return {text: parts.filter((_, i) => i % 2 === 0), numbers: parts.filter((_, i) => i % 2 === 1)};
+}
+
+// Equal but for the last bits of the arithmetic: the same words, and each number
+// within 1e-7 (relative where it is larger than 1) or one unit of its last printed digit.
+// The curves agree to 1e-9 dB (above); a peak's frequency found by a search on a flat top
+// moves by about the square root of the rounding, so the summary's places get 1e-7.
+function assertSameButRounding(actual, expected, label) {
+  const got = numbersAndText(actual);
+  const wanted = numbersAndText(expected);
+  assert.deepEqual(got.text, wanted.text, label);
+  got.numbers.forEach((number, i) => {
+    const [a, b] = [Number(number), Number(wanted.numbers[i])];
+    const digit = 10 ** -((wanted.numbers[i].split(/e/i)[0].split('.')[1] || '').length) *
+                  10 ** Number(wanted.numbers[i].split(/e/i)[1] || 0);
+    assert.ok(Math.abs(a - b) <= Math.max(1e-7 * Math.max(1, Math.abs(b)), digit * 1.000001),
+              `${label}: number ${i}: ${number} against ${wanted.numbers[i]}`);
+  });
+}
+
+describe('downloads', () => {
+  test('each download is the command line\'s output: the network\'s byte for byte, the response\'s but for rounding', async () => {
+    const state = {design: '8', f_lo: '500', Z_h: '8', Z_m: '8', Z_l: '8', parts: 'E12', 'dcr-per-mh': '0.3',
+                   tolerance: '5', trials: '100'};
+    const page = await open(address(state));
+    await giveExampleFiles(page, [['tweeter', 'tweeter'], ['woofer', 'woofer']]);
+    const folder = mkdtempSync(path.join(tmpdir(), 'tarrowby-downloads-'));
+    try {
+      const session = await page.createCDPSession();
+      await session.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: folder});
+      const files = ['--frd', 'tweeter=tweeter.frd', '--zma', 'tweeter=tweeter.zma',
+                     '--frd', 'woofer=woofer.frd', '--zma', 'woofer=woofer.zma'];
+      const expected = {
+        json: ['--json', '--parts=E12'],
+        svg: ['--svg', '--parts=E12'],
+        spice: ['--spice', '--parts=E12', '--dcr-per-mh=0.3'],
+        responseCsv: ['--response', '--csv', '--parts=E12', '--dcr-per-mh=0.3', '--tolerance=5', '--trials=100', ...files],
+        responseJson: ['--response', '--json', '--parts=E12', '--dcr-per-mh=0.3', '--tolerance=5', '--trials=100',
+                       ...files],
+        responseSvg: ['--response', '--svg', '--parts=E12', '--dcr-per-mh=0.3', '--tolerance=5', '--trials=100', ...files],
+      };
+      for (const [output, flags] of Object.entries(expected)) {
+        const before = new Set(readdirSync(folder));
+        await page.click(`[data-download="${output}"]`);
+        let name;
+        for (let wait = 0; !name && wait < 200; wait++) {
+          name = readdirSync(folder).find(file => !before.has(file) && !file.endsWith('.crdownload'));
+          if (!name) await new Promise(resolve => setTimeout(resolve, 25));
+        }
+        assert.ok(name, `${output} was downloaded`);
+        const native = runNative([...flags, '8', '500', '8', '8', '8'], examples);
+        assert.equal(native.status, 0, native.stderr);
+        const downloaded = readFileSync(path.join(folder, name));
+        // The network's parts are worked out in float and print the same bytes; the response's
+        // curves come from the platform's libm and complex arithmetic (glibc and libstdc++
+        // natively, musl and libc++ in the engine), which differ in the last bits.
+        if (OUTPUTS_OF_THE_PARTS.includes(output))
+          assert.ok(downloaded.equals(native.stdout), `${output} (${name}) differs`);
+        else
+          assertSameButRounding(downloaded.toString(), native.stdout.toString(), output);
+        // And the download is the engine's output for the page's arguments, byte for byte.
+        const engine = await page.evaluate(
+            out => Array.from(window.tarrowby.engine.run(window.tarrowby.argumentsFor(out)).bytes), output);
+        assert.ok(downloaded.equals(Buffer.from(engine)), `${output} is not the engine's output`);
+      }
+    } finally {
+      rmSync(folder, {recursive: true, force: true});
+    }
+  });
+});
+
+describe('the address, the keyboard, small screens and print', () => {
+  test('a link reproduces the design, its values and its options', async () => {
+    const state = {design: '7', f_c: '1800', Z_h: '4', Z_l: '6', parts: 'E24', dcr: 'L1=0.3 L2=0.5'};
+    const page = await open(address(state));
+    const read = p => p.evaluate(() => ({
+      design: document.getElementById('design').value,
+      entries: [...document.querySelectorAll('[data-entry]')].map(input => [input.dataset.entry, input.value]),
+      parts: document.getElementById('option-parts').value,
+      dcr: document.getElementById('option-dcr').value,
+      table: document.querySelector('#parts tbody').textContent,
+    }));
+    const shown = await read(page);
+    assert.deepEqual(shown.entries, [['f_c', '1800'], ['Z_h', '4'], ['Z_l', '6']]);
+    assert.equal(shown.design, '7');
+    assert.equal(shown.parts, 'E24');
+    assert.equal(shown.dcr, 'L1=0.3 L2=0.5');
+    // Typed into the page, the state goes into the address; the address opened anew shows it again.
+    await page.click('#entry-f_c', {clickCount: 3});
+    await page.keyboard.type('3000');
+    const changed = await page.evaluate(() => window.location.hash);
+    assert.match(changed, /f_c=3000/);
+    const reopened = await open(changed);
+    assert.deepEqual(await read(reopened), await read(page));
+  });
+
+  test('every control is reached and worked with the keyboard alone', async () => {
+    const page = await open(address({design: '3', f_c: '2500', Z_h: '6', Z_l: '8'}));
+    const controls = await page.$$eval('select, input, button', all => all.map(control => control.id ||
+                                                                               control.dataset.download));
+    const reached = [];
+    for (let i = 0; i < 60 && reached.length < controls.length; i++) {
+      await page.keyboard.press('Tab');
+      const focused = await page.evaluate(() => document.activeElement.id || document.activeElement.dataset.download);
+      if (focused && !reached.includes(focused)) reached.push(focused);
+    }
+    assert.deepEqual([...reached].sort(), [...controls].sort());
+    // The design chosen with the arrow keys, a value typed: the page follows.
+    await page.focus('#design');
+    await page.keyboard.press('ArrowDown');
+    await page.waitForFunction(() => document.getElementById('design').value === '4');
+    await page.focus('#entry-f_lo');
+    await page.keyboard.press('End');
+    await page.keyboard.press('Backspace');
+    await page.waitForFunction(() => window.location.hash.includes('f_lo=50&'));
+    const native = JSON.parse(runNative(['--json', '4', '50', '8', '8', '8']).stdout);
+    assert.deepEqual(await page.$$eval('td[data-part]', cells => cells.map(cell => Number(cell.textContent))),
+                     native.components.map(part => part.value));
+  });
+
+  test('a phone\'s 360 px show everything without scrolling sideways; print shows the schematic and the parts',
+       async () => {
+    const page = await open(address({design: '8', f_lo: '500', Z_h: '8', Z_m: '8', Z_l: '8', parts: 'E12'}), 360);
+    const widths = await page.evaluate(() => ({
+      page: document.documentElement.scrollWidth,
+      schematic: document.querySelector('#schematic svg').getBoundingClientRect().width,
+    }));
+    assert.ok(widths.page <= 360, `the page is ${widths.page} px wide`);
+    assert.ok(widths.schematic > 300, 'the schematic fills the width');
+    await page.emulateMediaType('print');
+    const printed = await page.evaluate(() => Object.fromEntries(
+        ['design-form', 'schematic', 'parts', 'response-section', 'downloads-section'].map(
+            id => [id, getComputedStyle(document.getElementById(id)).display !== 'none'])));
+    assert.deepEqual(printed, {'design-form': false, schematic: true, parts: true, 'response-section': false,
+                               'downloads-section': false});
+  });
+
+  test('a picture of each design at 1280 and 360 px', async () => {
+    for (const width of [1280, 360]) {
+      const page = await open('', width);
+      for (const state of designs.filter((_, i) => designs.findIndex(d => d.design === designs[i].design) === i)) {
+        await goTo(page, state);
+        await page.screenshot({path: path.join(screenshots, `design-${state.design}-${width}.png`), fullPage: true});
+      }
+    }
+  });
+});
+
+test('no errors in the console and no request beyond the page\'s own files', () => {
+  assert.ok(pages.length > 5);
+  for (const page of pages) {
+    assert.deepEqual(page.problems, []);
+    const foreign = page.requests.filter(url => !/^(file|data|blob):/.test(url));
+    assert.deepEqual(foreign, []);
+  }
+});
