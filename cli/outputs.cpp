@@ -224,7 +224,7 @@ RealParts real_parts(const Options& options) { return {options.coil_resistance, 
 // The response the options ask for: with their driver files and real parts.
 Response options_response(const Options& options, const DesignValues& values)
 {
-    return design_response(*options.design, values, options.parts, read_driver_files(options.driver_files),
+    return design_response(*options.design, values, shown_series(options), read_driver_files(options.driver_files),
                            real_parts(options));
 }
 
@@ -268,16 +268,13 @@ std::string response_as_svg(const Options& options, bool)
 {
     std::optional<FitOutcome> fit = fit_of(options);
     DesignValues values = shown_values(options, fit);
-    Response response = design_response(*options.design, values, shown_series(options),
-                                        read_driver_files(options.driver_files), real_parts(options));
-    return response_svg(response, text_below(options, values, fit));
+    return response_svg(options_response(options, values), text_below(options, values, fit));
 }
 
 std::string response_as_csv(const Options& options, bool)
 {
     std::optional<FitOutcome> fit = fit_of(options);
-    return response_csv(design_response(*options.design, shown_values(options, fit), shown_series(options),
-                                        read_driver_files(options.driver_files), real_parts(options)));
+    return response_csv(options_response(options, shown_values(options, fit)));
 }
 
 std::string network_as_spice(const Options& options, bool)

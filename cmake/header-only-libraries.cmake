@@ -24,7 +24,7 @@ if(kissfft_HOST_INCLUDE)
   set(KISSFFT_INCLUDE_DIR ${host_headers})
 endif()
 # Eigen's headers: its core and its unsupported modules (Levenberg-Marquardt).
-find_path(EIGEN_HOST_INCLUDE Eigen/Core PATH_SUFFIXES eigen3 NO_CMAKE_FIND_ROOT_PATH)
+find_path(EIGEN_HOST_INCLUDE Eigen/Core HINTS ${CLI_HOST_INCLUDE}/eigen3 PATH_SUFFIXES eigen3 NO_CMAKE_FIND_ROOT_PATH)
 if(EIGEN_HOST_INCLUDE)
   set(eigen_headers ${CMAKE_BINARY_DIR}/host-headers-eigen)
   file(MAKE_DIRECTORY ${eigen_headers})
