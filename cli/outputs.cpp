@@ -160,7 +160,8 @@ std::optional<FitOutcome> fit_of(const Options& options)
                        options.coil_resistance,
                        options.fit->hold,
                        options.fit->level_db,
-                       options.parts};
+                       options.parts,
+                       false};
     return fit_parts(request);
 }
 
@@ -222,18 +223,25 @@ std::string schematic_as_json(const Options& options, bool)
 RealParts real_parts(const Options& options) { return {options.coil_resistance, options.tolerance}; }
 
 // The response the options ask for: with their driver files and real parts.
-Response options_response(const Options& options, const DesignValues& values)
+// The response of these values; with a fit, the targets it aimed at beside the curves.
+Response options_response(const Options& options, const DesignValues& values,
+                          const std::optional<FitOutcome>& fit = std::nullopt)
 {
-    return design_response(*options.design, values, shown_series(options), read_driver_files(options.driver_files),
-                           real_parts(options));
+    Response response = design_response(*options.design, values, shown_series(options),
+                                        read_driver_files(options.driver_files), real_parts(options));
+    if (fit)
+        response.targets = target_curves(*fit);
+    return response;
 }
 
 std::string response_as_text(const Options& options, bool colours)
 {
     std::optional<FitOutcome> fit = fit_of(options);
-    std::string text = response_text(*options.design, shown_values(options, fit), shown_series(options), colours,
-                                     read_driver_files(options.driver_files), real_parts(options));
-    return fit ? text + "\n" + fit_summary_text(*fit) : text;
+    if (!fit)
+        return response_text(*options.design, computed(options), options.parts, colours,
+                             read_driver_files(options.driver_files), real_parts(options));
+    Response response = options_response(options, fit->fitted, fit);
+    return render_plot(response, colours) + "\n" + summary_text(response) + "\n" + fit_summary_text(*fit);
 }
 
 std::string response_as_json(const Options& options, bool)
@@ -268,13 +276,13 @@ std::string response_as_svg(const Options& options, bool)
 {
     std::optional<FitOutcome> fit = fit_of(options);
     DesignValues values = shown_values(options, fit);
-    return response_svg(options_response(options, values), text_below(options, values, fit));
+    return response_svg(options_response(options, values, fit), text_below(options, values, fit));
 }
 
 std::string response_as_csv(const Options& options, bool)
 {
     std::optional<FitOutcome> fit = fit_of(options);
-    return response_csv(options_response(options, shown_values(options, fit)));
+    return response_csv(options_response(options, shown_values(options, fit), fit));
 }
 
 std::string network_as_spice(const Options& options, bool)

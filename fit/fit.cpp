@@ -238,7 +238,7 @@ Problem problem_of(const FitRequest& request)
     for (std::size_t d = 0; d < problem.network.drivers.size(); ++d) {
         double over = problem.targets.driver_levels_db[d] - problem.targets.level_db;
         const DriverPlace& place = design.network->drivers[d];
-        if (over <= pad_threshold_db || !place.impedance)
+        if (!request.pads || over <= pad_threshold_db || !place.impedance)
             continue;
         double db = std::min(over, largest_pad_db);
         auto ohms = pad_resistors(request.values[place.impedance], db);
@@ -285,12 +285,17 @@ std::vector<PreferredNumber> preferred_search(const Problem& problem, FitError& 
     for (std::size_t j = 0; j < fitted.size(); ++j)
         numbers.push_back(nearest_preferred(problem.parts[problem.fitted_parts[j]].start * fitted[j], series));
     best = error.rms(preferred_factors(problem, numbers));
+    // How far a factor lies outside 1/10 to 10, on a log scale: a step may not go further out.
+    auto outside = [](double factor) { return std::max(0.0, std::abs(std::log10(factor)) - 1); };
     for (bool improved = true; improved;) {
         improved = false;
         for (std::size_t j = 0; j < numbers.size(); ++j)
             for (int step : {-1, 1}) {
                 std::vector<PreferredNumber> trial = numbers;
                 trial[j] = preferred_step(numbers[j], series, step);
+                double start = problem.parts[problem.fitted_parts[j]].start;
+                if (outside(trial[j].value() / start) > outside(numbers[j].value() / start))
+                    continue;
                 double e = error.rms(preferred_factors(problem, trial));
                 if (e < best - 1e-12) {
                     best = e, numbers = trial, improved = true;

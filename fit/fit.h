@@ -43,6 +43,10 @@ struct FitRequest {
     std::vector<std::string> fixed;  // parts that keep their values
     std::optional<double> level_db;  // L, in place of the lowest level
     std::optional<Series> series;    // preferred values searched for after the fit
+    // Whether a driver louder than L by more than 1 dB gets an L-pad. Off
+    // where the fitted values go to outputs of the design's network, which
+    // has no pads to show.
+    bool pads = true;
 };
 
 struct FittedPart {

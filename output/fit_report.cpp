@@ -16,6 +16,21 @@ std::string hz_text(double hz)
 std::string value_text(double value, const std::string& unit) { return printed("%.4g %s", value, unit.c_str()); }
 
 bool is_pad_resistor(const FittedPart& part) { return part.name.find('_') != std::string::npos; }
+
+Role role_named(const std::string& role)
+{
+    return role == "tweeter" ? Role::tweeter : role == "midrange" ? Role::midrange : Role::woofer;
+}
+}
+
+std::vector<Curve> target_curves(const FitOutcome& outcome)
+{
+    const FitTargets& targets = outcome.targets;
+    std::vector<Curve> curves;
+    for (std::size_t d = 0; d < targets.roles.size(); ++d)
+        curves.push_back({targets.roles[d] + " target", role_named(targets.roles[d]), false, targets.driver_db[d], {}});
+    curves.push_back({"sum target", Role::sum, false, targets.sum_db, {}});
+    return curves;
 }
 
 std::string fit_summary_text(const FitOutcome& outcome)
@@ -27,12 +42,13 @@ std::string fit_summary_text(const FitOutcome& outcome)
     if (outcome.preferred_db)
         text += printed(" (%s: %.2f dB)", series_name(*outcome.series), *outcome.preferred_db);
     text += printed("\ntarget level: %.2f dB SPL\n", targets.level_db);
-    text += printed("   %-12s %-12s %-12s%s\n", "part", "start", "fitted",
-                    outcome.series ? series_name(*outcome.series) : "");
+    std::string heading = printed("   %-12s %-12s %-13s%s", "part", "start", "fitted",
+                                  outcome.series ? series_name(*outcome.series) : "");
+    text += heading.erase(heading.find_last_not_of(' ') + 1) + "\n";
     for (const FittedPart& part : outcome.parts) {
         std::string fitted = part.fixed ? "kept" : value_text(part.fitted, part.unit);
         std::string preferred = part.preferred ? preferred_text(*part.preferred) + " " + part.unit : "";
-        std::string line = printed("   %-12s %-12s %-12s%s", part.name.c_str(),
+        std::string line = printed("   %-12s %-12s %-13s%s", part.name.c_str(),
                                    value_text(part.start, part.unit).c_str(), fitted.c_str(), preferred.c_str());
         line.erase(line.find_last_not_of(' ') + 1);
         text += line + "\n";

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "analysis/response.h"
 #include "fit/fit.h"
 
 namespace tarrowby {
@@ -20,5 +21,9 @@ std::string fit_summary_text(const FitOutcome& outcome);
 // series "preferred": {"series", "after_db", "parts": [...]}} (the pads'
 // resistors among its parts).
 nlohmann::ordered_json fit_json(const FitOutcome& outcome);
+
+// The targets as curves for the response's pictures and columns: "tweeter
+// target" ... and "sum target", each in its driver's role.
+std::vector<Curve> target_curves(const FitOutcome& outcome);
 
 }  // namespace tarrowby
