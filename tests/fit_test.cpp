@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "analysis/circuit.h"
+#include "analysis/response.h"
 #include "design/design.h"
 #include "drivers/measured.h"
 #include "fit/fit.h"
@@ -503,6 +504,34 @@ TEST(Fit, PadOfTheDifferenceForAFlatLouderDriver)
         LadderError ladder(key, request.values, drivers);
         EXPECT_NEAR(outcome.after_db, ladder(fitted_values(outcome)), 1e-6) << key;
     }
+}
+
+}  // namespace tarrowby
+
+namespace tarrowby {
+
+// Without pads, the fitted values go to the design's own response: its
+// curves are the ladders' for the values as stored, and the fit's error theirs.
+TEST(Fit, ResponseOfTheFittedValuesIsTheLadders)
+{
+    Drivers drivers = model_drivers(two_way_models, 8);
+    FitRequest request = request_of('7', {2500, 8, 8}, drivers.files);
+    request.pads = false;
+    FitOutcome outcome = fit_parts(request);
+    EXPECT_TRUE(outcome.pads.empty());
+    EXPECT_LT(outcome.after_db, outcome.before_db);
+    std::map<std::string, double> stored;
+    for (const Quantity& q : outcome.fitted.components)
+        stored[q.name] = q.value;
+    LadderError ladder('7', request.values, drivers);
+    std::vector<std::vector<double>> levels;
+    EXPECT_NEAR(ladder(stored, &levels), outcome.after_db, 1e-4);
+    Response response = design_response(*request.design, outcome.fitted, std::nullopt, drivers.files);
+    ASSERT_EQ(response.frequencies, ladder.grid);
+    for (std::size_t b = 0; b < 2; ++b)
+        for (std::size_t i = 0; i < ladder.grid.size(); ++i)
+            EXPECT_NEAR(response.curves[b].magnitude[i], levels[b][i], 1e-6)
+                << response.curves[b].name << " " << ladder.grid[i];
 }
 
 }  // namespace tarrowby
