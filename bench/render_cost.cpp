@@ -17,7 +17,7 @@
 #include "bench/model_run.h"
 #include "bench/pty_session.h"
 #include "bench/screen_cost.h"
-#include "design/design.h"
+#include "design/designs.h"
 #include "terminal/terminfo.h"
 #include "tests/worked_examples.h"
 

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "cli/options.h"
-#include "cli/outputs.h"
+#include "cli/answer.h"
+#include "cli/request.h"
 #include "console/platform.h"
 #include "drivers/measurement.h"
 
@@ -24,7 +24,7 @@ bool use_colours(Colouring colouring)
 
 int print(const std::string& text)
 {
-    if (!write_standard_output(text)) {
+    if (!print_to_standard_output(text)) {
         std::fprintf(stderr, "tarrowby: cannot write to standard output: %s\n", std::strerror(errno));
         return 1;
     }
@@ -41,10 +41,10 @@ int run_command_line(int argc, const char* const* argv)
     }
     if (const Information* information = std::get_if<Information>(&command_line))
         return print(information->text);
-    const Options& options = std::get<Options>(command_line);
+    const Request& request = std::get<Request>(command_line);
     std::string output;
     try {
-        output = writer_for(options.subject, options.format)(options, use_colours(options.colouring));
+        output = answer(request, use_colours(request.colouring));
     } catch (const MeasurementError& refused) {
         std::fprintf(stderr, "tarrowby: %s\n", refused.what());
         return 2;

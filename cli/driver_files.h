@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "analysis/networks.h"
-#include "design/design.h"
+#include "design/designs.h"
 #include "drivers/measurement.h"
 
 namespace tarrowby {

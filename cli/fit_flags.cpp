@@ -1,10 +1,9 @@
 #include "cli/fit_flags.h"
 
-#include <CLI/CLI.hpp>
 #include <cmath>
 #include <cstdlib>
 
-#include "cli/outputs.h"
+#include "output/design_list.h"
 
 namespace tarrowby {
 
@@ -30,48 +29,45 @@ bool has_part(const Design& design, const std::string& name)
             return true;
     return false;
 }
+
+// The names of every --hold, split at the commas.
+std::vector<std::string> held_names(const std::vector<std::string>& values)
+{
+    std::vector<std::string> names;
+    for (const std::string& value : values)
+        for (std::size_t at = 0; at <= value.size();) {
+            std::size_t comma = std::min(value.find(',', at), value.size());
+            names.push_back(value.substr(at, comma - at));
+            at = comma + 1;
+        }
+    return names;
+}
 }
 
-void add_fit_flags(CLI::App& app, FitFlags& flags)
+std::optional<UsageError> read_fit_flags(const GivenFlags& given, Request& request)
 {
-    app.add_flag("--fit", flags.fit, "fit the parts to the drivers' files (--zma, --frd)");
-    app.add_option("--hold", flags.hold, "with --fit: keep these parts as the design has them")
-        ->type_name("NAME,...")
-        ->delimiter(',')
-        ->allow_extra_args(false);
-    app.add_option("--level", flags.level, "with --fit: the target level in dB SPL (default: the lowest driver's)")
-        ->type_name("DB");
-}
-
-std::optional<UsageError> read_fit_flags(const FitFlags& flags, Options& options)
-{
-    if (!flags.fit) {
-        if (!flags.hold.empty())
-            return UsageError{"--hold goes with --fit"};
-        if (!flags.level.empty())
-            return UsageError{"--level goes with --fit"};
+    if (!given.given("--fit"))
         return std::nullopt;
-    }
-    const Design& design = *options.design;
+    const Design& design = *request.design;
     if (analyses_impedance(design))
         return UsageError{std::string("--fit fits the parts of a crossover (1 to 8), not of design ") +
                           shown_key(design)};
-    if (options.driver_files.empty())
+    if (request.driver_files.empty())
         return UsageError{"--fit needs a driver file to fit to: --zma ROLE=FILE or --frd ROLE=FILE"};
     FitAsked fit;
-    for (const std::string& name : flags.hold) {
+    for (const std::string& name : held_names(given.values("--hold"))) {
         if (name.empty())
-            return UsageError{"--hold: takes part names separated by commas" + got(name)};
+            return UsageError{"--hold: takes part names separated by commas, got an empty name"};
         if (!has_part(design, name))
             return UsageError{std::string("--hold: design ") + shown_key(design) + " has no part " + name};
         fit.hold.push_back(name);
     }
-    if (!flags.level.empty()) {
-        fit.level_db = decibels_of(flags.level);
+    if (given.given("--level")) {
+        fit.level_db = decibels_of(given.value("--level"));
         if (!fit.level_db)
-            return UsageError{"--level: takes a number of dB SPL" + got(flags.level)};
+            return UsageError{"--level: takes a number of dB SPL" + got(given.value("--level"))};
     }
-    options.fit = fit;
+    request.fit = fit;
     return std::nullopt;
 }
 

@@ -3,7 +3,7 @@
 // run_menu; the command line and drawing alone need none.
 #pragma once
 
-#include "console/keys.h"
+#include "console/pc_keys.h"
 #include "console/screen.h"
 
 namespace tarrowby {

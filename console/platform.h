@@ -1,6 +1,6 @@
-// The console device of the platform the program was built for: the curses
-// terminal (terminal/) on Linux, the Win32 console (win32/) on Windows. Each
-// platform library defines this one function.
+// The console device of the platform the program was built for: the terminal
+// described by terminfo (terminal/) on Linux, the Win32 console (win32/) on
+// Windows. Each platform library defines these functions.
 #pragma once
 
 #include <string>
@@ -19,7 +19,7 @@ ConsoleDevice* start_console_device();
 // an interactive console, and writing UTF-8 text (with SGR colours) to it so
 // that it shows as written there too. False when the text could not be written.
 bool standard_output_is_console();
-bool write_standard_output(std::string_view text);
+bool print_to_standard_output(std::string_view text);
 
 // The program's arguments after its name as UTF-8, whatever characters they
 // hold (Windows hands main() only their ANSI code page form).

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "console/keys.h"
+#include "console/pc_keys.h"
 #include "console/screen.h"
 #include "console/view.h"
 

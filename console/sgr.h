@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "console/colours.h"
+#include "console/pc_colours.h"
 
 namespace tarrowby {
 

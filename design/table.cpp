@@ -1,7 +1,8 @@
 // The table of designs, in menu order. Each design is defined in its own file,
 // with its menu key and name beside its entries, formulas, schematic and
-// network; a new design is one line here and one in the list below.
-#include "design/design.h"
+// network. A new design is its own file, added to its family's library in
+// CMakeLists.txt, its declaration here and its place in the list below.
+#include "design/designs.h"
 
 namespace tarrowby {
 

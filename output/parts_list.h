@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "design/design.h"
+#include "design/designs.h"
 
 namespace tarrowby {
 

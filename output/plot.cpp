@@ -4,7 +4,7 @@
 #include <array>
 #include <cmath>
 
-#include "console/colours.h"
+#include "console/pc_colours.h"
 #include "console/sgr.h"
 #include "types/printed.h"
 

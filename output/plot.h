@@ -30,7 +30,7 @@ struct PlotAxis {
 };
 PlotAxis plot_axis(const Response& response);
 
-// The PC colour (console/colours.h) a curve is drawn in: a bright one for
+// The PC colour (console/pc_colours.h) a curve is drawn in: a bright one for
 // each role, its normal shade for preferred values.
 int curve_colour(const Curve& curve);
 

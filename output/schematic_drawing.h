@@ -11,7 +11,7 @@
 
 #include "analysis/networks.h"
 #include "analysis/parts.h"
-#include "design/design.h"
+#include "design/designs.h"
 
 namespace tarrowby {
 

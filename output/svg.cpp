@@ -5,8 +5,8 @@
 #include <map>
 #include <optional>
 
-#include "console/colours.h"
 #include "console/cp437.h"
+#include "console/pc_colours.h"
 #include "output/plot.h"
 #include "output/schematic_drawing.h"
 #include "types/printed.h"

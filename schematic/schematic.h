@@ -1,7 +1,7 @@
 // The colours of every schematic, by what they show.
 #pragma once
 
-#include "console/colours.h"
+#include "console/pc_colours.h"
 
 namespace tarrowby {
 

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/keys.h"
-#include "design/design.h"
-#include "shell/colours.h"
+#include "console/pc_keys.h"
+#include "design/designs.h"
+#include "shell/screen_colours.h"
 
 namespace tarrowby {
 

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/keys.h"
-#include "design/design.h"
-#include "shell/colours.h"
+#include "console/pc_keys.h"
+#include "design/designs.h"
 #include "shell/entry.h"
+#include "shell/screen_colours.h"
 #include "version/version.h"
 
 namespace tarrowby {

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "console/screen.h"
-#include "design/design.h"
+#include "design/designs.h"
 
 namespace tarrowby {
 

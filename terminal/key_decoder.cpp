@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "console/cp437.h"
-#include "console/keys.h"
+#include "console/pc_keys.h"
 
 namespace tarrowby {
 

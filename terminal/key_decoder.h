@@ -32,7 +32,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/keys.h"
+#include "console/pc_keys.h"
 
 namespace tarrowby {
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "console/presenter.h"
-#include "terminal/colours.h"
+#include "terminal/terminal_colours.h"
 
 namespace tarrowby {
 

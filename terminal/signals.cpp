@@ -8,7 +8,7 @@
 
 namespace tarrowby {
 
-void write_to_standard_output(const char* bytes, std::size_t length)
+void write_to_stdout_descriptor(const char* bytes, std::size_t length)
 {
     while (length > 0) {
         ssize_t written = write(STDOUT_FILENO, bytes, length);
@@ -38,7 +38,7 @@ void write_without_blocking(const char* bytes, std::size_t length)
     if (flags < 0)
         return;
     fcntl(STDOUT_FILENO, F_SETFL, flags | O_NONBLOCK);
-    write_to_standard_output(bytes, length);
+    write_to_stdout_descriptor(bytes, length);
     // The descriptor is shared with the shell, which expects it blocking.
     fcntl(STDOUT_FILENO, F_SETFL, flags);
 }

@@ -23,7 +23,7 @@ void set_in_program_mode(bool in_program_mode);
 // Writes the bytes to standard output, again after a signal and for what a
 // terminal did not take at once; stops at the first error. Safe in a signal
 // handler.
-void write_to_standard_output(const char* bytes, std::size_t length);
+void write_to_stdout_descriptor(const char* bytes, std::size_t length);
 
 // The descriptor to poll for signals handed to the main loop.
 int signal_events_descriptor();

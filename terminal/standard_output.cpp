@@ -8,7 +8,7 @@ namespace tarrowby {
 
 bool standard_output_is_console() { return isatty(STDOUT_FILENO) == 1; }
 
-bool write_standard_output(std::string_view text)
+bool print_to_standard_output(std::string_view text)
 {
     std::fwrite(text.data(), 1, text.size(), stdout);
     return std::fflush(stdout) == 0 && !std::ferror(stdout);

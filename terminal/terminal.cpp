@@ -211,7 +211,7 @@ private:
     }
 
     // One write() for everything given; more only for what a terminal did not take at once.
-    static void send(const std::string& bytes) { write_to_standard_output(bytes.data(), bytes.size()); }
+    static void send(const std::string& bytes) { write_to_stdout_descriptor(bytes.data(), bytes.size()); }
 
     // Leaving the alternate screen takes the last screen with it: its rows above the cursor are
     // written again on the normal one, so that they stay in view after the program ends.

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "analysis/response.h"
-#include "design/design.h"
+#include "design/designs.h"
 
 namespace tarrowby {
 

@@ -21,7 +21,7 @@
 
 #include "console/console.h"
 #include "console/cp437.h"
-#include "design/design.h"
+#include "design/designs.h"
 #include "shell/menu.h"
 #include "tests/screen_fixture.h"
 #include "tests/scripted_console.h"

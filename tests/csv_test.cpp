@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "analysis/response.h"
-#include "design/design.h"
+#include "design/designs.h"
 #include "output/csv.h"
 #include "output/json.h"
 

@@ -9,8 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/options.h"
-#include "cli/outputs.h"
+#include "cli/answer.h"
 
 namespace tarrowby {
 
@@ -26,8 +25,7 @@ CommandLine parsed(const std::vector<std::string>& arguments)
 std::string printed(const std::vector<std::string>& arguments)
 {
     CommandLine command_line = parsed(arguments);
-    const Options& options = std::get<Options>(command_line);
-    return writer_for(options.subject, options.format)(options, false);
+    return answer(std::get<Request>(command_line), false);
 }
 
 std::string example(const std::string& file) { return std::string(TARROWBY_SOURCE_DIR) + "/doc/examples/" + file; }
@@ -80,6 +78,7 @@ INSTANTIATE_TEST_SUITE_P(CommandLine, FitFlagRefusal, ::testing::Values(
     Refusal{fitted({"--fit", "--level=nan"}), "--level: takes a number of dB SPL, got \"nan\""},
     Refusal{{"--hold", "C1", "7", "2500", "6", "8"}, "--hold goes with --fit"},
     Refusal{{"--level=85", "7", "2500", "6", "8"}, "--level goes with --fit"},
+    Refusal{fitted({"--fit", "--hold", "C1,,L1"}), "--hold: takes part names separated by commas, got an empty name"},
     Refusal{{"--fit", "--list"}, "--list and --fit do not go together"}));
 // clang-format on
 

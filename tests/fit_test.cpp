@@ -14,7 +14,7 @@
 
 #include "analysis/circuit.h"
 #include "analysis/response.h"
-#include "design/design.h"
+#include "design/designs.h"
 #include "drivers/measured.h"
 #include "fit/fit.h"
 #include "types/printed.h"

@@ -10,7 +10,7 @@
 #include <set>
 #include <sstream>
 
-#include "design/design.h"
+#include "design/designs.h"
 #include "tests/run_binary.h"
 
 namespace tarrowby {

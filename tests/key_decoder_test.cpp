@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <random>
 
-#include "console/keys.h"
+#include "console/pc_keys.h"
 #include "terminal/key_decoder.h"
 #include "tests/screen_fixture.h"
 

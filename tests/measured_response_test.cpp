@@ -8,7 +8,7 @@
 #include <numbers>
 
 #include "analysis/response.h"
-#include "design/design.h"
+#include "design/designs.h"
 #include "drivers/measured.h"
 #include "types/printed.h"
 

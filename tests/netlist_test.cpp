@@ -12,7 +12,7 @@
 #include <sstream>
 
 #include "analysis/response.h"
-#include "design/design.h"
+#include "design/designs.h"
 #include "output/spice.h"
 #include "tests/run_binary.h"
 #include "tests/screen_fixture.h"

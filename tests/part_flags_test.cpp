@@ -9,8 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/options.h"
-#include "cli/outputs.h"
+#include "cli/answer.h"
 
 namespace tarrowby {
 
@@ -26,8 +25,7 @@ CommandLine parsed(const std::vector<std::string>& arguments)
 std::string printed(const std::vector<std::string>& arguments)
 {
     CommandLine command_line = parsed(arguments);
-    const Options& options = std::get<Options>(command_line);
-    return writer_for(options.subject, options.format)(options, false);
+    return answer(std::get<Request>(command_line), false);
 }
 
 std::vector<std::string> lines_of(const std::string& text)

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "analysis/parts.h"
-#include "design/design.h"
+#include "design/designs.h"
 #include "tests/screen_fixture.h"
 
 namespace tarrowby {

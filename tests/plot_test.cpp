@@ -7,7 +7,7 @@
 
 #include "analysis/response.h"
 #include "console/cp437.h"
-#include "design/design.h"
+#include "design/designs.h"
 #include "output/plot.h"
 #include "tests/worked_examples.h"
 

@@ -1,7 +1,7 @@
 // The response as JSON: the shape a script reads.
 #include <gtest/gtest.h>
 
-#include "design/design.h"
+#include "design/designs.h"
 #include "output/json.h"
 
 namespace tarrowby {

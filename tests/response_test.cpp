@@ -13,7 +13,7 @@
 #include "analysis/circuit.h"
 #include "analysis/networks.h"
 #include "analysis/response.h"
-#include "design/design.h"
+#include "design/designs.h"
 #include "tests/screen_fixture.h"
 #include "tests/worked_examples.h"
 #include "types/printed.h"

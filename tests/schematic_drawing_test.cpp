@@ -14,7 +14,7 @@
 #include <set>
 #include <sstream>
 
-#include "design/design.h"
+#include "design/designs.h"
 #include "output/ladder.h"
 #include "output/schematic_drawing.h"
 #include "output/svg.h"

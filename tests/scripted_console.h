@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "console/console_device.h"
-#include "console/keys.h"
+#include "console/pc_keys.h"
 
 namespace tarrowby {
 

@@ -17,7 +17,7 @@
 #include <set>
 #include <sstream>
 
-#include "design/design.h"
+#include "design/designs.h"
 #include "types/printed.h"
 
 namespace tarrowby {

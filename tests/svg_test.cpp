@@ -11,7 +11,7 @@
 
 #include "analysis/response.h"
 #include "console/cp437.h"
-#include "design/design.h"
+#include "design/designs.h"
 #include "output/svg.h"
 #include "tests/run_binary.h"
 #include "tests/screen_fixture.h"

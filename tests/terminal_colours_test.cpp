@@ -1,7 +1,7 @@
 // PC colours on terminals of sixteen, eight and no colours.
 #include <gtest/gtest.h>
 
-#include "terminal/colours.h"
+#include "terminal/terminal_colours.h"
 
 namespace tarrowby {
 

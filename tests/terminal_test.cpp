@@ -1,6 +1,8 @@
 // The real program in a real (pseudo-)terminal, as a user meets it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
@@ -333,7 +335,6 @@ struct KeyCase {
     const char* lang = "C.UTF-8";
     bool rings_in_a_field = true;  // false: the bytes make no key at all
 };
-void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name << " on " << c.term << ", " << c.lang; }
 
 void send(TerminalSession& session, const KeyCase& c)
 {
@@ -382,14 +383,50 @@ const std::string long_sequence = [] {
     return hex + " 7e";
 }();
 
-class IgnoredKey : public ::testing::TestWithParam<KeyCase> {};
+// The cases of one terminal type and locale: each screen takes them all in one session.
+struct KeyGroup {
+    const char* term;
+    const char* lang;
+    std::vector<KeyCase> cases;
+};
+void PrintTo(const KeyGroup& group, std::ostream* os) { *os << group.term << ", " << group.lang; }
 
-TEST_P(IgnoredKey, LeavesTheMenuAsItIs)
+std::vector<KeyGroup> ignored_key_groups()
 {
-    const KeyCase& c = GetParam();
-    TerminalSession session({.term = c.term, .lang = c.lang});
+    std::vector<KeyGroup> groups;
+    for (const KeyCase& c : ignored_keys) {
+        auto same_terminal = [&](const KeyGroup& g) {
+            return std::string(g.term) == c.term && std::string(g.lang) == c.lang;
+        };
+        auto group = std::find_if(groups.begin(), groups.end(), same_terminal);
+        if (group == groups.end())
+            group = groups.insert(groups.end(), KeyGroup{c.term, c.lang, {}});
+        group->cases.push_back(c);
+    }
+    return groups;
+}
+
+// "tmux_256color_C_UTF_8"
+std::string test_name_of(const KeyGroup& group)
+{
+    std::string name = std::string(group.term) + "_" + group.lang;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name;
+}
+
+class IgnoredKeys : public ::testing::TestWithParam<KeyGroup> {};
+
+// Every key is complete in itself, so that the keys sent one after the other
+// are read as they would be one at a time.
+TEST_P(IgnoredKeys, LeaveTheMenuAsItIs)
+{
+    TerminalSession session({.term = GetParam().term, .lang = GetParam().lang});
     ASSERT_TRUE(session.wait_for_text("--=>"));
-    send(session, c);
+    for (const KeyCase& c : GetParam().cases)
+        send(session, c);
+    // Nothing shows that the menu has read them: a while for it to do so.
     std::this_thread::sleep_for(200ms);
     EXPECT_TRUE(screen_matches(session.capture(), load_fixture("menu.screen"), 1, 25));
     session.send_text("1");
@@ -397,43 +434,50 @@ TEST_P(IgnoredKey, LeavesTheMenuAsItIs)
     EXPECT_EQ(session.bells(), 0);
 }
 
-TEST_P(IgnoredKey, RingsInAFieldAndTypesNothing)
+// Each key, then a digit: the digit is typed after it and nothing else, and
+// the field has rung once for a key it refuses.
+TEST_P(IgnoredKeys, RingInAFieldAndTypeNothing)
 {
-    const KeyCase& c = GetParam();
-    TerminalSession session({.term = c.term, .lang = c.lang});
+    TerminalSession session({.term = GetParam().term, .lang = GetParam().lang});
     ASSERT_TRUE(session.wait_for_text("--=>"));
     session.send_text("1");
     ASSERT_TRUE(session.wait_for_text("ENTER THE CROSSOVER FREQ. (Hz)"));
-    session.send_text("25");
-    ASSERT_TRUE(session.wait_for_text("--=> 25"));
-    send(session, c);
-    session.send_text("00");
+    for (const KeyCase& c : GetParam().cases) {
+        int bells = session.bells();
+        send(session, c);
+        session.send_text("2");
+        ASSERT_TRUE(session.wait_for_text("--=> 2")) << c.name;
+        EXPECT_EQ(row_text(session.capture(), 4), "--=> 2") << c.name;
+        if (c.rings_in_a_field)
+            EXPECT_TRUE(session.wait_until([&] { return session.bells() > bells; }, 2s)) << c.name;
+        else
+            EXPECT_EQ(session.bells(), bells) << c.name;
+        session.send_keys("BSpace");
+        ASSERT_TRUE(session.wait_until([&] { return row_text(session.capture(), 4) == "--=>"; }, 2s)) << c.name;
+    }
+    session.send_text("2500");
     ASSERT_TRUE(session.wait_for_text("--=> 2500"));
-    EXPECT_EQ(row_text(session.capture(), 4), "--=> 2500");
-    if (c.rings_in_a_field)
-        EXPECT_TRUE(session.wait_until([&] { return session.bells() >= 1; }, 2s));
-    else
-        EXPECT_EQ(session.bells(), 0);
     session.send_keys("Enter");
     EXPECT_TRUE(session.wait_for_text("WHAT IS THE IMPEDANCE OF YOUR HIGH FREQUENCY DRIVER"));
 }
 
-TEST_P(IgnoredKey, LeavesTheQuestionUnanswered)
+TEST_P(IgnoredKeys, LeaveTheQuestionUnanswered)
 {
-    const KeyCase& c = GetParam();
-    TerminalSession session({.term = c.term, .lang = c.lang});
+    TerminalSession session({.term = GetParam().term, .lang = GetParam().lang});
     ASSERT_TRUE(session.wait_for_text("--=>"));
     session.send_text("12500\r6\r8\r");
     ASSERT_TRUE(session.wait_for_text("WOULD YOU LIKE TO DESIGN ANOTHER", 5s));
-    send(session, c);
+    for (const KeyCase& c : GetParam().cases)
+        send(session, c);
+    // Nothing shows that the question has read them: a while for it to do so.
     std::this_thread::sleep_for(200ms);
     EXPECT_TRUE(screen_matches(session.capture(), load_fixture("first_order_two_way.screen"), 1, 50));
     session.send_text("y");
     EXPECT_TRUE(session.wait_for_text("THIS PROGRAM CALCULATES"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Terminal, IgnoredKey, ::testing::ValuesIn(ignored_keys),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Terminal, IgnoredKeys, ::testing::ValuesIn(ignored_key_groups()),
+                         [](const auto& info) { return test_name_of(info.param); });
 
 TEST(Terminal, AControlSequenceOf4000DigitsTypesNothing)
 {
@@ -444,7 +488,6 @@ TEST(Terminal, AControlSequenceOf4000DigitsTypesNothing)
     session.send_bytes(long_sequence);
     session.send_text("25");
     ASSERT_TRUE(session.wait_for_text("--=> 25"));
-    std::this_thread::sleep_for(200ms);
     EXPECT_EQ(row_text(session.capture(), 4), "--=> 25");
 }
 

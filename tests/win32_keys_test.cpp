@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/screen_fixture.h"
-#include "win32/keys.h"
+#include "win32/key_events.h"
 
 namespace tarrowby {
 

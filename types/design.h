@@ -1,6 +1,6 @@
 // What a design is, as a value: the entries it asks for, the step that turns
 // them into component values, the schematic that shows them and its network.
-// Each design's own file defines its value; the table (design/design.h) lists
+// Each design's own file defines its value; the table (design/designs.h) lists
 // them for the menu, the command line and the tests.
 #pragma once
 

@@ -22,7 +22,7 @@ bool standard_output_is_console()
     return GetConsoleMode(output(), &mode) != 0;
 }
 
-bool write_standard_output(std::string_view text)
+bool print_to_standard_output(std::string_view text)
 {
     DWORD mode = 0;
     if (!GetConsoleMode(output(), &mode)) {

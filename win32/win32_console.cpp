@@ -15,7 +15,7 @@
 
 #include "console/cp437.h"
 #include "console/presenter.h"
-#include "win32/keys.h"
+#include "win32/key_events.h"
 
 namespace tarrowby {
 

@@ -94,7 +94,8 @@ describe('the page against the command line', () => {
       if (state.parts)
         assert.deepEqual(shown.preferred, components.map(part => String(part.preferred)), label);
       const svg = await page.$eval('#schematic svg title', title => title.textContent);
-      assert.equal(svg, JSON.parse(native.stdout).design.name, label);
+      const nativeSvg = runNative(['--svg', ...commandOf(state)]).stdout.toString();
+      assert.equal(svg, nativeSvg.match(/<title>([^<]*)<\/title>/)[1], label);
     }
   });
 

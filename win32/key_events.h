@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "console/keys.h"
+#include "console/pc_keys.h"
 
 namespace tarrowby {
 

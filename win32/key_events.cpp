@@ -1,4 +1,4 @@
-#include "win32/keys.h"
+#include "win32/key_events.h"
 
 #include <algorithm>
 #include <optional>

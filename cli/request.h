@@ -1,7 +1,7 @@
 // What a command line asks for, read and checked before anything is printed:
-// what to print (the subject) apart from how to print it (the format). A new
-// format is a Format here, its flag in options.cpp and its writers in
-// outputs.cpp.
+// a plain request, apart from the work of answering it. What to print (the
+// subject) is apart from how to print it (the format); the flags are the
+// records of flags.h.
 #pragma once
 
 #include <optional>
@@ -13,12 +13,11 @@
 #include "analysis/parts.h"
 #include "analysis/tolerance.h"
 #include "cli/driver_files.h"
-#include "design/design.h"
+#include "design/designs.h"
+#include "output/writers.h"
 
 namespace tarrowby {
 
-enum class Subject { schematic, response, list };
-enum class Format { text, json, svg, csv, spice };
 enum class Colouring { automatic, always, never };
 
 // A fit of the parts to the driver files.
@@ -27,7 +26,7 @@ struct FitAsked {
     std::optional<double> level_db;  // the target level, in place of the lowest driver's
 };
 
-struct Options {
+struct Request {
     Subject subject = Subject::schematic;
     Format format = Format::text;
     Colouring colouring = Colouring::automatic;
@@ -37,8 +36,8 @@ struct Options {
     std::vector<DriverFile> driver_files;  // measured drivers for the response
     CoilResistance coil_resistance;        // in series with the coils
     std::optional<Tolerance> tolerance;    // for bands of the response
-    std::optional<FitAsked> fit;           // the parts fitted to the driver files
     bool svg_of_screen = false;            // --svg=screen: the schematic's cells, not its drawing
+    std::optional<FitAsked> fit;           // the parts fitted to the driver files
 };
 
 // Help or version: printed to standard output, exit status 0.
@@ -52,7 +51,7 @@ struct UsageError {
     std::string message;
 };
 
-using CommandLine = std::variant<Options, Information, UsageError>;
+using CommandLine = std::variant<Request, Information, UsageError>;
 
 CommandLine parse_command_line(int argc, const char* const* argv);
 

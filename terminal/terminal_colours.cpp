@@ -1,6 +1,6 @@
-#include "terminal/colours.h"
+#include "terminal/terminal_colours.h"
 
-#include "console/colours.h"
+#include "console/pc_colours.h"
 
 namespace tarrowby {
 

@@ -1,4 +1,4 @@
-#include "cli/options.h"
+#include "cli/request.h"
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
@@ -8,8 +8,9 @@
 #include <tuple>
 
 #include "cli/fit_flags.h"
-#include "cli/outputs.h"
-#include "cli/part_options.h"
+#include "cli/flags.h"
+#include "cli/part_flags.h"
+#include "output/design_list.h"
 #include "version/version.h"
 
 namespace tarrowby {
@@ -33,26 +34,6 @@ const char* const usage_text = "Usage: tarrowby                                 
                                "       --dcr NAME=OHMS, --dcr-per-mh=OHMS, --tolerance=PERCENT with --response\n"
                                "       --fit [--hold NAME,...] [--level=DB] fits a crossover's parts to the\n"
                                "         drivers' files, for every output\n";
-
-// The flags that choose how to print; at most one is given.
-struct FormatFlag {
-    const char* name;
-    Format format;
-    const char* help;
-};
-
-const FormatFlag format_flags[] = {
-    {"--json", Format::json, "print the inputs and components as JSON instead"},
-    {"--svg", Format::svg, "print an SVG picture instead"},
-    {"--csv", Format::csv, "print the response's curves as CSV (with --response)"},
-    {"--spice", Format::spice, "print the network as a SPICE netlist"},
-};
-
-// The flags that choose what to print in place of the schematic; at most one is given.
-struct SubjectFlag {
-    const char* name;
-    Subject subject;
-};
 
 class Help : public CLI::Formatter {
 public:
@@ -88,20 +69,6 @@ std::string footer()
            "\nExit status: 0 on success, 1 when the output cannot be written or the values\n"
            "give no response, 2 on a usage error or a file that is refused.\n"
            "See also: man tarrowby";
-}
-
-// E6, E12 or E24, in either case.
-std::optional<Series> series_of(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
-    return series_named(text);
-}
-
-std::string series_error(const std::string& text)
-{
-    if (series_of(text))
-        return {};
-    return "takes E6, E12 or E24, got \"" + text + "\"";
 }
 
 std::string key_list()
@@ -162,7 +129,7 @@ std::optional<std::string> value_error(const Entry& entry, const std::string& te
     return std::nullopt;
 }
 
-CommandLine design_and_values(Options options, const std::vector<std::string>& arguments)
+CommandLine design_and_values(Request request, const std::vector<std::string>& arguments)
 {
     if (arguments.empty())
         return UsageError{"a DESIGN is needed, a menu key (" + key_list() + "), and its values"};
@@ -179,20 +146,13 @@ CommandLine design_and_values(Options options, const std::vector<std::string>& a
     }
     if (arguments.size() - 1 > wanted)
         return UsageError{takes + ", got an extra \"" + arguments[wanted + 1] + "\""};
-    options.design = design;
+    request.design = design;
     for (std::size_t i = 0; i < wanted; ++i) {
         if (auto error = value_error(design->entries[i], arguments[i + 1]))
             return UsageError{*error};
-        options.entries.push_back(entry_value(arguments[i + 1]));
+        request.entries.push_back(entry_value(arguments[i + 1]));
     }
-    return options;
-}
-
-std::string colouring_error(const std::string& text)
-{
-    if (text == "auto" || text == "always" || text == "never")
-        return {};
-    return "takes auto, always or never, got \"" + text + "\"";
+    return request;
 }
 
 // CLI11 takes "-5" for a value but "-.5" for an unknown option.
@@ -279,33 +239,42 @@ std::string mismatch_message(CLI::App& app, const CLI::ArgumentMismatch& error)
     return name + " needs a value (" + option->get_type_name() + ")";
 }
 
-// Sets what the options print and how from the flags given; a usage error
+// Sets what the request prints and how from the flags given; a usage error
 // where two flags ask for different things.
-std::optional<UsageError> choose_output(Options& options, const std::vector<CLI::Option*>& formats,
-                                        const std::vector<std::pair<SubjectFlag, CLI::Option*>>& subjects)
+std::optional<UsageError> choose_output(Request& request, const GivenFlags& given)
 {
-    const FormatFlag* format = nullptr;
-    for (std::size_t i = 0; i < formats.size(); ++i) {
-        if (formats[i]->count() == 0)
+    const Flag* format = nullptr;
+    const Flag* subject = nullptr;
+    for (const Flag& flag : flags()) {
+        if ((!flag.format && !flag.subject) || !given.given(flag.name))
             continue;
-        if (format)
-            return UsageError{std::string(format->name) + " and " + format_flags[i].name + " do not go together"};
-        format = &format_flags[i];
-        options.format = format->format;
+        const Flag*& chosen = flag.format ? format : subject;
+        if (chosen) {
+            // --list goes with nothing, and is named first where it is refused.
+            bool list_first = flag.subject == Subject::list;
+            return UsageError{std::string(list_first ? flag.name : chosen->name) + " and " +
+                              (list_first ? chosen->name : flag.name) + " do not go together"};
+        }
+        chosen = &flag;
+        if (flag.format)
+            request.format = *flag.format;
+        else
+            request.subject = *flag.subject;
     }
-    const SubjectFlag* subject = nullptr;
-    for (const auto& [flag, option] : subjects) {
-        if (option->count() == 0)
-            continue;
-        if (subject)
-            return UsageError{std::string(subject->name) + " and " + flag.name + " do not go together"};
-        subject = &flag;
-        options.subject = flag.subject;
-    }
-    if (format && subject && writer_for(options.subject, options.format) == nullptr)
+    if (format && subject && writer_for(request.subject, request.format) == nullptr)
         return UsageError{std::string(format->name) + " and " + subject->name + " do not go together"};
-    if (format && !subject && writer_for(options.subject, options.format) == nullptr)
+    if (format && !subject && writer_for(request.subject, request.format) == nullptr)
         return UsageError{std::string(format->name) + " goes with --response"};
+    return std::nullopt;
+}
+
+// The first flag given with a request it does not go with.
+std::optional<UsageError> flags_together_error(const Request& request, const GivenFlags& given)
+{
+    for (const Flag& flag : flags())
+        if (given.given(flag.name))
+            if (auto error = goes_with_error(flag, request.subject, request.format, given))
+                return UsageError{*error};
     return std::nullopt;
 }
 
@@ -327,15 +296,15 @@ std::string fitted(std::string message)
 }
 
 // "--svg" draws the schematic, "--svg=screen" pictures its cells as the console shows them.
-std::optional<UsageError> read_svg_style(const std::string& style, Options& options)
+std::optional<UsageError> read_svg_style(const std::string& style, Request& request)
 {
     if (style.empty() || style == "drawn")
         return std::nullopt;
     if (style != "screen")
         return UsageError{svg_style_error(style)};
-    if (options.subject != Subject::schematic)
+    if (request.subject != Subject::schematic)
         return UsageError{"--svg=screen goes with a design's schematic"};
-    options.svg_of_screen = true;
+    request.svg_of_screen = true;
     return std::nullopt;
 }
 
@@ -347,33 +316,7 @@ CommandLine read_command_line(int argc, const char* const* argv)
     app.footer(footer());
     app.set_help_flag("-h,--help", "print this help and exit");
     app.set_version_flag("-V,--version", "tarrowby " TARROWBY_VERSION, "print the version and exit");
-    std::string colouring = "auto";
-    app.add_option("--color", colouring, "colour the output: auto (the default), always or never")
-        ->check(CLI::Validator(colouring_error, "", "WHEN"))
-        ->type_name("WHEN");
-    CLI::Option* response =
-        app.add_flag("--response")->description("print the response instead (with --json, as data)");
-    std::string parts;
-    app.add_option("--parts", parts, "add the preferred parts of E6, E12 or E24")
-        ->check(CLI::Validator(series_error, "", "SERIES"))
-        ->type_name("SERIES");
-    std::vector<CLI::Option*> formats;
-    std::string svg_style;  // "drawn", or "screen" for the schematic's cells
-    for (const FormatFlag& flag : format_flags)
-        formats.push_back(flag.format == Format::svg ? app.add_flag("--svg{drawn}", svg_style, flag.help)
-                                                     : app.add_flag(flag.name, flag.help));
-    CLI::Option* list = app.add_flag("--list")->description("list the designs and the values each takes");
-    std::vector<std::string> zma, frd;
-    app.add_option("--zma", zma, "with --response: ROLE's driver is the impedance in FILE")
-        ->type_name("ROLE=FILE")
-        ->allow_extra_args(false);
-    app.add_option("--frd", frd, "with --response: ROLE's driver sounds as FILE says")
-        ->type_name("ROLE=FILE")
-        ->allow_extra_args(false);
-    PartFlags part_flags;
-    add_part_flags(app, part_flags);
-    FitFlags fit_flags;
-    add_fit_flags(app, fit_flags);
+    GivenFlags given(app);
     std::vector<std::string> arguments;
     app.add_option("DESIGN VALUE", arguments, "a menu key (1 to 8, I, R, N, either case), its values")->type_name("");
 
@@ -392,48 +335,37 @@ CommandLine read_command_line(int argc, const char* const* argv)
     } catch (const CLI::ParseError& error) {
         return UsageError{one_line(error.what())};
     }
-    for (const auto& [flag, values, form] : {std::tuple{"--zma", &zma, "ROLE=FILE"},
-                                             {"--frd", &frd, "ROLE=FILE"},
-                                             {"--dcr", &part_flags.dcr, "NAME=OHMS"}})
-        if (auto error = pair_error(flag, *values, form))
+    for (const char* flag : {"--zma", "--frd", "--dcr"})
+        if (auto error = pair_error(flag, given.values(flag), given.form(flag)))
             return *error;
 
-    Options options;
-    options.colouring = colouring == "always"  ? Colouring::always
+    Request request;
+    const std::string& colouring = given.value("--color");
+    request.colouring = colouring == "always"  ? Colouring::always
                         : colouring == "never" ? Colouring::never
                                                : Colouring::automatic;
-    if (auto error = choose_output(options, formats,
-                                   {{{"--list", Subject::list}, list}, {{"--response", Subject::response}, response}}))
+    if (auto error = choose_output(request, given))
         return *error;
-    if (!parts.empty())
-        options.parts = series_of(parts);
-    if (auto error = read_svg_style(svg_style, options))
+    if (auto error = read_svg_style(given.value("--svg"), request))
         return *error;
-    // With --fit the files are what the parts are fitted to, for every output.
-    if (!fit_flags.fit && options.format == Format::spice && (!zma.empty() || !frd.empty()))
-        return UsageError{"a netlist holds resistive drivers only: " + std::string(zma.empty() ? "--frd" : "--zma") +
-                          " goes with --response"};
-    if (!fit_flags.fit && options.subject != Subject::response && (!zma.empty() || !frd.empty()))
-        return UsageError{std::string(zma.empty() ? "--frd" : "--zma") + " goes with --response"};
-    if (fit_flags.fit && options.subject == Subject::list)
-        return UsageError{"--list and --fit do not go together"};
-    if (options.subject == Subject::list) {
-        if (options.parts)
-            return UsageError{"--list and --parts do not go together"};
+    if (auto error = flags_together_error(request, given))
+        return *error;
+    if (given.given("--parts"))
+        request.parts = series_of(given.value("--parts"));
+    if (request.subject == Subject::list) {
         if (!arguments.empty())
             return UsageError{"--list takes no design or values, got \"" + arguments[0] + "\""};
-        if (auto error = read_part_flags(part_flags, options))
-            return *error;
-        return options;
+        return request;
     }
-    CommandLine command_line = design_and_values(options, arguments);
-    if (Options* chosen = std::get_if<Options>(&command_line)) {
-        for (auto [kind, values] : {std::pair{MeasurementKind::impedance, &zma}, {MeasurementKind::response, &frd}})
-            if (auto error = add_driver_files(chosen->driver_files, *chosen->design, kind, *values))
+    CommandLine command_line = design_and_values(request, arguments);
+    if (Request* chosen = std::get_if<Request>(&command_line)) {
+        for (MeasurementKind kind : {MeasurementKind::impedance, MeasurementKind::response})
+            if (auto error = add_driver_files(chosen->driver_files, *chosen->design, kind,
+                                              given.values(option_of(kind).c_str())))
                 return UsageError{*error};
-        if (auto error = read_part_flags(part_flags, *chosen))
+        if (auto error = read_part_flags(given, *chosen))
             return *error;
-        if (auto error = read_fit_flags(fit_flags, *chosen))
+        if (auto error = read_fit_flags(given, *chosen))
             return *error;
     }
     return command_line;

@@ -1,7 +1,7 @@
 // The colours of the menu, the entry screens and the exit notice, by what they show.
 #pragma once
 
-#include "console/colours.h"
+#include "console/pc_colours.h"
 
 namespace tarrowby {
 

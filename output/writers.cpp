@@ -1,0 +1,179 @@
+#include "output/writers.h"
+
+#include <nlohmann/json.hpp>
+
+#include "output/csv.h"
+#include "output/design_list.h"
+#include "output/fit_report.h"
+#include "output/json.h"
+#include "output/parts_list.h"
+#include "output/plot.h"
+#include "output/schematic_text.h"
+#include "output/spice.h"
+#include "output/svg.h"
+#include "types/printed.h"
+
+namespace tarrowby {
+
+namespace {
+nlohmann::ordered_json quantity_list(const std::vector<Quantity>& quantities)
+{
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    // The double of the stored float: exactly the number the schematic prints
+    // from, so that its conversion gives the schematic's digits, ties included.
+    for (const Quantity& quantity : quantities)
+        list.push_back(
+            {{"name", quantity.name}, {"value", static_cast<double>(quantity.value)}, {"unit", quantity.unit}});
+    return list;
+}
+
+// The design's key and name and its inputs, which every JSON object starts with.
+nlohmann::ordered_json design_and_inputs(const WriterInput& input)
+{
+    nlohmann::ordered_json json;
+    json["design"] = {{"key", std::string(1, shown_key(*input.design))}, {"name", input.design->name}};
+    json["inputs"] = quantity_list(input.values.inputs);
+    return json;
+}
+
+// The list of preferred parts printed under the schematic and the response.
+std::string parts_text(const WriterInput& input)
+{
+    return preferred_parts_text(preferred_parts(input.values, *input.parts), *input.parts);
+}
+
+// The lines under a schematic or a response: what a fit found, or the preferred parts.
+std::string text_below(const WriterInput& input)
+{
+    if (input.fit)
+        return fit_summary_text(*input.fit);
+    return input.parts ? parts_text(input) : "";
+}
+
+// The JSON with the fit's object, where there is one.
+std::string with_fit(nlohmann::ordered_json json, const WriterInput& input)
+{
+    if (input.fit)
+        json["fit"] = fit_json(*input.fit);
+    return json.dump() + "\n";
+}
+
+std::vector<std::string> lines_of(const std::string& text)
+{
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = std::min(text.find('\n', at), text.size());
+        lines.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return lines;
+}
+
+// The response; with a fit, the targets it aimed at beside the curves.
+Response response_of(const WriterInput& input)
+{
+    Response response = design_response(*input.design, input.values, input.parts, input.files, input.real);
+    if (input.fit)
+        response.targets = target_curves(*input.fit);
+    return response;
+}
+
+std::string schematic_as_text(const WriterInput& input, bool colours)
+{
+    std::string text = rows_as_text(schematic_rows(*input.design, input.values), colours) + "\n" +
+                       parts_list_text(*input.design, input.values, colours);
+    std::string below = text_below(input);
+    return below.empty() ? text : text + "\n" + below;
+}
+
+// The design, its inputs and its components; with a series, each component
+// also with its preferred value and deviation in per cent.
+std::string schematic_as_json(const WriterInput& input, bool)
+{
+    nlohmann::ordered_json json = design_and_inputs(input);
+    json["components"] = quantity_list(input.values.components);
+    if (input.parts)
+        add_preferred_parts(json["components"], preferred_parts(input.values, *input.parts));
+    return with_fit(json, input);
+}
+
+// The plot, a blank line and the summary (and the preferred parts with a
+// series, or what a fit found).
+std::string response_as_text(const WriterInput& input, bool colours)
+{
+    Response response = response_of(input);
+    std::string text = render_plot(response, colours) + "\n" + summary_text(response);
+    std::string below = text_below(input);
+    return below.empty() ? text : text + "\n" + below;
+}
+
+std::string response_as_json(const WriterInput& input, bool)
+{
+    nlohmann::ordered_json json = design_and_inputs(input);
+    json.update(response_json(response_of(input)));
+    return with_fit(json, input);
+}
+
+std::string schematic_as_svg(const WriterInput& input, bool)
+{
+    std::string below = text_below(input);
+    if (!input.svg_of_screen) {
+        DrawnExtras extras{input.parts, input.real.coil_resistance};
+        if (input.fit)
+            extras.notes = lines_of(below);
+        return schematic_svg(drawn_schematic(*input.design, input.values, extras));
+    }
+    std::vector<Screen::Row> rows = schematic_rows(*input.design, input.values);
+    if (!below.empty()) {
+        rows.emplace_back();
+        for (const Screen::Row& row : text_rows(below))
+            rows.push_back(row);
+    }
+    return screen_svg(rows, input.design->name);
+}
+
+std::string response_as_svg(const WriterInput& input, bool)
+{
+    return response_svg(response_of(input), text_below(input));
+}
+
+std::string response_as_csv(const WriterInput& input, bool) { return response_csv(response_of(input)); }
+
+// The network; a fitted one says so after the title line, which SPICE reads as no element.
+std::string network_as_spice(const WriterInput& input, bool)
+{
+    std::string netlist = spice_netlist(*input.design, input.values, input.parts, input.real.coil_resistance);
+    if (!input.fit)
+        return netlist;
+    std::string note = printed("* the parts were fitted to measured drivers: %.2f dB -> %.2f dB from the target;\n"
+                               "* the drivers here are resistors of their typed impedances\n",
+                               input.fit->before_db, input.fit->after_db);
+    return netlist.insert(netlist.find('\n') + 1, note);
+}
+
+std::string list_as_text(const WriterInput&, bool) { return design_list(); }
+
+const Writer writer_table[] = {
+    {Subject::schematic, Format::text, nullptr, nullptr, schematic_as_text},
+    {Subject::response, Format::text, nullptr, nullptr, response_as_text},
+    {Subject::list, Format::text, nullptr, nullptr, list_as_text},
+    {Subject::schematic, Format::json, "--json", "print the inputs and components as JSON instead", schematic_as_json},
+    {Subject::response, Format::json, "--json", nullptr, response_as_json},
+    {Subject::schematic, Format::svg, "--svg", "print an SVG picture instead", schematic_as_svg},
+    {Subject::response, Format::svg, "--svg", nullptr, response_as_svg},
+    {Subject::response, Format::csv, "--csv", "print the response's curves as CSV (with --response)", response_as_csv},
+    {Subject::schematic, Format::spice, "--spice", "print the network as a SPICE netlist", network_as_spice},
+};
+}
+
+std::span<const Writer> writers() { return writer_table; }
+
+const Writer* writer_for(Subject subject, Format format)
+{
+    for (const Writer& writer : writer_table)
+        if (writer.subject == subject && writer.format == format)
+            return &writer;
+    return nullptr;
+}
+
+}  // namespace tarrowby

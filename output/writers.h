@@ -1,0 +1,56 @@
+// Every writer of the command line, in one table: what each prints (its
+// subject), the flag that chooses its format and the help line of that flag.
+// A new output is a row here and its writer in writers.cpp; the command line
+// builds its format flags, their help and which subjects they go with from
+// the table.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+
+#include "analysis/networks.h"
+#include "analysis/parts.h"
+#include "analysis/response.h"
+#include "design/designs.h"
+#include "fit/fit.h"
+
+namespace tarrowby {
+
+enum class Subject { schematic, response, list };
+enum class Format { text, json, svg, csv, spice };
+
+// What a writer prints from: a design with its values worked out (or
+// fitted), its preferred parts, its drivers' files read and its real parts.
+// No design for the list.
+struct WriterInput {
+    const Design* design = nullptr;
+    DesignValues values;
+    std::optional<Series> parts;
+    DriverFiles files;
+    RealParts real;
+    bool svg_of_screen = false;  // the schematic's SVG as its cells on the console, not drawn
+    // A fit of the parts to the files: the values are the fitted ones, and
+    // the series, if any, is the fit's (its values chosen by search).
+    std::optional<FitOutcome> fit = std::nullopt;
+};
+
+// Prints the whole text of standard output; `colours` for a format that can
+// show them. Throws std::domain_error when the values give no finite response.
+using Write = std::string (*)(const WriterInput& input, bool colours);
+
+struct Writer {
+    Subject subject;
+    Format format;
+    const char* flag;  // chooses the format; nullptr for text, which is printed unless a flag says otherwise
+    const char* help;  // the flag's help line, on the first row that names the flag
+    Write write;
+};
+
+// The rows in the order the help lists their flags.
+std::span<const Writer> writers();
+
+// The writer of a subject in a format, or nullptr where the two do not go together.
+const Writer* writer_for(Subject subject, Format format);
+
+}  // namespace tarrowby
