@@ -18,21 +18,49 @@ void check_frequency(double hz)
 
 complex admittance(const Element& element, double hz)
 {
-    if (element.part == Part::measured)
-        return 1.0 / element.impedance->at(hz);
+    if (element.kind == ElementKind::measured)
+        return quotient(1.0, element.impedance->at(hz));
     if (!(element.value > 0 && std::isfinite(element.value)))
         throw std::domain_error("a part of the network has no positive finite value");
     double omega = 2 * std::numbers::pi * hz;
-    switch (element.part) {
-    case Part::resistor: return 1.0 / element.value;
-    case Part::inductor: return 1.0 / complex(0, omega * element.value);
-    case Part::capacitor: return complex(0, omega * element.value);
-    case Part::measured: break;
+    switch (element.kind) {
+    case ElementKind::resistor: return 1.0 / element.value;
+    case ElementKind::inductor: return quotient(1.0, complex(0, omega * element.value));
+    case ElementKind::capacitor: return complex(0, omega * element.value);
+    case ElementKind::measured: break;
     }
     return 0;
 }
 
 bool finite(complex v) { return std::isfinite(v.real()) && std::isfinite(v.imag()); }
+
+// Zero, or a size whose products with a ratio of two of its kind (at least
+// 1e-150) stay normal numbers, scaled by the library's powers of two or not.
+bool moderate(double v)
+{
+    double size = std::fabs(v);
+    return size == 0 || (size > 1e-75 && size < 1e75);
+}
+}
+
+complex quotient(complex a, complex b)
+{
+    double ar = a.real(), ai = a.imag(), c = b.real(), d = b.imag();
+    if (!(moderate(ar) && moderate(ai) && moderate(c) && moderate(d)) || (c == 0 && d == 0))
+        return a / b;
+    // Smith's method in the runtime library's order of operations. Its scalings by powers of two,
+    // which it applies to small or large operands, are exact for operands of these sizes and change
+    // no digit, so they are left out.
+    if (std::fabs(c) < std::fabs(d)) {
+        double ratio = c / d, denominator = c * ratio + d;
+        if (std::fabs(ratio) > std::numeric_limits<double>::min())
+            return {(ar * ratio + ai) / denominator, (ai * ratio - ar) / denominator};
+        return {(c * (ar / d) + ai) / denominator, (c * (ai / d) - ar) / denominator};
+    }
+    double ratio = d / c, denominator = d * ratio + c;
+    if (std::fabs(ratio) > std::numeric_limits<double>::min())
+        return {(ai * ratio + ar) / denominator, (ai - ar * ratio) / denominator};
+    return {(ar + d * (ai / c)) / denominator, (ai - d * (ar / c)) / denominator};
 }
 
 double decibels(complex v) { return 20 * portable_log10(std::max(portable_abs(v), 1e-20)); }
@@ -117,14 +145,16 @@ void NodalSolver::set_frequency(double hz)
 // row's own entries rather than a connection: its largest entry's magnitude
 // times n times epsilon. Each row by its own entries, since the parts at one
 // node may be a million million times those at another and still decide it.
+// Kept squared, as the pivots are compared: no square root in the loop.
 void NodalSolver::note_rounding_sizes()
 {
     const std::size_t n = unknowns_;
+    const double factor = static_cast<double>(n) * std::numeric_limits<double>::epsilon();
     for (std::size_t row = 0; row < n; ++row) {
         double largest = 0;
         for (std::size_t k = 0; k < n; ++k)
-            largest = std::max(largest, portable_abs(matrix_[row * n + k]));
-        rounding_[row] = largest * static_cast<double>(n) * std::numeric_limits<double>::epsilon();
+            largest = std::max(largest, std::norm(matrix_[row * n + k]));
+        rounding_[row] = largest * factor * factor;
     }
 }
 
@@ -156,7 +186,7 @@ const std::vector<complex>& NodalSolver::solve(const double* scales)
         for (std::size_t row = column + 1; row < n; ++row)
             if (std::norm(matrix_[row * n + column]) > std::norm(matrix_[pivot * n + column]))
                 pivot = row;
-        if (portable_abs(matrix_[pivot * n + column]) <= rounding_[pivot])
+        if (std::norm(matrix_[pivot * n + column]) <= rounding_[pivot])
             throw std::domain_error("a node of the network is connected to nothing");
         if (pivot != column) {
             std::swap_ranges(matrix_.begin() + static_cast<std::ptrdiff_t>(pivot * n),
@@ -165,7 +195,7 @@ const std::vector<complex>& NodalSolver::solve(const double* scales)
             std::swap(currents_[pivot], currents_[column]);
             std::swap(rounding_[pivot], rounding_[column]);
         }
-        complex inverse = 1.0 / matrix_[column * n + column];
+        complex inverse = quotient(1.0, matrix_[column * n + column]);
         for (std::size_t row = column + 1; row < n; ++row) {
             complex factor = matrix_[row * n + column] * inverse;
             if (factor == complex(0))
@@ -181,7 +211,9 @@ const std::vector<complex>& NodalSolver::solve(const double* scales)
         complex sum = currents_[row];
         for (std::size_t k = row + 1; k < n; ++k)
             sum -= matrix_[row * n + k] * voltages_[k + 2];
-        voltages_[row + 2] = sum / matrix_[row * n + row];
+        // A division, not a product with the pivot's inverse: that rounds differently, and the searches
+        // between grid points, on a level as flat as a sum's, follow the last digits.
+        voltages_[row + 2] = quotient(sum, matrix_[row * n + row]);
         if (!finite(voltages_[row + 2]))
             throw std::domain_error("the network's response is not finite for these values");
     }

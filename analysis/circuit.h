@@ -17,6 +17,13 @@ using complex = std::complex<double>;
 // The level of a voltage in dB re 1 V, -400 dB at the least.
 double decibels(complex v);
 
+// a / b, bit for bit as the runtime library divides complex numbers, without
+// its call where the operands are of moderate size (the solver's every
+// pivot and admittance): what the network's values print must not move.
+// Where it does not call the library, it is + - * / alone, the same to the
+// last bit on every platform.
+complex quotient(complex a, complex b);
+
 // |v|, arg v and log10 x from + - * /, sqrt and frexp alone, which IEEE 754
 // gives to the last bit on every platform: the C libraries' hypot, atan2 and
 // log10 differ in it (glibc against mingw-w64's), and the same entries and
@@ -26,7 +33,9 @@ double portable_abs(complex v);
 double portable_arg(complex v);
 double portable_log10(double x);
 
-enum class Part {
+// What an element of a circuit is: a part of a design, an element of a
+// driver's model or a measured driver.
+enum class ElementKind {
     resistor,
     inductor,
     capacitor,
@@ -34,11 +43,11 @@ enum class Part {
 };
 
 struct Element {
-    Part part;
+    ElementKind kind;
     int a;
     int b;
     double value;                                         // ohms, henries or farads
-    std::shared_ptr<const MeasuredCurve> impedance = {};  // of a measured part
+    std::shared_ptr<const MeasuredCurve> impedance = {};  // of a measured element
 };
 
 // Node 0 is ground (amplifier -), node 1 the source (amplifier +, 1 V).
@@ -50,10 +59,10 @@ struct Network {
     std::vector<Element> elements;
 
     int add_node() { return nodes++; }
-    void add(Part part, int a, int b, double value) { elements.push_back({part, a, b, value}); }
+    void add(ElementKind kind, int a, int b, double value) { elements.push_back({kind, a, b, value}); }
     void add_measured(int a, int b, std::shared_ptr<const MeasuredCurve> impedance)
     {
-        elements.push_back({Part::measured, a, b, 0, std::move(impedance)});
+        elements.push_back({ElementKind::measured, a, b, 0, std::move(impedance)});
     }
 };
 
@@ -89,7 +98,7 @@ private:
     std::vector<complex> admittances_;
     std::vector<complex> matrix_;  // row after row
     std::vector<complex> currents_;
-    std::vector<double> rounding_;  // of each row, as note_rounding_sizes says
+    std::vector<double> rounding_;  // of each row, squared, as note_rounding_sizes says
     std::vector<complex> voltages_;
 };
 

@@ -8,13 +8,13 @@
 namespace tarrowby {
 
 namespace {
-// The part a component is, by the first letter of its name.
-Part part_named(const char* name)
+// The kind of element a part is, by the first letter of its name.
+ElementKind kind_of_part(const char* name)
 {
     switch (name[0]) {
-    case 'C': return Part::capacitor;
-    case 'L': return Part::inductor;
-    case 'R': return Part::resistor;
+    case 'C': return ElementKind::capacitor;
+    case 'L': return ElementKind::inductor;
+    case 'R': return ElementKind::resistor;
     }
     throw std::logic_error(std::string("a network part is not C, L or R: ") + name);
 }
@@ -23,11 +23,11 @@ Part part_named(const char* name)
 double si_value(const DesignValues& values, const char* name)
 {
     double value = values[name];
-    switch (part_named(name)) {
-    case Part::capacitor: return value * 1e-6;
-    case Part::inductor: return value * 1e-3;
-    case Part::resistor:
-    case Part::measured: return value;
+    switch (kind_of_part(name)) {
+    case ElementKind::capacitor: return value * 1e-6;
+    case ElementKind::inductor: return value * 1e-3;
+    case ElementKind::resistor:
+    case ElementKind::measured: return value;
     }
     return value;
 }
@@ -60,28 +60,29 @@ std::vector<ModelElement> driver_model(const DriverPlace& driver, const DesignVa
     std::string plus = driver.plus, minus = driver.minus;
     switch (driver.model) {
     case DriverModel::nominal:
-        return {{std::string("R") + driver.role, Part::resistor, plus, minus, v[driver.impedance]}};
+        return {{std::string("R") + role_name(driver.role), ElementKind::resistor, plus, minus, v[driver.impedance]}};
     case DriverModel::voice_coil: {
-        std::string coil = std::string(driver.role) + "_coil";
-        return {{"Re", Part::resistor, plus, coil, v["Re"]}, {"Le", Part::inductor, coil, minus, v["Le_H"]}};
+        std::string coil = std::string(role_name(driver.role)) + "_coil";
+        return {{"Re", ElementKind::resistor, plus, coil, v["Re"]},
+                {"Le", ElementKind::inductor, coil, minus, v["Le_H"]}};
     }
     case DriverModel::resonance: {
         double re = v["Re"], qes = v["Qes"], qms = v["Qms"], fs = v["Fs"];
         double cmes = qes / (2 * std::numbers::pi * fs * re);
         double lces = re / (2 * std::numbers::pi * fs * qes);
-        std::string motional = std::string(driver.role) + "_motional";
-        return {{"Re", Part::resistor, plus, motional, re},
-                {"Res", Part::resistor, motional, minus, re * qms / qes},
-                {"Lces", Part::inductor, motional, minus, lces},
-                {"Cmes", Part::capacitor, motional, minus, cmes}};
+        std::string motional = std::string(role_name(driver.role)) + "_motional";
+        return {{"Re", ElementKind::resistor, plus, motional, re},
+                {"Res", ElementKind::resistor, motional, minus, re * qms / qes},
+                {"Lces", ElementKind::inductor, motional, minus, lces},
+                {"Cmes", ElementKind::capacitor, motional, minus, cmes}};
     }
     case DriverModel::none: return {};
     }
     return {};
 }
 
-std::shared_ptr<const MeasuredCurve> file_of(const std::map<std::string, std::shared_ptr<const MeasuredCurve>>& files,
-                                             const char* role)
+std::shared_ptr<const MeasuredCurve> file_of(const std::map<DriverRole, std::shared_ptr<const MeasuredCurve>>& files,
+                                             DriverRole role)
 {
     auto found = files.find(role);
     return found == files.end() ? nullptr : found->second;
@@ -102,7 +103,7 @@ std::vector<std::string> coil_names(const Design& design)
 {
     std::vector<std::string> names;
     for (const NetworkPart& part : design.network->parts)
-        if (part_named(part.name) == Part::inductor)
+        if (kind_of_part(part.name) == ElementKind::inductor)
             names.emplace_back(part.name);
     return names;
 }
@@ -133,11 +134,11 @@ DesignNetwork design_network(const Design& design, const DesignValues& values, I
             int a = nodes[part.a], b = nodes[part.b];
             if (auto coil = coils.find(part.name); coil != coils.end()) {
                 int between = network.circuit.add_node();
-                network.circuit.add(Part::resistor, a, between, coil->second);
+                network.circuit.add(ElementKind::resistor, a, between, coil->second);
                 a = between;
             }
             network.part_elements.push_back(network.circuit.elements.size());
-            network.circuit.add(part_named(part.name), a, b, si_value(values, part.name));
+            network.circuit.add(kind_of_part(part.name), a, b, si_value(values, part.name));
         }
     }
     if (including == Including::parts_only)
@@ -148,10 +149,18 @@ DesignNetwork design_network(const Design& design, const DesignValues& values, I
             network.circuit.add_measured(plus, minus, measured);
         else
             for (const ModelElement& element : driver_model(driver, values))
-                network.circuit.add(element.part, nodes[element.a], nodes[element.b], element.value);
+                network.circuit.add(element.kind, nodes[element.a], nodes[element.b], element.value);
         network.drivers.push_back({driver.role, driver.pass, plus, minus, file_of(files.sound, driver.role)});
     }
     return network;
+}
+
+std::vector<double> part_values(const Design& design, const DesignValues& values)
+{
+    std::vector<double> si;
+    for (const NetworkPart& part : design.network->parts)
+        si.push_back(si_value(values, part.name));
+    return si;
 }
 
 bool analyses_impedance(const Design& design)
@@ -166,9 +175,9 @@ double series_resonance_hz(const Design& design, const DesignValues& values)
 {
     double henries = 0, farads = 0;
     for (const NetworkPart& part : design.network->parts) {
-        if (part_named(part.name) == Part::inductor)
+        if (kind_of_part(part.name) == ElementKind::inductor)
             henries = si_value(values, part.name);
-        else if (part_named(part.name) == Part::capacitor)
+        else if (kind_of_part(part.name) == ElementKind::capacitor)
             farads = si_value(values, part.name);
     }
     if (henries == 0 || farads == 0)

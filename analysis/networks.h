@@ -20,7 +20,7 @@ const char* pass_name(Pass pass);
 // A driver in the circuit: its voltage is V(plus) - V(minus), so a driver
 // wired in reversed polarity has its plus terminal on ground.
 struct DriverLoad {
-    std::string name;  // "tweeter", "midrange", "woofer", "driver"
+    DriverRole role;
     Pass pass;
     int plus;
     int minus;
@@ -29,8 +29,8 @@ struct DriverLoad {
 
 // The measurements given for a design's drivers, by role.
 struct DriverFiles {
-    std::map<std::string, std::shared_ptr<const MeasuredCurve>> impedance;  // in ohms
-    std::map<std::string, std::shared_ptr<const MeasuredCurve>> sound;      // as a gain
+    std::map<DriverRole, std::shared_ptr<const MeasuredCurve>> impedance;  // in ohms
+    std::map<DriverRole, std::shared_ptr<const MeasuredCurve>> sound;      // as a gain
 };
 
 struct DesignNetwork {
@@ -47,7 +47,7 @@ struct DesignNetwork {
 // "Re", "Le", "Res", "Lces", "Cmes".
 struct ModelElement {
     std::string name;
-    Part part;
+    ElementKind kind;
     std::string a;
     std::string b;
     double value;  // ohms, henries or farads
@@ -96,6 +96,10 @@ std::vector<ModelElement> driver_model(const DriverPlace& driver, const DesignVa
 DesignNetwork design_network(const Design& design, const DesignValues& values,
                              Including including = Including::everything, const DriverFiles& files = {},
                              const CoilResistance& resistance = {});
+
+// The value of each of the description's parts in farads, henries or ohms,
+// in its order: the table Evaluator::set_part_values takes.
+std::vector<double> part_values(const Design& design, const DesignValues& values);
 
 // Whether the design's analysis is of impedance: a network placed across a
 // driver over its whole range rather than a crossover dividing the range.

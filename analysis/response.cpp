@@ -6,26 +6,29 @@
 #include <numbers>
 #include <stdexcept>
 
-#include "drivers/formats.h"
-#include "types/printed.h"
+#include "analysis/evaluator.h"
 
 namespace tarrowby {
 
 namespace {
-Role driver_role(const std::string& name)
+Role curve_role(DriverRole role)
 {
-    if (name == "tweeter")
-        return Role::tweeter;
-    return name == "midrange" ? Role::midrange : Role::woofer;
+    switch (role) {
+    case DriverRole::tweeter: return Role::tweeter;
+    case DriverRole::midrange: return Role::midrange;
+    case DriverRole::woofer: return Role::woofer;
+    case DriverRole::driver: return Role::driver;
+    }
+    return Role::driver;
 }
 
 double degrees(complex v) { return portable_arg(v) * 180 / std::numbers::pi; }
 
-Curve curve_of(std::string name, Role role, bool preferred, const std::vector<complex>& values, Scale scale)
+Curve curve_of(std::string name, Role role, bool preferred, const std::vector<complex>& values, Measure measure)
 {
     Curve curve{std::move(name), role, preferred, {}, {}};
     for (complex v : values) {
-        curve.magnitude.push_back(scale == Scale::decibels ? decibels(v) : portable_abs(v));
+        curve.magnitude.push_back(measure == Measure::impedance ? portable_abs(v) : decibels(v));
         curve.phase_deg.push_back(degrees(v));
     }
     return curve;
@@ -63,37 +66,34 @@ std::size_t index_of_largest(const std::vector<double>& values, const std::funct
     return best;
 }
 
-// A driver's curve: the voltage across it, times its response file's sound where it has one.
-complex driver_level(const DriverLoad& driver, const std::vector<complex>& v, double hz)
+SumSummary largest_deviation(const Curve& sum, Evaluator& evaluator, const std::vector<double>& hz, double level)
 {
-    complex level = v[driver.plus] - v[driver.minus];
-    return driver.sound ? level * driver.sound->at(hz) : level;
-}
-
-complex sum_at(const DesignNetwork& network, double hz)
-{
-    std::vector<complex> v = node_voltages(network.circuit, hz);
-    complex sum = 0;
-    for (const DriverLoad& driver : network.drivers)
-        sum += driver_level(driver, v, hz);
-    return sum;
-}
-
-SumSummary largest_deviation(const Curve& sum, const DesignNetwork& network, const std::vector<double>& hz,
-                             double level)
-{
+    auto db_at = [&](double f) {
+        evaluator.at(f);
+        return decibels(evaluator.sum()) - level;
+    };
     std::size_t worst = index_of_largest(sum.magnitude, [level](double db) { return std::abs(db - level); });
-    double at = refined_peak([&](double f) { return std::abs(decibels(sum_at(network, f)) - level); }, hz, worst);
-    return {sum.name, decibels(sum_at(network, at)) - level, at, level};
+    double at = refined_peak([&](double f) { return std::abs(db_at(f)); }, hz, worst);
+    return {sum.name, db_at(at), at, level};
 }
 
-ImpedanceSummary impedance_extreme(const Curve& curve, const Network& network, const std::vector<double>& hz,
+// The impedance the amplifier sees at a frequency.
+double load_ohms(Evaluator& evaluator, double hz)
+{
+    evaluator.at(hz);
+    complex load = evaluator.load();
+    if (!std::isfinite(load.real()) || !std::isfinite(load.imag()))
+        throw std::domain_error("the network's impedance is not finite for these values");
+    return portable_abs(load);
+}
+
+ImpedanceSummary impedance_extreme(const Curve& curve, Evaluator& evaluator, const std::vector<double>& hz,
                                    bool smallest)
 {
     double sign = smallest ? -1 : 1;
     std::size_t i = index_of_largest(curve.magnitude, [sign](double ohms) { return sign * ohms; });
-    double at = refined_peak([&](double f) { return sign * portable_abs(input_impedance(network, f)); }, hz, i);
-    return {curve.name, portable_abs(input_impedance(network, at)), at};
+    double at = refined_peak([&](double f) { return sign * load_ohms(evaluator, f); }, hz, i);
+    return {curve.name, load_ohms(evaluator, at), at};
 }
 
 // The crossover frequencies a driver of this pass sits at: a high-pass at the
@@ -137,74 +137,46 @@ std::vector<double> minus(const std::vector<double>& values, double level)
     return shifted;
 }
 
-void add_load(Response& response, std::string name, bool preferred, const Network& network,
+void add_load(Response& response, std::string name, bool preferred, Evaluator& evaluator,
               const std::vector<complex>& load)
 {
-    Curve curve = curve_of(std::move(name), Role::with_network, preferred, load, Scale::ohms);
-    response.lowest_loads.push_back(impedance_extreme(curve, network, response.frequencies, true));
+    Curve curve = curve_of(std::move(name), Role::with_network, preferred, load, Measure::impedance);
+    response.lowest_loads.push_back(impedance_extreme(curve, evaluator, response.frequencies, true));
     response.loads.push_back(std::move(curve));
 }
 
-// Each driver's level and then their sum at every frequency, and the
-// amplifier's load.
-struct CrossoverLevels {
-    std::vector<std::vector<complex>> levels;
-    std::vector<complex> load;
-};
-
-CrossoverLevels crossover_levels(const DesignNetwork& network, const std::vector<double>& hz)
+// The level of a driver's voltage at a frequency, without its response file's
+// sound: what coil resistance takes off it is the same in its sound.
+double voltage_db(Evaluator& evaluator, std::size_t d, double hz)
 {
-    std::size_t drivers = network.drivers.size();
-    CrossoverLevels result{std::vector<std::vector<complex>>(drivers + 1), {}};
-    NodalSolver solver(network.circuit);
-    for (double f : hz) {
-        solver.set_frequency(f);
-        const std::vector<complex>& v = solver.solve();  // the sections and their sum at once
-        complex sum = 0;
-        for (std::size_t d = 0; d < drivers; ++d) {
-            complex level = driver_level(network.drivers[d], v, f);
-            result.levels[d].push_back(level);
-            sum += level;
-        }
-        result.levels[drivers].push_back(sum);
-        result.load.push_back(1.0 / solver.source_current());
-    }
-    return result;
-}
-
-// The voltage across a driver, without its response file's sound: what coil
-// resistance takes off it is the same in its sound.
-complex driver_voltage(const DesignNetwork& network, const DriverLoad& driver, double hz)
-{
-    std::vector<complex> v = node_voltages(network.circuit, hz);
-    return v[static_cast<std::size_t>(driver.plus)] - v[static_cast<std::size_t>(driver.minus)];
+    evaluator.at(hz);
+    return decibels(evaluator.voltage(d));
 }
 
 // The level the coils' resistances take off each section (CoilLoss).
-std::vector<CoilLoss> coil_losses(const DesignNetwork& with, const DesignNetwork& without,
-                                  const std::vector<double>& hz)
+std::vector<CoilLoss> coil_losses(Evaluator& with, Evaluator& without, const std::vector<double>& hz)
 {
     std::vector<CoilLoss> losses;
-    for (std::size_t d = 0; d < without.drivers.size(); ++d) {
-        const DriverLoad& driver = without.drivers[d];
-        auto db_at = [&](double f) { return decibels(driver_voltage(without, driver, f)); };
+    GridEvaluation grid = without.evaluate_grid(hz);
+    for (std::size_t d = 0; d < without.drivers(); ++d) {
+        auto db_at = [&](double f) { return voltage_db(without, d, f); };
         std::vector<double> db;
-        for (double f : hz)
-            db.push_back(db_at(f));
-        Edges edges = level_edges(hz, db, -3, driver.pass, db_at);
+        for (complex v : grid.voltages[d])
+            db.push_back(decibels(v));
+        Edges edges = level_edges(hz, db, -3, without.network().drivers[d].pass, db_at);
         double centre = hz[index_of_largest(db, [](double level) { return level; })];
         if (edges.reached)
             centre = std::sqrt(edges.lower_hz.value_or(hz.front()) * edges.upper_hz.value_or(hz.back()));
-        losses.push_back({decibels(driver_voltage(with, with.drivers[d], centre)) - db_at(centre), centre});
+        losses.push_back({voltage_db(with, d, centre) - db_at(centre), centre});
     }
     return losses;
 }
 
-WidestBand widest_band(const Band& band, const std::vector<double>& hz, Scale scale)
+WidestBand widest_band(const Band& band, const std::vector<double>& hz, Measure measure)
 {
     std::size_t widest = 0;
     auto width = [&](std::size_t i) {
-        return scale == Scale::decibels ? band.p95[i] - band.p5[i] : band.p95[i] / band.p5[i];
+        return measure == Measure::impedance ? band.p95[i] / band.p5[i] : band.p95[i] - band.p5[i];
     };
     for (std::size_t i = 1; i < hz.size(); ++i)
         if (width(i) > width(widest))
@@ -214,12 +186,12 @@ WidestBand widest_band(const Band& band, const std::vector<double>& hz, Scale sc
 
 // The bands of the network's curves, named after them; the widest is that of the last.
 ToleranceBands tolerance_of(const DesignNetwork& network, const std::vector<double>& hz, const Tolerance& tolerance,
-                            Measure measure, const std::vector<std::string>& names, Scale scale)
+                            Measure measure, const std::vector<std::string>& names)
 {
     ToleranceBands result{tolerance, tolerance_bands(network, hz, tolerance, measure), {}};
     for (std::size_t i = 0; i < names.size(); ++i)
         result.bands[i].name = names[i];
-    result.widest = widest_band(result.bands.back(), hz, scale);
+    result.widest = widest_band(result.bands.back(), hz, measure);
     return result;
 }
 
@@ -227,28 +199,27 @@ ToleranceBands tolerance_of(const DesignNetwork& network, const std::vector<doub
 void add_crossover(Response& response, const Design& design, const DesignValues& values, const std::string& suffix,
                    const DriverFiles& files, const RealParts& real, bool with_bands)
 {
-    DesignNetwork network = design_network(design, values, Including::everything, files, real.coil_resistance);
-    std::size_t drivers = network.drivers.size();
-    CrossoverLevels crossover = crossover_levels(network, response.frequencies);
-    const std::vector<std::vector<complex>>& levels = crossover.levels;
+    Evaluator evaluator(design_network(design, values, Including::everything, files, real.coil_resistance));
+    const std::vector<double>& hz = response.frequencies;
+    GridEvaluation grid = evaluator.evaluate_grid(hz);
     std::vector<CoilLoss> losses;
-    if (!real.coil_resistance.none())
-        losses =
-            coil_losses(network, design_network(design, values, Including::everything, files), response.frequencies);
+    if (!real.coil_resistance.none()) {
+        Evaluator without(design_network(design, values, Including::everything, files));
+        losses = coil_losses(evaluator, without, hz);
+    }
     bool preferred = !suffix.empty();
-    bool spl = response.scale == Scale::sound_pressure;
+    bool spl = response.measure == Measure::sound_pressure;
     std::vector<std::string> names;
-    for (std::size_t d = 0; d < drivers; ++d) {
-        const DriverLoad& driver = network.drivers[d];
-        Curve curve = curve_of(driver.name + suffix, driver_role(driver.name), preferred, levels[d], Scale::decibels);
-        double level = spl ? pass_band_level(response.frequencies, curve.magnitude, driver.pass,
-                                             crossovers_at(design, values, driver.pass))
-                           : 0;
-        auto db_at = [&](double hz) {
-            std::vector<complex> v = node_voltages(network.circuit, hz);
-            return decibels(driver_level(driver, v, hz)) - level;
+    for (std::size_t d = 0; d < evaluator.drivers(); ++d) {
+        const DriverLoad& driver = evaluator.network().drivers[d];
+        Curve curve = curve_of(role_name(driver.role) + suffix, curve_role(driver.role), preferred, grid.sounds[d],
+                               response.measure);
+        double level =
+            spl ? pass_band_level(hz, curve.magnitude, driver.pass, crossovers_at(design, values, driver.pass)) : 0;
+        auto db_at = [&](double f) {
+            evaluator.at(f);
+            return decibels(evaluator.sound(d)) - level;
         };
-        const std::vector<double>& hz = response.frequencies;
         std::vector<double> relative = minus(curve.magnitude, level);
         std::size_t peak = index_of_largest(relative, [](double db) { return db; });
         double peak_hz = refined_peak(db_at, hz, peak);
@@ -259,45 +230,34 @@ void add_crossover(Response& response, const Design& design, const DesignValues&
         names.push_back(curve.name);
         response.curves.push_back(std::move(curve));
     }
-    Curve sum = curve_of("sum" + suffix, Role::sum, preferred, levels[drivers], Scale::decibels);
-    double level = spl ? pass_band_level(response.frequencies, sum.magnitude, Pass::full, {}) : 0;
-    response.sums.push_back(largest_deviation(sum, network, response.frequencies, level));
+    Curve sum = curve_of("sum" + suffix, Role::sum, preferred, grid.sum, response.measure);
+    double level = spl ? pass_band_level(hz, sum.magnitude, Pass::full, {}) : 0;
+    response.sums.push_back(largest_deviation(sum, evaluator, hz, level));
     names.push_back(sum.name);
     response.curves.push_back(std::move(sum));
-    add_load(response, "amplifier load" + suffix, preferred, network.circuit, crossover.load);
+    add_load(response, "amplifier load" + suffix, preferred, evaluator, grid.load);
     if (with_bands && real.tolerance)
-        response.tolerance =
-            tolerance_of(network, response.frequencies, *real.tolerance, Measure::levels, names, Scale::decibels);
+        response.tolerance = tolerance_of(evaluator.network(), hz, *real.tolerance, response.measure, names);
 }
 
-std::vector<complex> impedances(const Network& network, const std::vector<double>& frequencies)
-{
-    std::vector<complex> z;
-    NodalSolver solver(network);
-    for (double hz : frequencies) {
-        solver.set_frequency(hz);
-        solver.solve();
-        z.push_back(1.0 / solver.source_current());
-    }
-    return z;
-}
-
-void add_impedance(Response& response, std::string name, Role role, bool preferred, const Network& network,
+void add_impedance(Response& response, std::string name, Role role, bool preferred, Evaluator& evaluator,
                    bool smallest = false)
 {
-    Curve curve = curve_of(std::move(name), role, preferred, impedances(network, response.frequencies), Scale::ohms);
-    response.impedances.push_back(impedance_extreme(curve, network, response.frequencies, smallest));
+    Curve curve = curve_of(std::move(name), role, preferred, evaluator.evaluate_grid(response.frequencies).load,
+                           Measure::impedance);
+    response.impedances.push_back(impedance_extreme(curve, evaluator, response.frequencies, smallest));
     response.curves.push_back(std::move(curve));
 }
 
 // The impedance of the network's parts with the driver (or alone), with its band where asked.
 void add_network_impedance(Response& response, const std::string& name, Role role, bool preferred,
-                           const DesignNetwork& network, const RealParts& real, bool with_bands, bool smallest)
+                           DesignNetwork network, const RealParts& real, bool with_bands, bool smallest)
 {
-    add_impedance(response, name, role, preferred, network.circuit, smallest);
+    Evaluator evaluator(std::move(network));
+    add_impedance(response, name, role, preferred, evaluator, smallest);
     if (with_bands && real.tolerance)
         response.tolerance =
-            tolerance_of(network, response.frequencies, *real.tolerance, Measure::impedance, {name}, Scale::ohms);
+            tolerance_of(evaluator.network(), response.frequencies, *real.tolerance, Measure::impedance, {name});
 }
 
 // The driver and the driver with its network across it.
@@ -308,8 +268,8 @@ void add_compensated_driver(Response& response, const Design& design, const Desi
     auto network = [&](const DesignValues& values) {
         return design_network(design, values, Including::everything, files, real.coil_resistance);
     };
-    add_impedance(response, "driver", Role::driver, false,
-                  design_network(design, exact, Including::drivers_only, files).circuit);
+    Evaluator driver(design_network(design, exact, Including::drivers_only, files));
+    add_impedance(response, "driver", Role::driver, false, driver);
     add_network_impedance(response, "with network", Role::with_network, false, network(exact), real, !preferred, false);
     if (preferred)
         add_network_impedance(response, "with network" + suffix, Role::with_network, true, network(*preferred), real,
@@ -362,7 +322,7 @@ void describe_files(Response& response, const Design& design, const DesignValues
     for (const DriverPlace& driver : design.network->drivers) {
         auto impedance = files.impedance.find(driver.role);
         if (impedance != files.impedance.end() && driver.impedance) {
-            MeasuredImpedance measured{driver.role, values[driver.impedance], {}};
+            MeasuredImpedance measured{role_name(driver.role), values[driver.impedance], {}};
             for (double hz : crossovers_at(design, values, driver.pass))
                 measured.at_crossovers.emplace_back(hz, impedance->second->covers(hz)
                                                             ? std::optional(portable_abs(impedance->second->at(hz)))
@@ -372,46 +332,13 @@ void describe_files(Response& response, const Design& design, const DesignValues
         for (const auto* kind : {&files.impedance, &files.sound}) {
             auto file = kind->find(driver.role);
             if (file != kind->end() && file->second->phase_derived())
-                response.derived_phases.push_back({driver.role, file->second->kind()});
+                response.derived_phases.push_back({role_name(driver.role), file->second->kind()});
         }
         if (driver.pass == Pass::full && files.sound.contains(driver.role))
             response.sound_across_compensation = true;
     }
 }
 
-std::string hz_text(double hz)
-{
-    if (hz >= 1000)
-        return printed(hz >= 9995 ? "%.1f kHz" : "%.2f kHz", hz / 1000);
-    return printed(hz >= 99.95 ? "%.0f Hz" : "%.1f Hz", hz);
-}
-
-// An end of the range, as the axis labels it where files do not narrow it.
-std::string range_end_text(double hz) { return hz == 20 ? "20 Hz" : hz == 20000 ? "20 kHz" : hz_text(hz); }
-
-std::string edge_text(const Edges& edges, Pass pass, std::pair<double, double> range)
-{
-    auto side = [](const std::optional<double>& hz, const std::string& beyond) { return hz ? hz_text(*hz) : beyond; };
-    std::string below = "< " + range_end_text(range.first), above = "> " + range_end_text(range.second);
-    if (!edges.reached)
-        return pass == Pass::high ? above : pass == Pass::low ? below : "not reached";
-    std::string lower = side(edges.lower_hz, below);
-    std::string upper = side(edges.upper_hz, above);
-    if (pass == Pass::high)
-        return lower;
-    if (pass == Pass::low)
-        return upper;
-    return lower + " - " + upper;
-}
-
-std::string widest_band_text(const ToleranceBands& tolerance, Scale scale)
-{
-    const WidestBand& w = tolerance.widest;
-    std::string band = scale == Scale::decibels ? printed("\u00b1%.2f dB", (w.p95 - w.p5) / 2)
-                                                : ohms_number(w.p5, 2) + " - " + ohms_number(w.p95, 2) + " ohms";
-    return printed("%s: %s at %s with %s %% parts", w.name.c_str(), band.c_str(), hz_text(w.at_hz).c_str(),
-                   shortest_number(tolerance.tolerance.percent).c_str());
-}
 }
 
 Edges level_edges(const std::vector<double>& hz, const std::vector<double>& db, double level, Pass pass,
@@ -479,12 +406,12 @@ void refuse_what_is_not_finite(const Response& response)
 Response design_response(const Design& design, const DesignValues& values, std::optional<Series> series,
                          const DriverFiles& files, const RealParts& real)
 {
-    Scale scale = analyses_impedance(design) ? Scale::ohms
-                  : files.sound.empty()      ? Scale::decibels
-                                             : Scale::sound_pressure;
+    Measure measure = analyses_impedance(design) ? Measure::impedance
+                      : files.sound.empty()      ? Measure::voltage
+                                                 : Measure::sound_pressure;
     Response response;
     response.title = design.name;
-    response.scale = scale;
+    response.measure = measure;
     response.frequencies = response_frequencies();
     narrow_to_files(response, files);
     describe_files(response, design, values, files);
@@ -511,86 +438,24 @@ Response design_response(const Design& design, const DesignValues& values, std::
     return response;
 }
 
-const char* scale_unit(Scale scale)
+const char* measure_unit(Measure measure)
 {
-    switch (scale) {
-    case Scale::decibels: return "dB";
-    case Scale::sound_pressure: return "dB SPL";
-    case Scale::ohms: return "ohms";
+    switch (measure) {
+    case Measure::voltage: return "dB";
+    case Measure::sound_pressure: return "dB SPL";
+    case Measure::impedance: return "ohms";
     }
     return "";
 }
 
-const char* scale_key(Scale scale)
+const char* measure_key(Measure measure)
 {
-    switch (scale) {
-    case Scale::decibels: return "db";
-    case Scale::sound_pressure: return "db_spl";
-    case Scale::ohms: return "ohms";
+    switch (measure) {
+    case Measure::voltage: return "db";
+    case Measure::sound_pressure: return "db_spl";
+    case Measure::impedance: return "ohms";
     }
     return "";
-}
-
-std::string summary_text(const Response& response)
-{
-    std::string text;
-    if (response.files)
-        text += printed("range: %s - %s, where every file has data\n", range_end_text(response.range_hz.first).c_str(),
-                        range_end_text(response.range_hz.second).c_str());
-    if (!response.sections.empty())
-        text += printed("%-16s %-20s %-20s %s\n", "", "-3 dB", "-6 dB", "peak");
-    for (const SectionSummary& s : response.sections) {
-        std::string peak = signed_number(s.peak_db, 2) + " dB at " + hz_text(s.peak_hz);
-        text += printed(
-            "%-16s %-20s %-20s %s", s.name.c_str(), edge_text(s.minus_3db, s.pass, response.range_hz).c_str(),
-            edge_text(s.minus_6db, s.pass, response.range_hz).c_str(), s.pass == Pass::band ? peak.c_str() : "");
-        text.erase(text.find_last_not_of(' ') + 1);
-        text += "\n";
-    }
-    for (const SumSummary& s : response.sums)
-        text += s.name + ": " + signed_number(s.deviation_db, 2) + " dB at " + hz_text(s.at_hz) + "\n";
-    if (response.scale == Scale::sound_pressure) {
-        text += "levels, the median over each pass band, from which the dB above are taken:\n";
-        for (const SectionSummary& s : response.sections)
-            text += printed("  %s %.2f dB%s\n", s.name.c_str(), s.level_db, s.measured_sound ? " SPL" : "");
-        for (const SumSummary& s : response.sums)
-            text += printed("  %s %.2f dB SPL\n", s.name.c_str(), s.level_db);
-    }
-    for (const SectionSummary& s : response.sections)
-        if (s.coil_loss)
-            text += s.name + ": " + signed_number(s.coil_loss->db, 2) + " dB at " + hz_text(s.coil_loss->at_hz) +
-                    " from coil resistance\n";
-    bool notch = response.notch_tuning_hz.has_value();
-    for (const ImpedanceSummary& s : response.impedances)
-        text += printed("%s: %s %s ohms at %s\n", s.name.c_str(), notch ? "lowest" : "peak",
-                        ohms_number(s.ohms, 2).c_str(), hz_text(s.at_hz).c_str());
-    for (const ImpedanceSummary& s : response.lowest_loads)
-        text += printed("%s: lowest %s ohms at %s\n", s.name.c_str(), ohms_number(s.ohms, 2).c_str(),
-                        hz_text(s.at_hz).c_str());
-    for (const MeasuredImpedance& m : response.measured_impedances) {
-        text += printed("%s: %.1f ohms typed", m.role.c_str(), m.typed_ohms);
-        const char* measured = ", %s ohms measured at %s";
-        for (const auto& [hz, ohms] : m.at_crossovers) {
-            if (ohms)
-                text += printed(measured, ohms_number(*ohms, 1).c_str(), hz_text(hz).c_str());
-            else
-                text += printed(", not measured at %s", hz_text(hz).c_str());
-            measured = ", %s ohms at %s";
-        }
-        text += "\n";
-    }
-    for (const DerivedPhase& d : response.derived_phases)
-        text += printed("%s: its .%s file has no phase; the minimum phase of its %s is used\n", d.role.c_str(),
-                        format_of(d.kind).name, quantity_of(d.kind).magnitude);
-    if (response.sound_across_compensation)
-        text += "driver: the network across it leaves its voltage, and so its sound, as measured\n";
-    if (notch)
-        text += printed("notch tuned to %s\n", hz_text(*response.notch_tuning_hz).c_str());
-    if (response.tolerance)
-        text += widest_band_text(*response.tolerance, response.scale) + "\n";
-    if (!response.note.empty())
-        text += response.note + "\n";
-    return text;
 }
 
 }  // namespace tarrowby

@@ -15,16 +15,10 @@
 
 namespace tarrowby {
 
-enum class Scale {
-    decibels,        // the voltage across each driver, dB re the amplifier's 1 V
-    sound_pressure,  // with response files: each driver's sound, dB SPL
-    ohms,
-};
-
-// How a scale's magnitudes are named: "dB", "dB SPL" or "ohms" on a plot's
+// How a measure's magnitudes are named: "dB", "dB SPL" or "ohms" on a plot's
 // axis; "db", "db_spl" or "ohms" as a key in the JSON and a column in CSV.
-const char* scale_unit(Scale scale);
-const char* scale_key(Scale scale);
+const char* measure_unit(Measure measure);
+const char* measure_key(Measure measure);
 
 enum class Role { tweeter, midrange, woofer, sum, driver, with_network, notch };
 
@@ -32,7 +26,7 @@ struct Curve {
     std::string name;  // "tweeter", "sum", "driver", "with network", "notch"; "tweeter (E12)" ...
     Role role;
     bool preferred;                 // drawn from the preferred values
-    std::vector<double> magnitude;  // dB re 1 V (-400 at the least), dB SPL, or ohms
+    std::vector<double> magnitude;  // dB re 1 V (-400 at the least), dB SPL, or ohms, as Response::measure
     std::vector<double> phase_deg;  // of the voltage, or of the impedance
 };
 
@@ -104,7 +98,7 @@ struct MeasuredImpedance {
 // A file without a phase column, whose minimum phase is used.
 struct DerivedPhase {
     std::string role;
-    MeasurementKind kind;
+    Measure kind;
 };
 
 // The band of a curve where it is widest: in dB the largest difference of
@@ -132,7 +126,7 @@ struct RealParts {
 
 struct Response {
     std::string title;
-    Scale scale;
+    Measure measure;
     std::vector<double> frequencies;
     std::vector<Curve> curves;
     std::vector<SectionSummary> sections;
@@ -175,8 +169,5 @@ Response design_response(const Design& design, const DesignValues& values, std::
 // that is not above 0 Hz.
 Edges level_edges(const std::vector<double>& hz, const std::vector<double>& db, double level, Pass pass,
                   const std::function<double(double)>& db_at);
-
-// The summary printed under the picture.
-std::string summary_text(const Response& response);
 
 }  // namespace tarrowby

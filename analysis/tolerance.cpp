@@ -2,7 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <random>
+#include <span>
+#include <system_error>
+#include <thread>
+
+#include "analysis/evaluator.h"
 
 namespace tarrowby {
 
@@ -30,61 +36,79 @@ double percentile(std::vector<double>& values, double fraction)
 }
 
 namespace {
-// Each element's admittance scale in each trial, trial after trial: a
-// capacitor's admittance grows with its value, a coil's and a resistor's
-// falls with it; what is not a part keeps its value.
-std::vector<double> admittance_scales(const DesignNetwork& network, const Tolerance& tolerance)
+// The frequencies [first, last) of the grid: every trial at each, one frequency after another.
+struct Share {
+    std::size_t first;
+    std::size_t last;
+};
+
+void bands_over(const DesignNetwork& network, const std::vector<double>& hz, const Tolerance& tolerance,
+                Measure measure, const std::vector<double>& factors, Share share, std::vector<Band>& bands)
 {
-    std::size_t parts = network.part_elements.size(), elements = network.circuit.elements.size();
-    std::vector<double> factors = part_factors(tolerance, parts);
-    std::vector<double> scales(static_cast<std::size_t>(tolerance.trials) * elements, 1.0);
-    for (std::size_t trial = 0; trial < static_cast<std::size_t>(tolerance.trials); ++trial)
-        for (std::size_t p = 0; p < parts; ++p) {
-            std::size_t e = network.part_elements[p];
-            double factor = factors[trial * parts + p];
-            scales[trial * elements + e] = network.circuit.elements[e].part == Part::capacitor ? factor : 1 / factor;
+    Evaluator evaluator(network);
+    std::size_t trials = static_cast<std::size_t>(tolerance.trials), parts = evaluator.parts();
+    std::size_t drivers = evaluator.drivers();
+    std::vector<std::vector<double>> samples(bands.size(), std::vector<double>(trials));
+    for (std::size_t i = share.first; i < share.last; ++i) {
+        evaluator.set_frequency(hz[i]);
+        for (std::size_t trial = 0; trial < trials; ++trial) {
+            evaluator.set_part_factors(std::span(factors).subspan(trial * parts, parts));
+            evaluator.solve();
+            if (measure == Measure::impedance) {
+                samples[0][trial] = portable_abs(evaluator.load());
+                continue;
+            }
+            for (std::size_t d = 0; d < drivers; ++d)
+                samples[d][trial] = decibels(evaluator.sound(d));
+            samples[drivers][trial] = decibels(evaluator.sum());
         }
-    return scales;
+        for (std::size_t c = 0; c < bands.size(); ++c) {
+            bands[c].p5[i] = percentile(samples[c], 0.05);
+            bands[c].p95[i] = percentile(samples[c], 0.95);
+        }
+    }
+}
+
+unsigned thread_count(const Tolerance& tolerance, std::size_t frequencies)
+{
+    unsigned threads = tolerance.threads ? tolerance.threads : std::max(1u, std::thread::hardware_concurrency());
+    return static_cast<unsigned>(std::min<std::size_t>(threads, std::max<std::size_t>(frequencies, 1)));
 }
 }
 
 std::vector<Band> tolerance_bands(const DesignNetwork& network, const std::vector<double>& hz,
                                   const Tolerance& tolerance, Measure measure)
 {
-    std::size_t trials = static_cast<std::size_t>(tolerance.trials), elements = network.circuit.elements.size();
-    std::size_t drivers = network.drivers.size();
-    std::vector<double> scales = admittance_scales(network, tolerance);
-    std::size_t curves = measure == Measure::levels ? drivers + 1 : 1;
-    std::vector<Band> bands(curves);
-    for (Band& band : bands) {
-        band.p5.reserve(hz.size());
-        band.p95.reserve(hz.size());
-    }
-    std::vector<std::vector<double>> samples(curves, std::vector<double>(trials));
-    NodalSolver solver(network.circuit);
-    for (double f : hz) {
-        solver.set_frequency(f);
-        for (std::size_t trial = 0; trial < trials; ++trial) {
-            const double* scale = &scales[trial * elements];
-            const std::vector<complex>& v = solver.solve(scale);
-            if (measure == Measure::impedance) {
-                samples[0][trial] = portable_abs(1.0 / solver.source_current(scale));
-                continue;
-            }
-            complex sum = 0;
-            for (std::size_t d = 0; d < drivers; ++d) {
-                complex level = v[static_cast<std::size_t>(network.drivers[d].plus)] -
-                                v[static_cast<std::size_t>(network.drivers[d].minus)];
-                samples[d][trial] = decibels(level);
-                sum += level;
-            }
-            samples[drivers][trial] = decibels(sum);
+    std::vector<double> factors = part_factors(tolerance, network.part_elements.size());
+    std::size_t curves = measure == Measure::impedance ? 1 : network.drivers.size() + 1;
+    std::vector<Band> bands(curves, Band{{}, std::vector<double>(hz.size()), std::vector<double>(hz.size())});
+    unsigned threads = thread_count(tolerance, hz.size());
+    std::vector<std::exception_ptr> failures(threads);
+    std::vector<std::thread> workers;
+    auto work = [&](unsigned t) {
+        try {
+            bands_over(network, hz, tolerance, measure, factors,
+                       Share{hz.size() * t / threads, hz.size() * (t + 1) / threads}, bands);
+        } catch (...) {
+            failures[t] = std::current_exception();
         }
-        for (std::size_t c = 0; c < curves; ++c) {
-            bands[c].p5.push_back(percentile(samples[c], 0.05));
-            bands[c].p95.push_back(percentile(samples[c], 0.95));
+    };
+    // The first share on this thread; each other on one of its own, or here too where no thread can be started
+    // (a build without threads, as the web page's).
+    for (unsigned t = 1; t < threads; ++t) {
+        try {
+            workers.emplace_back(work, t);
+        } catch (const std::system_error&) {
+            work(t);
         }
     }
+    work(0);
+    for (std::thread& worker : workers)
+        worker.join();
+    // The first share's failure, as one thread would have met it first.
+    for (const std::exception_ptr& failure : failures)
+        if (failure)
+            std::rethrow_exception(failure);
     return bands;
 }
 

@@ -14,6 +14,7 @@ struct Tolerance {
     double percent;  // each part within +-percent of its value
     int trials = 1000;
     std::uint64_t seed = 1;
+    unsigned threads = 0;  // the trials' threads: 0 for one on each core
 };
 
 // The 5th and 95th percentiles of a curve at every frequency across the
@@ -30,16 +31,14 @@ struct Band {
 // (so that every standard library draws the same numbers).
 std::vector<double> part_factors(const Tolerance& tolerance, std::size_t parts);
 
-// What a band is of.
-enum class Measure {
-    levels,     // the level of each driver and then of their sum
-    impedance,  // the impedance at the network's input
-};
-
 // The bands of the network's curves with its parts (not its drivers, nor the
 // coils' resistances) varied, unnamed: one band per driver and one for the
-// sum, or one for the impedance. All the trials of one frequency are solved
-// before the next frequency, so that what is kept is one frequency's trials.
+// sum (of their sound, Evaluator::sound, in dB: of the voltage where they
+// have no response file), or one for the impedance at the network's input
+// (Measure::impedance). Every trial's factors are drawn first, in
+// trial order; then the frequencies are shared among the threads, each with
+// an evaluator of its own that solves all the trials of one frequency before
+// the next. So the bands are the same whatever the number of threads.
 std::vector<Band> tolerance_bands(const DesignNetwork& network, const std::vector<double>& hz,
                                   const Tolerance& tolerance, Measure measure);
 

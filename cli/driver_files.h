@@ -13,18 +13,18 @@
 namespace tarrowby {
 
 struct DriverFile {
-    MeasurementKind kind;
-    std::string role;  // "tweeter", "midrange", "woofer", "driver"
+    Measure kind;
+    DriverRole role;
     std::string file;  // UTF-8
 };
 
 // "--zma" or "--frd": the flag of the format of a quantity's files.
-std::string option_of(MeasurementKind kind);
+std::string option_of(Measure kind);
 
 // The files of the ROLE=FILE values of one option for the design, or a usage
 // error: a value without ROLE= or FILE, a role the design does not have, a
 // role given twice.
-std::optional<std::string> add_driver_files(std::vector<DriverFile>& files, const Design& design, MeasurementKind kind,
+std::optional<std::string> add_driver_files(std::vector<DriverFile>& files, const Design& design, Measure kind,
                                             const std::vector<std::string>& values);
 
 // Every file read, with what the reader tells of each on standard error.

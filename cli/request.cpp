@@ -359,7 +359,7 @@ CommandLine read_command_line(int argc, const char* const* argv)
     }
     CommandLine command_line = design_and_values(request, arguments);
     if (Request* chosen = std::get_if<Request>(&command_line)) {
-        for (MeasurementKind kind : {MeasurementKind::impedance, MeasurementKind::response})
+        for (Measure kind : {Measure::impedance, Measure::sound_pressure})
             if (auto error = add_driver_files(chosen->driver_files, *chosen->design, kind,
                                               given.values(option_of(kind).c_str())))
                 return UsageError{*error};

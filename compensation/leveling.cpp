@@ -62,7 +62,7 @@ void draw_leveling_circuit(Screen& screen, const DesignValues& v)
 
 const NetworkDescription leveling_circuit_network = {
     {{"R1", "in", "r1"}, {"C1", "r1", "0"}},
-    {{"driver", Pass::full, "in", "0", DriverModel::voice_coil}},
+    {{DriverRole::driver, Pass::full, "in", "0", DriverModel::voice_coil}},
 };
 }
 

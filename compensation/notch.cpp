@@ -96,12 +96,12 @@ void draw_notch_filter(Screen& screen, const DesignValues& v)
 
 const NetworkDescription notch_with_q_network = {
     notch_parts,
-    {{"driver", Pass::full, "in", "0", DriverModel::resonance}},
+    {{DriverRole::driver, Pass::full, "in", "0", DriverModel::resonance}},
 };
 
 const NetworkDescription notch_without_q_network = {
     notch_parts,
-    {{"driver", Pass::full, "in", "0", DriverModel::none}},
+    {{DriverRole::driver, Pass::full, "in", "0", DriverModel::none}},
     {},
     "Without its Q's the driver has no model here: design R shows the driver's curve.",
 };

@@ -3,16 +3,13 @@
 // are columns of text; the analysis sees only the curves they become.
 #pragma once
 
-namespace tarrowby {
+#include "types/measure.h"
 
-enum class MeasurementKind {
-    response,   // dB
-    impedance,  // ohms
-};
+namespace tarrowby {
 
 // What a file's second column measures, and the values a measurement of it can hold.
 struct MeasuredQuantity {
-    MeasurementKind kind;
+    Measure kind;
     const char* name;         // "a response"
     const char* magnitude;    // "level": the second column
     const char* a_magnitude;  // "a level"
@@ -24,12 +21,12 @@ struct MeasuredQuantity {
 
 struct FileFormat {
     const char* name;  // "frd": what files of it end with, and its flag
-    MeasurementKind quantity;
+    Measure quantity;
     const char* columns;  // its syntax: "frequency_hz level_db [phase_deg]", one point a line
 };
 
-const MeasuredQuantity& quantity_of(MeasurementKind kind);
+const MeasuredQuantity& quantity_of(Measure kind);
 // The format of a quantity's files.
-const FileFormat& format_of(MeasurementKind quantity);
+const FileFormat& format_of(Measure quantity);
 
 }  // namespace tarrowby

@@ -27,8 +27,8 @@ MeasuredCurve::MeasuredCurve(const Measurement& measurement)
     for (std::size_t i = 0; i < measurement.hz.size(); ++i) {
         log_hz_.push_back(std::log(measurement.hz[i]));
         double magnitude = measurement.magnitude[i];
-        log_magnitude_.push_back(kind_ == MeasurementKind::response ? magnitude * std::numbers::ln10 / 20
-                                                                    : std::log(magnitude));
+        log_magnitude_.push_back(kind_ == Measure::sound_pressure ? magnitude * std::numbers::ln10 / 20
+                                                                  : std::log(magnitude));
     }
     phase_rad_ = phase_derived_ ? minimum_phase(log_hz_, log_magnitude_) : unwrapped_radians(measurement.phase_deg);
 }

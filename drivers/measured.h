@@ -23,10 +23,10 @@ public:
     double highest_hz() const { return highest_hz_; }
     bool covers(double hz) const;
     bool phase_derived() const { return phase_derived_; }
-    MeasurementKind kind() const { return kind_; }
+    Measure kind() const { return kind_; }
 
 private:
-    MeasurementKind kind_;
+    Measure kind_;
     bool phase_derived_;
     double lowest_hz_;
     double highest_hz_;

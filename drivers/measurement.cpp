@@ -59,7 +59,7 @@ bool starts_a_point(const std::vector<std::string_view>& fields)
 
 class Reader {
 public:
-    Reader(TextFile& text, const std::string& file, MeasurementKind kind)
+    Reader(TextFile& text, const std::string& file, Measure kind)
         : text_(text), measurement_{file, kind, {}, {}, {}, {}}, quantity_(quantity_of(kind))
     {}
 
@@ -89,7 +89,7 @@ private:
         throw MeasurementError(name() + ": line " + std::to_string(text_.line_number()) + ": " + what);
     }
     [[noreturn]] void refuse_file(const std::string& what) const { throw MeasurementError(name() + ": " + what); }
-    void tell(const std::string& what, std::optional<MeasurementKind> looks_like = std::nullopt)
+    void tell(const std::string& what, std::optional<Measure> looks_like = std::nullopt)
     {
         measurement_.notices.push_back({name() + ": " + what, looks_like});
     }
@@ -248,14 +248,14 @@ private:
         std::nth_element(values.begin(), middle, values.end());
         double median = *middle;
         bool phased = !measurement_.phase_deg.empty();
-        const MeasuredQuantity& other = quantity_of(
-            measurement_.kind == MeasurementKind::response ? MeasurementKind::impedance : MeasurementKind::response);
+        const MeasuredQuantity& other =
+            quantity_of(measurement_.kind == Measure::sound_pressure ? Measure::impedance : Measure::sound_pressure);
         auto looks_other = [&](const char* phase) {
             tell(printed("read as %s, but its median of %.1f %s%s looks like %s in %s", quantity_.name, median,
                          quantity_.unit, phase, other.name, other.unit),
                  other.kind);
         };
-        if (measurement_.kind == MeasurementKind::response) {
+        if (measurement_.kind == Measure::sound_pressure) {
             bool positive = std::all_of(values.begin(), values.end(), [](double db) { return db > 0; });
             if (median < swapped_median && positive)  // a level relative to 0 dB has some below it
                 looks_other("");
@@ -275,13 +275,13 @@ private:
 };
 }
 
-Measurement parse_measurement(std::string_view text, const std::string& file, MeasurementKind kind)
+Measurement parse_measurement(std::string_view text, const std::string& file, Measure kind)
 {
     TextFile lines(text, file);
     return Reader(lines, file, kind).read();
 }
 
-Measurement read_measurement(const std::string& file, MeasurementKind kind)
+Measurement read_measurement(const std::string& file, Measure kind)
 {
     TextFile lines(file);
     return Reader(lines, file, kind).read();

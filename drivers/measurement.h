@@ -28,12 +28,12 @@ namespace tarrowby {
 // quantity the file looks like where it looks like another than it is read as.
 struct MeasurementNotice {
     std::string text;
-    std::optional<MeasurementKind> looks_like;
+    std::optional<Measure> looks_like;
 };
 
 struct Measurement {
     std::string file;  // the name as given, for messages
-    MeasurementKind kind;
+    Measure kind;
     std::vector<double> hz;         // rising
     std::vector<double> magnitude;  // dB or ohms
     std::vector<double> phase_deg;  // as written, or empty when the file has no phase
@@ -50,8 +50,8 @@ public:
 constexpr std::size_t most_points = 1'000'000;
 
 // The points of a file's text; `file` names it in messages.
-Measurement parse_measurement(std::string_view text, const std::string& file, MeasurementKind kind);
+Measurement parse_measurement(std::string_view text, const std::string& file, Measure kind);
 // The file of this name (UTF-8, any character) read and parsed.
-Measurement read_measurement(const std::string& file, MeasurementKind kind);
+Measurement read_measurement(const std::string& file, Measure kind);
 
 }  // namespace tarrowby

@@ -57,18 +57,9 @@ std::vector<double> grid_within(std::pair<double, double> range)
 }
 
 // The voltage across each driver of the network at each frequency: [driver][point].
-std::vector<std::vector<complex>> driver_voltages(const DesignNetwork& network, const std::vector<double>& grid)
+std::vector<std::vector<complex>> driver_voltages(DesignNetwork network, const std::vector<double>& grid)
 {
-    std::vector<std::vector<complex>> voltages(network.drivers.size());
-    NodalSolver solver(network.circuit);
-    for (double hz : grid) {
-        solver.set_frequency(hz);
-        const std::vector<complex>& v = solver.solve();
-        for (std::size_t d = 0; d < network.drivers.size(); ++d)
-            voltages[d].push_back(v[static_cast<std::size_t>(network.drivers[d].plus)] -
-                                  v[static_cast<std::size_t>(network.drivers[d].minus)]);
-    }
-    return voltages;
+    return Evaluator(std::move(network)).evaluate_grid(grid).voltages;
 }
 
 double median_over(const std::vector<double>& db, const std::vector<bool>& band)
@@ -92,38 +83,39 @@ std::vector<bool> pass_band(const std::vector<complex>& transfer)
     return band;
 }
 
-// Each driver's response file at each grid point, or a flat gain where it
-// has none: that of the median of the others' levels.
-struct DriverSounds {
-    std::vector<std::vector<complex>> gains;  // [driver][point]
-    std::vector<double> levels_db;
-};
-
-DriverSounds driver_sounds(const DesignNetwork& textbook, const std::vector<double>& grid, const DriverFiles& files,
-                           const std::vector<std::vector<bool>>& bands)
+// Each driver's level: the median of its response file over its pass band,
+// and for a driver without one the median of the others' (0 dB with none).
+std::vector<double> driver_levels(const DesignNetwork& textbook, const std::vector<double>& grid,
+                                  const DriverFiles& files, const std::vector<std::vector<bool>>& bands)
 {
     std::size_t drivers = textbook.drivers.size();
-    DriverSounds sounds{std::vector<std::vector<complex>>(drivers), std::vector<double>(drivers, 0)};
-    std::vector<double> measured_levels;
+    std::vector<double> levels(drivers, std::nan("")), measured;
     for (std::size_t d = 0; d < drivers; ++d) {
-        auto file = files.sound.find(textbook.drivers[d].name);
+        auto file = files.sound.find(textbook.drivers[d].role);
         if (file == files.sound.end())
             continue;
         std::vector<double> db;
-        for (double hz : grid) {
-            sounds.gains[d].push_back(file->second->at(hz));
-            db.push_back(decibels(sounds.gains[d].back()));
-        }
-        sounds.levels_db[d] = median_over(db, bands[d]);
-        measured_levels.push_back(sounds.levels_db[d]);
+        for (double hz : grid)
+            db.push_back(decibels(file->second->at(hz)));
+        levels[d] = median_over(db, bands[d]);
+        measured.push_back(levels[d]);
     }
-    double flat_db = measured_levels.empty() ? 0 : percentile(measured_levels, 0.5);
-    for (std::size_t d = 0; d < drivers; ++d)
-        if (sounds.gains[d].empty()) {
-            sounds.gains[d].assign(grid.size(), complex(std::pow(10.0, flat_db / 20)));
-            sounds.levels_db[d] = flat_db;
-        }
-    return sounds;
+    double flat_db = measured.empty() ? 0 : percentile(measured, 0.5);
+    for (double& level : levels)
+        if (std::isnan(level))
+            level = flat_db;
+    return levels;
+}
+
+// A driver without a response file, while another has one, plays flat at its level.
+void give_flat_sounds(DesignNetwork& network, const std::vector<double>& levels, const DriverFiles& files)
+{
+    if (files.sound.empty())
+        return;
+    for (std::size_t d = 0; d < network.drivers.size(); ++d)
+        if (!network.drivers[d].sound)
+            network.drivers[d].sound = std::make_shared<const MeasuredCurve>(
+                Measurement{"flat", Measure::sound_pressure, {1, 1e6}, {levels[d], levels[d]}, {0, 0}, {}});
 }
 
 FitTargets targets_of(const DesignNetwork& textbook, const std::vector<std::vector<complex>>& transfers,
@@ -136,7 +128,7 @@ FitTargets targets_of(const DesignNetwork& textbook, const std::vector<std::vect
     targets.driver_levels_db = std::move(levels);
     double gain = std::pow(10.0, targets.level_db / 20);
     for (std::size_t d = 0; d < transfers.size(); ++d) {
-        targets.roles.push_back(textbook.drivers[d].name);
+        targets.roles.push_back(role_name(textbook.drivers[d].role));
         targets.driver_db.emplace_back();
         targets.counted.emplace_back();
         for (complex h : transfers[d]) {
@@ -163,9 +155,8 @@ std::pair<double, double> pad_resistors(double z, double db)
 
 // Puts an L-pad between the network and driver d: the network's elements
 // that met at the driver's terminal meet at a node of their own, joined to
-// it by Rs, and Rp lies across the driver. Returns the two resistors' elements.
-std::pair<std::size_t, std::size_t> insert_pad(DesignNetwork& network, std::size_t network_elements, std::size_t d,
-                                               std::pair<double, double> ohms)
+// it by Rs, and Rp lies across the driver.
+void insert_pad(DesignNetwork& network, std::size_t network_elements, std::size_t d, std::pair<double, double> ohms)
 {
     Network& circuit = network.circuit;
     const DriverLoad& driver = network.drivers[d];
@@ -179,22 +170,22 @@ std::pair<std::size_t, std::size_t> insert_pad(DesignNetwork& network, std::size
         if (element.b == fed)
             element.b = front;
     }
-    circuit.add(Part::resistor, front, fed, ohms.first);
-    circuit.add(Part::resistor, driver.plus, driver.minus, ohms.second);
-    return {circuit.elements.size() - 2, circuit.elements.size() - 1};
+    circuit.add(ElementKind::resistor, front, fed, ohms.first);
+    circuit.add(ElementKind::resistor, driver.plus, driver.minus, ohms.second);
+    // The two resistors are parts of the network from here on, after the design's own.
+    network.part_elements.push_back(circuit.elements.size() - 2);
+    network.part_elements.push_back(circuit.elements.size() - 1);
 }
 
-// The fit's problem: the network with its pads, the elements it may change
-// and what each is called.
+// The fit's problem: the network with its pads, the parts it may change and
+// what each is called.
 struct Problem {
     FitTargets targets;
     DesignNetwork network;
-    std::vector<FittedElement> elements;
-    std::vector<FittedPart> parts;          // every part of the design, then the pads'
-    std::vector<std::size_t> fitted_parts;  // the parts each fitted element is, in order
+    std::vector<FittedPart> parts;          // every part of the network: the design's, then the pads'
+    std::vector<std::size_t> fitted_parts;  // the parts fitted, by their place in `parts`
     std::vector<FittedPad> pads;
-    std::vector<std::vector<complex>> gains;
-    Network unpadded;  // the network as the design has it, without the pads
+    DesignNetwork unpadded;  // the network as the design has it, without the pads
 };
 
 Problem problem_of(const FitRequest& request)
@@ -210,18 +201,17 @@ Problem problem_of(const FitRequest& request)
     std::vector<std::vector<bool>> bands;
     for (const std::vector<complex>& h : transfers)
         bands.push_back(pass_band(h));
-    DriverSounds sounds = driver_sounds(textbook, grid, request.files, bands);
+    std::vector<double> levels = driver_levels(textbook, grid, request.files, bands);
 
     Problem problem{
-        targets_of(textbook, transfers, grid, range, sounds.levels_db, request.level_db),
+        targets_of(textbook, transfers, grid, range, levels, request.level_db),
         design_network(design, request.values, Including::everything, request.files, request.coil_resistance),
         {},
         {},
         {},
-        {},
-        std::move(sounds.gains),
         {}};
-    problem.unpadded = problem.network.circuit;
+    give_flat_sounds(problem.network, levels, request.files);
+    problem.unpadded = problem.network;
     std::size_t network_elements = problem.network.part_elements.back() + 1;
     for (std::size_t k = 0; k < design.network->parts.size(); ++k) {
         std::string name = design.network->parts[k].name;
@@ -229,11 +219,8 @@ Problem problem_of(const FitRequest& request)
         double value = request.values[name];
         std::string unit = name[0] == 'C' ? "uF" : name[0] == 'L' ? "mH" : "ohms";
         problem.parts.push_back({name, unit, value, value, fixed, std::nullopt});
-        if (!fixed) {
-            std::size_t element = problem.network.part_elements[k];
-            problem.elements.push_back({element, problem.network.circuit.elements[element].part});
+        if (!fixed)
             problem.fitted_parts.push_back(k);
-        }
     }
     for (std::size_t d = 0; d < problem.network.drivers.size(); ++d) {
         double over = problem.targets.driver_levels_db[d] - problem.targets.level_db;
@@ -242,12 +229,12 @@ Problem problem_of(const FitRequest& request)
             continue;
         double db = std::min(over, largest_pad_db);
         auto ohms = pad_resistors(request.values[place.impedance], db);
-        auto [rs, rp] = insert_pad(problem.network, network_elements, d, ohms);
-        problem.pads.push_back({place.role, db, ohms.first, ohms.second});
-        for (auto [element, name, value] : {std::tuple{rs, "Rs_", ohms.first}, std::tuple{rp, "Rp_", ohms.second}}) {
-            problem.elements.push_back({element, Part::resistor});
+        insert_pad(problem.network, network_elements, d, ohms);
+        std::string role = role_name(place.role);
+        problem.pads.push_back({role, db, ohms.first, ohms.second});
+        for (auto [name, value] : {std::pair{"Rs_", ohms.first}, std::pair{"Rp_", ohms.second}}) {
             problem.fitted_parts.push_back(problem.parts.size());
-            problem.parts.push_back({name + std::string(place.role), "ohms", value, value, false, std::nullopt});
+            problem.parts.push_back({name + role, "ohms", value, value, false, std::nullopt});
         }
     }
     return problem;
@@ -333,9 +320,9 @@ const DriverPlace* section_of(const NetworkDescription& network, const NetworkPa
 std::optional<std::vector<double>> impedance_scaled_start(const FitRequest& request, const Problem& problem)
 {
     const Design& design = *request.design;
-    std::vector<double> factors(problem.elements.size(), 1.0);
+    std::vector<double> factors(problem.fitted_parts.size(), 1.0);
     bool any = false;
-    for (std::size_t j = 0; j < problem.elements.size(); ++j) {
+    for (std::size_t j = 0; j < problem.fitted_parts.size(); ++j) {
         std::size_t k = problem.fitted_parts[j];
         if (k >= design.network->parts.size())
             continue;
@@ -368,14 +355,13 @@ FitOutcome fit_parts(const FitRequest& request)
 {
     check_request(request);
     Problem problem = problem_of(request);
-    PlayedSounds played(problem.network.circuit, problem.elements, problem.network.drivers, problem.targets.frequencies,
-                        problem.gains);
+    PlayedSounds played(problem.network, problem.fitted_parts, problem.targets.frequencies);
     FitError error(played, problem.targets);
 
     // The error before is that of the design's network as it is, without the pads the fit adds.
-    PlayedSounds as_designed(problem.unpadded, {}, problem.network.drivers, problem.targets.frequencies, problem.gains);
+    PlayedSounds as_designed(problem.unpadded, {}, problem.targets.frequencies);
     double before = FitError(as_designed, problem.targets).rms({});
-    std::vector<double> start(problem.elements.size(), 1.0);
+    std::vector<double> start(problem.fitted_parts.size(), 1.0);
     std::vector<double> best = start;
     double best_error = error.rms(start);
     auto try_from = [&](const std::vector<double>& from) {

@@ -38,7 +38,7 @@ std::string field(const std::string& text)
 
 std::vector<Column> columns_of(const Response& response)
 {
-    std::string magnitude = std::string("_") + scale_key(response.scale);
+    std::string magnitude = std::string("_") + measure_key(response.measure);
     std::vector<Column> columns{{"frequency_hz", &response.frequencies}};
     for (const Curve& curve : response.curves) {
         std::string stem = column_stem(curve.name);

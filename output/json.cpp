@@ -23,7 +23,7 @@ json edges_json(const Edges& edges, Pass pass)
 json summary_json(const Response& response)
 {
     json summary = json::object();
-    bool spl = response.scale == Scale::sound_pressure;
+    bool spl = response.measure == Measure::sound_pressure;
     for (const SectionSummary& s : response.sections) {
         summary[s.name] = {{"pass", pass_name(s.pass)},
                            {"minus_3db_hz", edges_json(s.minus_3db, s.pass)},
@@ -69,9 +69,9 @@ json curves_json(const std::vector<Curve>& list, const char* magnitude)
     return curves;
 }
 
-json tolerance_json(const ToleranceBands& tolerance, Scale scale)
+json tolerance_json(const ToleranceBands& tolerance, Measure measure)
 {
-    std::string p5 = std::string("p5_") + scale_key(scale), p95 = std::string("p95_") + scale_key(scale);
+    std::string p5 = std::string("p5_") + measure_key(measure), p95 = std::string("p95_") + measure_key(measure);
     json curves = json::array();
     for (const Band& band : tolerance.bands)
         curves.push_back({{"name", band.name}, {p5, band.p5}, {p95, band.p95}});
@@ -86,7 +86,7 @@ json tolerance_json(const ToleranceBands& tolerance, Scale scale)
 
 json response_json(const Response& response)
 {
-    const char* magnitude = scale_key(response.scale);
+    const char* magnitude = measure_key(response.measure);
     json out = {{"frequencies", response.frequencies},
                 {"range_hz", {response.range_hz.first, response.range_hz.second}},
                 {"curves", curves_json(response.curves, magnitude)}};
@@ -100,7 +100,7 @@ json response_json(const Response& response)
         out["coil_resistance"] = coils;
     }
     if (response.tolerance)
-        out["tolerance"] = tolerance_json(*response.tolerance, response.scale);
+        out["tolerance"] = tolerance_json(*response.tolerance, response.measure);
     return out;
 }
 

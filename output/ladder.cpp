@@ -95,8 +95,8 @@ Ladder ladder_of(const NetworkDescription& network, const DriverPlace& driver)
         if (node == hot && onward.empty())
             break;
         if (onward.size() != 1)
-            throw std::invalid_argument("the " + std::string(driver.role) + "'s network at node " + std::string(node) +
-                                        (onward.empty() ? " leads nowhere" : " branches") +
+            throw std::invalid_argument("the " + std::string(role_name(driver.role)) + "'s network at node " +
+                                        std::string(node) + (onward.empty() ? " leads nowhere" : " branches") +
                                         ": no ladder the drawing knows");
         for (const NetworkPart* part : onward.front().first)
             ladder.steps.push_back({false, {part}});

@@ -17,9 +17,9 @@ std::map<std::string, std::string> part_places(const NetworkDescription& network
     for (const Ladder& ladder : ladders(network))
         for (const LadderStep& step : ladder.steps)
             for (const NetworkPart* part : step.parts)
-                places[part->name] = ladder.across_the_driver
-                                         ? ladder_place(ladder, step)
-                                         : std::string(ladder.driver->role) + ", " + ladder_place(ladder, step);
+                places[part->name] = ladder.across_the_driver ? ladder_place(ladder, step)
+                                                              : std::string(role_name(ladder.driver->role)) + ", " +
+                                                                    ladder_place(ladder, step);
     return places;
 }
 

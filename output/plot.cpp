@@ -39,7 +39,7 @@ std::vector<const std::vector<double>*> drawn_values(const Response& response)
 
 Axis decibel_axis(const Response& response)
 {
-    bool spl = response.scale == Scale::sound_pressure;
+    bool spl = response.measure == Measure::sound_pressure;
     double highest = spl ? -INFINITY : 0;
     for (const std::vector<double>* values : drawn_values(response))
         highest = std::max(highest, *std::max_element(values->begin(), values->end()));
@@ -375,7 +375,7 @@ void draw_legend(Painter& out, const Response& response)
 
 PlotAxis plot_axis(const Response& response)
 {
-    return response.scale == Scale::ohms ? ohms_axis(response) : decibel_axis(response);
+    return response.measure == Measure::impedance ? ohms_axis(response) : decibel_axis(response);
 }
 
 int curve_colour(const Curve& curve) { return style_of(curve).colour; }
@@ -401,7 +401,7 @@ std::string render_plot(const Response& response, bool colour)
                 place_markers(canvas, rows, k, curves, letter(curve));
         }
     Painter out{colour, 0, {}};
-    out.put(printed("%5s  %s", scale_unit(response.scale), response.title.c_str()), 0);
+    out.put(printed("%5s  %s", measure_unit(response.measure), response.title.c_str()), 0);
     out.end_line();
     std::vector<std::string> labels = label_rows(axis);
     for (int row = 0; row < plot_rows; ++row) {

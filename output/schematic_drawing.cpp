@@ -77,7 +77,7 @@ std::string upper(std::string text)
 // entries a compensation network is worked out from.
 std::vector<std::string> driver_label(const DriverPlace& driver, const DesignValues& values)
 {
-    std::vector<std::string> lines{upper(driver.role)};
+    std::vector<std::string> lines{upper(role_name(driver.role))};
     if (driver.model == DriverModel::nominal) {
         lines.push_back(printed("%.1f ", static_cast<double>(values[driver.impedance])) + shown_unit("ohms"));
         return lines;
@@ -240,7 +240,7 @@ private:
         wire_to(a);
         drawing_.wires.push_back({{input_x, ground_}, {x, ground_}});
         drawing_.wires.push_back({{x, ground_}, b});
-        drawing_.symbols.push_back({Symbol::loudspeaker, ladder_.driver->role, a, b});
+        drawing_.symbols.push_back({Symbol::loudspeaker, role_name(ladder_.driver->role), a, b});
         // The polarity marks beside the terminals, + where the driver's + terminal is wired.
         const char* upper_mark = ladder_.reversed ? "−" : "+";
         const char* lower_mark = ladder_.reversed ? "+" : "−";

@@ -129,10 +129,11 @@ std::string drivers(const Design& design, const DesignValues& values)
     for (const DriverPlace& driver : design.network->drivers) {
         std::vector<ModelElement> model = driver_model(driver, values);
         if (model.empty()) {
-            text += printed("* %s: no model; the network alone across the source\n", driver.role);
+            text += printed("* %s: no model; the network alone across the source\n", role_name(driver.role));
             continue;
         }
-        text += printed("* %s (%s), + terminal at node %s\n", driver.role, pass_name(driver.pass), driver.plus);
+        text +=
+            printed("* %s (%s), + terminal at node %s\n", role_name(driver.role), pass_name(driver.pass), driver.plus);
         for (const ModelElement& element : model) {
             check_value(element.name, element.value);
             text += element.name + " " + element.a + " " + element.b + " " + spice_number(element.value) + "\n";

@@ -9,6 +9,7 @@
 #include "console/pc_colours.h"
 #include "output/plot.h"
 #include "output/schematic_drawing.h"
+#include "output/summary.h"
 #include "types/printed.h"
 
 namespace tarrowby {
@@ -361,7 +362,7 @@ std::string response_svg(const Response& response, const std::string& notes)
     PlotAxis axis = plot_axis(response);
     std::string body = printed("<text x=\"%g\" y=\"24\" fill=\"%s\" font-weight=\"bold\">", plot_left, ink) +
                        escaped(response.title) + "</text>\n";
-    body += grid(axis, scale_unit(response.scale));
+    body += grid(axis, measure_unit(response.measure));
     body += printed("<clipPath id=\"plot\"><rect x=\"%g\" y=\"%g\" width=\"%g\" height=\"%g\"/></clipPath>\n",
                     plot_left, plot_top, plot_width, plot_height);
     body += "<g clip-path=\"url(#plot)\">\n";

@@ -10,6 +10,7 @@
 #include "output/plot.h"
 #include "output/schematic_text.h"
 #include "output/spice.h"
+#include "output/summary.h"
 #include "output/svg.h"
 #include "types/printed.h"
 

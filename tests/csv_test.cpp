@@ -53,7 +53,7 @@ TEST_P(CsvOfAResponse, HoldsTheJsonsNumbersUnderOneColumnEach)
     nlohmann::json json = response_json(response);
     std::vector<std::vector<std::string>> rows = read_csv(response_csv(response));
 
-    const char* magnitude = response.scale == Scale::decibels ? "db" : "ohms";
+    const char* magnitude = response.measure == Measure::voltage ? "db" : "ohms";
     ASSERT_EQ(rows.size(), json["frequencies"].size() + 1);
     const std::vector<std::string>& header = rows.front();
     ASSERT_EQ(header.size(), 1 + 2 * json["curves"].size());

@@ -28,13 +28,13 @@ constexpr double pi = std::numbers::pi;
 double db(complex v) { return 20 * std::log10(std::abs(v)); }
 
 // A driver file from 10 Hz to 40 kHz, 48 points an octave, of a complex function of frequency.
-template <typename Function> std::shared_ptr<const MeasuredCurve> file_of(MeasurementKind kind, Function value)
+template <typename Function> std::shared_ptr<const MeasuredCurve> file_of(Measure kind, Function value)
 {
     std::string text;
     for (int k = 0; k <= 12 * 48; ++k) {
         double f = 10 * std::exp2(k / 48.0);
         complex v = value(f);
-        double magnitude = kind == MeasurementKind::response ? db(v) : std::abs(v);
+        double magnitude = kind == Measure::sound_pressure ? db(v) : std::abs(v);
         text += printed("%.12g %.12g %.12g\n", f, magnitude, std::arg(v) * 180 / pi);
     }
     return std::make_shared<const MeasuredCurve>(parse_measurement(text, "model", kind));
@@ -42,11 +42,11 @@ template <typename Function> std::shared_ptr<const MeasuredCurve> file_of(Measur
 
 std::shared_ptr<const MeasuredCurve> flat_response(double level)
 {
-    return file_of(MeasurementKind::response, [level](double) { return complex(std::pow(10.0, level / 20)); });
+    return file_of(Measure::sound_pressure, [level](double) { return complex(std::pow(10.0, level / 20)); });
 }
 std::shared_ptr<const MeasuredCurve> flat_impedance(double ohms)
 {
-    return file_of(MeasurementKind::impedance, [ohms](double) { return complex(ohms); });
+    return file_of(Measure::impedance, [ohms](double) { return complex(ohms); });
 }
 
 // A driver's impedance: Re and Le in series with its resonance at fs as a
@@ -186,7 +186,7 @@ struct LadderError {
             for (complex h : typed[b])
                 top = std::max(top, db(h));
             std::vector<double> band;
-            auto file = drivers.files.sound.find(branches[b].role);
+            auto file = drivers.files.sound.find(*role_named(branches[b].role));
             for (std::size_t i = 0; i < grid.size(); ++i)
                 if (db(typed[b][i]) >= top - 3)
                     band.push_back(db(file->second->at(grid[i])));
@@ -201,8 +201,8 @@ struct LadderError {
             impedance.emplace_back();
             response.emplace_back();
             for (double f : grid) {
-                impedance.back().push_back(drivers.files.impedance.at(branch.role)->at(f));
-                response.back().push_back(drivers.files.sound.at(branch.role)->at(f));
+                impedance.back().push_back(drivers.files.impedance.at(*role_named(branch.role))->at(f));
+                response.back().push_back(drivers.files.sound.at(*role_named(branch.role))->at(f));
             }
         }
         for (std::size_t b = 0; b < branches.size(); ++b) {
@@ -303,8 +303,8 @@ Drivers flat_drivers(const std::vector<std::string>& roles, const std::vector<do
     Drivers drivers;
     for (std::size_t r = 0; r < roles.size(); ++r) {
         drivers.typed[roles[r]] = typed[r];
-        drivers.files.impedance[roles[r]] = flat_impedance(8);
-        drivers.files.sound[roles[r]] = flat_response(90);
+        drivers.files.impedance[*role_named(roles[r])] = flat_impedance(8);
+        drivers.files.sound[*role_named(roles[r])] = flat_response(90);
     }
     return drivers;
 }
@@ -327,7 +327,7 @@ TEST_P(FitKnownAnswer, GivesBackTheValuesForEightOhms)
     std::vector<std::string> roles;
     std::vector<double> typed;
     for (std::size_t d = 0; d < design.network->drivers.size(); ++d) {
-        roles.emplace_back(design.network->drivers[d].role);
+        roles.emplace_back(role_name(design.network->drivers[d].role));
         typed.push_back(answer.typed[d + 1]);
     }
     Drivers drivers = flat_drivers(roles, typed);
@@ -364,11 +364,10 @@ Drivers model_drivers(const std::vector<ModelDriver>& models, double typed)
     Drivers drivers;
     for (const ModelDriver& m : models) {
         drivers.typed[m.role] = typed;
-        drivers.files.impedance[m.role] = file_of(MeasurementKind::impedance, [m](double f) {
-            return driver_impedance(f, m.re, m.le_mh, m.fs, m.qms, m.qes);
-        });
-        drivers.files.sound[m.role] = file_of(
-            MeasurementKind::response, [m](double f) { return driver_sound(f, m.level, m.sound_fs, m.q, m.top_hz); });
+        drivers.files.impedance[*role_named(m.role)] = file_of(
+            Measure::impedance, [m](double f) { return driver_impedance(f, m.re, m.le_mh, m.fs, m.qms, m.qes); });
+        drivers.files.sound[*role_named(m.role)] = file_of(
+            Measure::sound_pressure, [m](double f) { return driver_sound(f, m.level, m.sound_fs, m.q, m.top_hz); });
     }
     return drivers;
 }
@@ -491,7 +490,7 @@ TEST(Fit, PadOfTheDifferenceForAFlatLouderDriver)
 {
     for (char key : {'3', '7'}) {
         Drivers drivers = flat_drivers({"tweeter", "woofer"}, {8, 8});
-        drivers.files.sound["tweeter"] = flat_response(96);
+        drivers.files.sound[DriverRole::tweeter] = flat_response(96);
         FitRequest request = request_of(key, {2500, 8, 8}, drivers.files);
         FitOutcome outcome = fit_parts(request);
         ASSERT_EQ(outcome.pads.size(), 1u) << key;

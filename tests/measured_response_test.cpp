@@ -10,6 +10,7 @@
 #include "analysis/response.h"
 #include "design/designs.h"
 #include "drivers/measured.h"
+#include "output/summary.h"
 #include "types/printed.h"
 
 namespace tarrowby {
@@ -49,7 +50,7 @@ std::string response_file(Section section, double fc, double level, bool with_ph
 
 std::shared_ptr<const MeasuredCurve> curve_of(const std::string& text, const char* name)
 {
-    return std::make_shared<const MeasuredCurve>(parse_measurement(text, name, MeasurementKind::response));
+    return std::make_shared<const MeasuredCurve>(parse_measurement(text, name, Measure::sound_pressure));
 }
 
 const Curve& named(const Response& response, const std::string& name)
@@ -66,7 +67,7 @@ TEST(MinimumPhase, OfASecondOrderSectionIsItsAnalyticPhase)
 {
     for (Section section : {high_pass, low_pass}) {
         MeasuredCurve curve(
-            parse_measurement(response_file(section, 1000, 90, false), "s.frd", MeasurementKind::response));
+            parse_measurement(response_file(section, 1000, 90, false), "s.frd", Measure::sound_pressure));
         ASSERT_TRUE(curve.phase_derived());
         double worst = 0;
         for (double f = 20; f <= 20000; f *= std::exp2(1 / 24.0)) {
@@ -106,10 +107,10 @@ TEST_P(AnalyticFiles, SumIsTheProductWorkedOutDirectly)
     const Design& design = *find_design('3');
     DesignValues values = compute_design(design, std::vector<float>{2500, 8, 8});
     DriverFiles files;
-    files.sound["tweeter"] = curve_of(response_file(high_pass, 1500, 92, with_phase), "t.frd");
-    files.sound["woofer"] = curve_of(response_file(low_pass, 4000, 89, with_phase), "w.frd");
+    files.sound[DriverRole::tweeter] = curve_of(response_file(high_pass, 1500, 92, with_phase), "t.frd");
+    files.sound[DriverRole::woofer] = curve_of(response_file(low_pass, 4000, 89, with_phase), "w.frd");
     Response response = design_response(design, values, std::nullopt, files);
-    ASSERT_EQ(response.scale, Scale::sound_pressure);
+    ASSERT_EQ(response.measure, Measure::sound_pressure);
     EXPECT_EQ(response.frequencies.size(), 241u);  // the files reach past both ends
     const Curve& sum = named(response, "sum");
     double worst = 0;
@@ -141,7 +142,7 @@ TEST(ResponseFiles, AFlatFileOfZeroDecibelsChangesNothing)
     Response plain = design_response(design, values);
     for (const char* flat : {"20 0 0\n20000 0 0\n", "10 0\n1000 0\n40000 0\n"}) {
         DriverFiles files;
-        for (const char* role : {"tweeter", "midrange", "woofer"})
+        for (DriverRole role : {DriverRole::tweeter, DriverRole::midrange, DriverRole::woofer})
             files.sound[role] = curve_of(flat, "flat.frd");
         Response with_files = design_response(design, values, std::nullopt, files);
         ASSERT_EQ(with_files.curves.size(), plain.curves.size());
@@ -159,16 +160,16 @@ TEST(ResponseFiles, FrequenciesStayWhereEveryFileHasData)
     const Design& design = *find_design('3');
     DesignValues values = compute_design(design, std::vector<float>{2500, 8, 8});
     DriverFiles files;
-    files.sound["tweeter"] = curve_of("10 90\n15000 90\n", "t.frd");
-    files.impedance["woofer"] = std::make_shared<const MeasuredCurve>(
-        parse_measurement("40 8\n30000 8\n", "w.zma", MeasurementKind::impedance));
+    files.sound[DriverRole::tweeter] = curve_of("10 90\n15000 90\n", "t.frd");
+    files.impedance[DriverRole::woofer] =
+        std::make_shared<const MeasuredCurve>(parse_measurement("40 8\n30000 8\n", "w.zma", Measure::impedance));
     Response response = design_response(design, values, std::nullopt, files);
     EXPECT_EQ(response.range_hz, (std::pair<double, double>{40, 15000}));
     EXPECT_DOUBLE_EQ(response.frequencies.front(), 40);
     EXPECT_NEAR(response.frequencies.back(), 20 * std::exp2(229 / 24.0), 1e-9);  // 14.67 kHz
     EXPECT_EQ(response.frequencies.size(), 206u);
 
-    files.sound["tweeter"] = curve_of("10 90\n30 90\n", "t.frd");
+    files.sound[DriverRole::tweeter] = curve_of("10 90\n30 90\n", "t.frd");
     EXPECT_THROW(design_response(design, values, std::nullopt, files), MeasurementError);
 }
 }

@@ -36,7 +36,7 @@ using namespace std::string_view_literals;
 
 TEST_P(FormatVariant, ReadsToTheSamePoints)
 {
-    Measurement m = parse_measurement(GetParam().text, "driver.frd", MeasurementKind::response);
+    Measurement m = parse_measurement(GetParam().text, "driver.frd", Measure::sound_pressure);
     EXPECT_EQ(m.hz, hz);
     EXPECT_EQ(m.magnitude, level);
     EXPECT_EQ(m.phase_deg, phase);
@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Measurement, FormatVariant, ::testing::Values(
 
 TEST(Measurement, WithoutAPhaseColumnThePhaseIsEmpty)
 {
-    Measurement m = parse_measurement("f, ohms\n20 6.1\n1000 7.5\n", "w.zma", MeasurementKind::impedance);
+    Measurement m = parse_measurement("f, ohms\n20 6.1\n1000 7.5\n", "w.zma", Measure::impedance);
     EXPECT_EQ(m.hz, (std::vector<double>{20, 1000}));
     EXPECT_EQ(m.magnitude, (std::vector<double>{6.1, 7.5}));
     EXPECT_TRUE(m.phase_deg.empty());
@@ -78,7 +78,7 @@ TEST(Measurement, WithoutAPhaseColumnThePhaseIsEmpty)
 
 struct Refusal {
     const char* name;
-    MeasurementKind kind;
+    Measure kind;
     std::string_view text;
     const char* message;
 };
@@ -90,7 +90,7 @@ class RefusedFile : public ::testing::TestWithParam<Refusal> {};
 TEST_P(RefusedFile, NamesTheFileTheLineAndTheFault)
 {
     const Refusal& r = GetParam();
-    const char* file = r.kind == MeasurementKind::response ? "t.frd" : "t.zma";
+    const char* file = r.kind == Measure::sound_pressure ? "t.frd" : "t.zma";
     try {
         parse_measurement(r.text, file, r.kind);
         ADD_FAILURE() << "read without a refusal";
@@ -99,8 +99,8 @@ TEST_P(RefusedFile, NamesTheFileTheLineAndTheFault)
     }
 }
 
-constexpr MeasurementKind frd = MeasurementKind::response;
-constexpr MeasurementKind zma = MeasurementKind::impedance;
+constexpr Measure frd = Measure::sound_pressure;
+constexpr Measure zma = Measure::impedance;
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Measurement, RefusedFile, ::testing::Values(
@@ -226,10 +226,10 @@ TEST(Measurement, AFileNameIsShownWithItsControlBytesEscapedAndCut)
 
 struct Told {
     const char* name;
-    MeasurementKind kind;
+    Measure kind;
     const char* text;
     std::vector<std::string> notices;
-    std::optional<MeasurementKind> looks_like;  // of the last notice
+    std::optional<Measure> looks_like;  // of the last notice
     bool phase_kept;
 };
 
@@ -264,16 +264,16 @@ INSTANTIATE_TEST_SUITE_P(Measurement, ToldFile, ::testing::Values(
          std::nullopt, false},
     Told{"ImpedanceAsAResponse", frd, "20 30 40\n1000 6 -10\n20000 12 60\n",
          {"t: read as a response, but its median of 12.0 dB looks like an impedance in ohms"},
-         MeasurementKind::impedance, true},
+         Measure::impedance, true},
     Told{"ResponseAsAnImpedanceWithAWrappingPhase", zma, "20 80 170\n1000 90 -170\n20000 85 100\n",
          {"t: read as an impedance, but its median of 85.0 ohms with a phase past \xc2\xb1" "90\xc2\xb0 looks like a "
-          "response in dB"}, MeasurementKind::response, true},
+          "response in dB"}, Measure::sound_pressure, true},
     Told{"ResponseAsAnImpedanceWithAPhaseNear0", zma, "20 80 1\n1000 90 -2\n20000 85 3\n",
          {"t: read as an impedance, but its median of 85.0 ohms with a phase near 0 looks like a response in dB"},
-         MeasurementKind::response, true},
+         Measure::sound_pressure, true},
     Told{"ResponseAsAnImpedanceWithoutPhase", zma, "20 80\n1000 90\n20000 85\n",
          {"t: read as an impedance, but its median of 85.0 ohms looks like a response in dB"},
-         MeasurementKind::response, false},
+         Measure::sound_pressure, false},
     Told{"ImpedancePhasePast90Degrees", zma, "20 8 10\n1000 6 -120\n20000 12 60\n",
          {"t: line 2: a phase of -120\xc2\xb0, past the \xc2\xb1" "90\xc2\xb0 of any driver's impedance"}, std::nullopt,
          true}));
@@ -366,7 +366,7 @@ TEST(Measurement, AMissingFileOrAFolderCannotBeRead)
 TEST(Measurement, ReadsFourFilesOfTwoThousandLines)
 {
     for (int file = 0; file < 4; ++file) {
-        MeasurementKind kind = file % 2 ? zma : frd;
+        Measure kind = file % 2 ? zma : frd;
         std::filesystem::path path = scratch("large" + std::to_string(file) + (file % 2 ? ".zma" : ".frd"));
         {
             std::ofstream out(path, std::ios::binary);

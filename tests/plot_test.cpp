@@ -28,7 +28,7 @@ Response two_lines()
 {
     Response response;
     response.title = "two lines";
-    response.scale = Scale::decibels;
+    response.measure = Measure::voltage;
     response.frequencies = {20, 200, 2000, 20000};
     response.curves = {{"tweeter", Role::tweeter, false, {-30, -20, -10, 0}, {0, 0, 0, 0}},
                        {"woofer", Role::woofer, false, {0, 0, 0, 0}, {0, 0, 0, 0}}};
@@ -149,7 +149,7 @@ TEST(ResponsePlot, FarOffEntriesStillFitEightyColumns)
 TEST(ResponsePlot, AxesOfValuesBeyondAnyMeasurementEnd)
 {
     Response ohms = two_lines();
-    ohms.scale = Scale::ohms;
+    ohms.measure = Measure::impedance;
     ohms.curves[0].magnitude = {0, 1e-310, 1, 1e308};
     Response db = two_lines();
     db.curves[0].magnitude = {-INFINITY, 0, 1, INFINITY};

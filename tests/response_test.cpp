@@ -7,6 +7,7 @@
 #include <limits>
 #include <map>
 #include <numbers>
+#include <random>
 #include <set>
 #include <stdexcept>
 
@@ -14,6 +15,7 @@
 #include "analysis/networks.h"
 #include "analysis/response.h"
 #include "design/designs.h"
+#include "output/summary.h"
 #include "tests/screen_fixture.h"
 #include "tests/worked_examples.h"
 #include "types/printed.h"
@@ -49,8 +51,8 @@ Network series_capacitor_into_resistor(double c, double r)
 {
     Network circuit;
     int driver = circuit.add_node();
-    circuit.add(Part::capacitor, source, driver, c);
-    circuit.add(Part::resistor, driver, ground, r);
+    circuit.add(ElementKind::capacitor, source, driver, c);
+    circuit.add(ElementKind::resistor, driver, ground, r);
     return circuit;
 }
 
@@ -68,6 +70,35 @@ TEST(AnalysisFrequencies, TwentyFourthOctavesFromTwentyHertzAndTwentyKilohertzLa
 
 // A series capacitor into a resistor: |H| = 1 / sqrt(1 + (1 / (w R C))^2),
 // leading by atan(1 / (w R C)).
+// The solver's division against the runtime library's own, bit for bit (a
+// zero's sign included): operands of every size from 1e-300 to 1e300, zeros,
+// both signs, and the parts' admittances 1 / (0 + j omega L).
+TEST(NodalAnalysis, QuotientIsTheLibrarysComplexDivisionBitForBit)
+{
+    std::mt19937_64 random(20261225);
+    std::uniform_real_distribution<double> mantissa(1, 2), exponent(-300, 300);
+    std::uniform_int_distribution<int> kind(0, 9);
+    auto operand = [&] {
+        int k = kind(random);
+        if (k == 0)
+            return 0.0;
+        double size = k < 5 ? mantissa(random) * std::pow(10.0, exponent(random) / 10)  // moderate: 1e-30 to 1e30
+                            : mantissa(random) * std::pow(10.0, exponent(random));
+        return k % 2 ? -size : size;
+    };
+    auto same = [](double a, double b) {
+        return (std::isnan(a) && std::isnan(b)) || (a == b && std::signbit(a) == std::signbit(b));
+    };
+    for (int draw = 0; draw < 200000; ++draw) {
+        complex a(operand(), operand()), b(operand(), operand());
+        if (draw % 4 == 0)
+            a = 1.0, b = complex(0, std::abs(b.imag()) + 1e-3);
+        complex expected = a / b, got = quotient(a, b);
+        ASSERT_TRUE(same(got.real(), expected.real()) && same(got.imag(), expected.imag()))
+            << std::hexfloat << a << " / " << b << " = " << expected << ", not " << got;
+    }
+}
+
 TEST(NodalAnalysis, FirstOrderHighPassMatchesItsTransferFunction)
 {
     const double r = 8, c = 10e-6;
@@ -108,10 +139,10 @@ TEST(NodalAnalysis, LadderOfSeveralNodesMatchesHandWork)
     // and the last node half of it.
     Network circuit;
     int middle = circuit.add_node(), last = circuit.add_node();
-    circuit.add(Part::resistor, source, middle, 4);
-    circuit.add(Part::resistor, middle, ground, 4);
-    circuit.add(Part::resistor, middle, last, 4);
-    circuit.add(Part::resistor, last, ground, 4);
+    circuit.add(ElementKind::resistor, source, middle, 4);
+    circuit.add(ElementKind::resistor, middle, ground, 4);
+    circuit.add(ElementKind::resistor, middle, last, 4);
+    circuit.add(ElementKind::resistor, last, ground, 4);
     std::vector<complex> v = node_voltages(circuit, 1000);
     EXPECT_NEAR(std::abs(v[2] - 0.4), 0, 1e-12);
     EXPECT_NEAR(std::abs(v[3] - 0.2), 0, 1e-12);
@@ -123,14 +154,14 @@ TEST(NodalAnalysis, UnsolvableNetworksAreRefused)
     Network floating;
     int lost = floating.add_node();
     floating.add_node();
-    floating.add(Part::resistor, source, lost, 8);
-    floating.add(Part::resistor, lost, ground, 8);
+    floating.add(ElementKind::resistor, source, lost, 8);
+    floating.add(ElementKind::resistor, lost, ground, 8);
     EXPECT_THROW(node_voltages(floating, 1000), std::domain_error);
 
     Network zero;
     int driver = zero.add_node();
-    zero.add(Part::capacitor, source, driver, 0);
-    zero.add(Part::resistor, driver, ground, 8);
+    zero.add(ElementKind::capacitor, source, driver, 0);
+    zero.add(ElementKind::resistor, driver, ground, 8);
     EXPECT_THROW(node_voltages(zero, 1000), std::domain_error);
 }
 
@@ -142,11 +173,11 @@ TEST(NodalAnalysis, APivotWithinRoundingOfItsRowIsSingular)
 {
     Network island;
     int held = island.add_node(), a = island.add_node(), b = island.add_node(), c = island.add_node();
-    island.add(Part::resistor, source, held, 8);
-    island.add(Part::resistor, held, ground, 8);
-    island.add(Part::resistor, a, b, 3.3);
-    island.add(Part::capacitor, b, c, 4.7e-6);
-    island.add(Part::inductor, c, a, 0.68e-3);
+    island.add(ElementKind::resistor, source, held, 8);
+    island.add(ElementKind::resistor, held, ground, 8);
+    island.add(ElementKind::resistor, a, b, 3.3);
+    island.add(ElementKind::capacitor, b, c, 4.7e-6);
+    island.add(ElementKind::inductor, c, a, 0.68e-3);
     for (double hz : {20.0, 1234.5, 20000.0}) {
         EXPECT_THROW(node_voltages(island, hz), std::domain_error) << hz;
         EXPECT_THROW(input_impedance(island, hz), std::domain_error) << hz;
@@ -154,9 +185,9 @@ TEST(NodalAnalysis, APivotWithinRoundingOfItsRowIsSingular)
 
     Network spread;
     int top = spread.add_node(), bottom = spread.add_node();
-    spread.add(Part::resistor, source, top, 1e-6);
-    spread.add(Part::resistor, top, bottom, 1e6);
-    spread.add(Part::resistor, bottom, ground, 1e6);
+    spread.add(ElementKind::resistor, source, top, 1e-6);
+    spread.add(ElementKind::resistor, top, bottom, 1e6);
+    spread.add(ElementKind::resistor, bottom, ground, 1e6);
     std::vector<complex> v = node_voltages(spread, 1000);
     EXPECT_NEAR(std::abs(v[3] - 1e6 / (2e6 + 1e-6)), 0, 1e-12);
     EXPECT_NEAR(std::abs(v[2] - 2e6 / (2e6 + 1e-6)), 0, 1e-12);
@@ -167,8 +198,8 @@ TEST(NodalAnalysis, FrequenciesOfZeroAndBelowAreRefused)
 {
     Network divider;
     int middle = divider.add_node();
-    divider.add(Part::capacitor, source, middle, 1e-6);
-    divider.add(Part::resistor, middle, ground, 8);
+    divider.add(ElementKind::capacitor, source, middle, 1e-6);
+    divider.add(ElementKind::resistor, middle, ground, 8);
     std::vector<complex> at_1khz = node_voltages(divider, 1000);
     std::vector<double> hz = response_frequencies();
     std::vector<double> db(hz.size(), 0.0);
@@ -488,9 +519,27 @@ TEST(SummaryText, ReadsTheNumbersOff)
     EXPECT_NE(crossover.find("\nsum: "), std::string::npos);
 }
 
+// The widest band in the unit of its measure: a band of levels, of the voltage
+// or of the sound in dB SPL, as its width in dB; of an impedance, its ohms.
+TEST(SummaryText, NamesTheWidestBandInItsMeasuresUnit)
+{
+    struct Case {
+        Measure measure;
+        const char* line;
+    };
+    for (Case c : {Case{Measure::voltage, "sum: \u00b10.31 dB at 3.84 kHz with 5 % parts\n"},
+                   Case{Measure::sound_pressure, "sum: \u00b10.31 dB at 3.84 kHz with 5 % parts\n"},
+                   Case{Measure::impedance, "sum: 8.26 - 8.88 ohms at 3.84 kHz with 5 % parts\n"}}) {
+        Response response{"", c.measure, {}, {}, {}, {}, {}, std::nullopt, ""};
+        response.tolerance = ToleranceBands{{5, 1000, 1}, {}, {"sum", 8.26, 8.88, 3840}};
+        std::string text = summary_text(response);
+        EXPECT_EQ(text.substr(text.rfind('\n', text.size() - 2) + 1), c.line) << measure_unit(c.measure);
+    }
+}
+
 TEST(SummaryText, ZeroPrintsUnsigned)
 {
-    Response response{"", Scale::decibels, {}, {}, {}, {}, {}, std::nullopt, ""};
+    Response response{"", Measure::voltage, {}, {}, {}, {}, {}, std::nullopt, ""};
     response.sections.push_back({"midrange", Pass::band, {500, 5000}, {300, 8000}, -0.004, 1110});
     response.sums.push_back({"sum", -0.0, 2500});
     response.sums.push_back({"sum (E12)", 0.004, 2500});
@@ -562,7 +611,7 @@ TEST_P(DrawnPolarityTest, EachDriverIsWiredWithThePolarityItsSchematicDraws)
     ASSERT_EQ(signs.size(), network.drivers.size());
     for (const DriverLoad& driver : network.drivers) {
         bool reversed = driver.plus == ground;
-        EXPECT_EQ(signs[driver.name], reversed ? '-' : '+') << driver.name;
+        EXPECT_EQ(signs[role_name(driver.role)], reversed ? '-' : '+') << role_name(driver.role);
     }
 }
 

@@ -223,7 +223,7 @@ void expect_wired_as(const SchematicDrawing& drawing, const NetworkDescription& 
                 wired(symbol.b, turned ? part.a : part.b);
             }
         for (const DriverPlace& driver : network.drivers)
-            if (symbol.name == driver.role) {
+            if (symbol.name == role_name(driver.role)) {
                 bool reversed = std::string(driver.plus) == amplifier_minus;
                 wired(symbol.a, reversed ? driver.minus : driver.plus);
                 wired(symbol.b, reversed ? driver.plus : driver.minus);
@@ -234,8 +234,10 @@ void expect_wired_as(const SchematicDrawing& drawing, const NetworkDescription& 
                                label.at.x < terminal.x && terminal.x - label.at.x < 12;
                     });
                 };
-                EXPECT_TRUE(marked("+", reversed ? symbol.b : symbol.a)) << driver.role << ": no + at its + terminal";
-                EXPECT_TRUE(marked("−", reversed ? symbol.a : symbol.b)) << driver.role << ": no − at its − terminal";
+                EXPECT_TRUE(marked("+", reversed ? symbol.b : symbol.a))
+                    << role_name(driver.role) << ": no + at its + terminal";
+                EXPECT_TRUE(marked("−", reversed ? symbol.a : symbol.b))
+                    << role_name(driver.role) << ": no − at its − terminal";
             }
     }
     for (const auto& [node, drawn] : nets_of_node)
@@ -456,7 +458,7 @@ TEST(PartsList, NamesEveryPartAsJsonDoesWithItsValueAndPlace)
         ASSERT_EQ(lines.size(), json["components"].size());
         std::set<std::string> roles;
         for (const DriverPlace& driver : design.network->drivers)
-            roles.insert(driver.role);
+            roles.insert(role_name(driver.role));
         for (std::size_t k = 0; k < lines.size(); ++k) {
             const auto& component = json["components"][k];
             std::string name = component["name"], unit = component["unit"];

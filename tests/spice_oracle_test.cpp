@@ -80,8 +80,8 @@ std::string netlist(const Design& design, const DesignValues& values, const std:
         text += printed("%s %s %s %.12g\n", part.name, part.a, part.b, spice_value(values, part.name));
     std::set<std::string> nodes = {"in"};
     for (const DriverPlace& driver : design.network->drivers) {
-        const DriverModel& m = models.at(driver.role);
-        std::string r = driver.role;
+        const DriverModel& m = models.at(role_name(driver.role));
+        std::string r = role_name(driver.role);
         text += printed("Re_%s %s %s_1 %.12g\n", r.c_str(), driver.plus, r.c_str(), m.re);
         text += printed("Le_%s %s_1 %s_2 %.12g\n", r.c_str(), r.c_str(), r.c_str(), m.le);
         for (auto [name, value] : {std::pair{"Rp", m.rp}, {"Lp", m.lp}, {"Cp", m.cp}})
@@ -187,7 +187,7 @@ TEST_P(SpiceOracle, MeasuredImpedanceGivesTheVoltagesSumAndLoadOfTheModel)
 
     std::string arguments = "--response --json";
     for (const DriverPlace& driver : design.network->drivers)
-        arguments += std::string(" --zma ") + driver.role + "=" + write_zma(driver.role);
+        arguments += std::string(" --zma ") + role_name(driver.role) + "=" + write_zma(role_name(driver.role));
     arguments += std::string(" ") + design.key;
     for (float entry : GetParam().entries)
         arguments += printed(" %g", entry);
@@ -211,7 +211,7 @@ TEST_P(SpiceOracle, MeasuredImpedanceGivesTheVoltagesSumAndLoadOfTheModel)
         complex sum = 0;
         for (const DriverPlace& driver : design.network->drivers) {
             complex v = voltage(spice, driver.plus, i) - voltage(spice, driver.minus, i);
-            const nlohmann::json& curve = curve_named(json["curves"], driver.role);
+            const nlohmann::json& curve = curve_named(json["curves"], role_name(driver.role));
             voltages.level(v, curve["db"][i], curve["phase_deg"][i]);
             sum += v;
         }

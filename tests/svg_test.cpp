@@ -12,6 +12,7 @@
 #include "analysis/response.h"
 #include "console/cp437.h"
 #include "design/designs.h"
+#include "output/summary.h"
 #include "output/svg.h"
 #include "tests/run_binary.h"
 #include "tests/screen_fixture.h"
@@ -281,7 +282,7 @@ TEST(ResponseSvg, DrawsEveryCurveWithItsNameTheAxesAndTheSummary)
             EXPECT_NE(svg.find(">" + curve.name + "</text>"), std::string::npos) << curve.name;
         for (const char* mark : {">20<", ">50<", ">100<", ">1k<", ">10k<", ">20k<", ">Hz<"})
             EXPECT_NE(svg.find(mark), std::string::npos) << mark;
-        EXPECT_NE(svg.find(response.scale == Scale::decibels ? ">dB<" : ">ohms<"), std::string::npos);
+        EXPECT_NE(svg.find(response.measure == Measure::voltage ? ">dB<" : ">ohms<"), std::string::npos);
         std::istringstream summary(summary_text(response));
         for (std::string line; std::getline(summary, line);)
             if (!line.empty()) {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <numbers>
 #include <optional>
 #include <string>
@@ -18,6 +19,7 @@
 
 #include "analysis/response.h"
 #include "design/designs.h"
+#include "drivers/measured.h"
 
 namespace tarrowby {
 
@@ -178,19 +180,54 @@ TEST(ToleranceBands, NoToleranceGivesBandsThatAreTheCurvesThemselves)
     }
 }
 
-TEST(ToleranceBands, ASeedGivesTheSameBandsAgainAndAnotherSeedOthers)
+TEST(ToleranceBands, ASeedGivesTheSameBandsAgainOnAnyNumberOfThreadsAndAnotherSeedOthers)
 {
-    auto bands = [](std::uint64_t seed) {
-        return with_tolerance('4', {350, 6, 8, 4}, {5, 200, seed}).tolerance->bands;
+    auto bands = [](std::uint64_t seed, unsigned threads) {
+        return with_tolerance('4', {350, 6, 8, 4}, {5, 200, seed, threads}).tolerance->bands;
     };
-    std::vector<Band> first = bands(7), again = bands(7), other = bands(8);
+    std::vector<Band> first = bands(7, 1), other = bands(8, 1);
     bool differs = false;
-    for (std::size_t c = 0; c < first.size(); ++c) {
-        EXPECT_EQ(first[c].p5, again[c].p5);
-        EXPECT_EQ(first[c].p95, again[c].p95);
-        differs = differs || first[c].p5 != other[c].p5;
+    for (unsigned threads : {1u, 3u, 7u, 0u}) {
+        std::vector<Band> again = bands(7, threads);
+        for (std::size_t c = 0; c < first.size(); ++c) {
+            EXPECT_EQ(first[c].p5, again[c].p5) << threads << " threads";
+            EXPECT_EQ(first[c].p95, again[c].p95) << threads << " threads";
+        }
     }
+    for (std::size_t c = 0; c < first.size(); ++c)
+        differs = differs || first[c].p5 != other[c].p5;
     EXPECT_TRUE(differs);
+}
+
+// With response files the bands are of what each driver plays, in dB SPL: of
+// no tolerance, the curves themselves; of 5 %, around them.
+TEST(ToleranceBands, WithResponseFilesAreOfTheDriversSound)
+{
+    const Design& design = *find_design('8');
+    DesignValues values = compute_design(design, std::vector<float>{350, 6, 8, 4});
+    for (const char* file : {"20 90\n20000 90\n", "10 80 30\n1000 86 0\n40000 95 -60\n"}) {
+        DriverFiles files;
+        for (DriverRole role : {DriverRole::tweeter, DriverRole::midrange, DriverRole::woofer})
+            files.sound[role] =
+                std::make_shared<const MeasuredCurve>(parse_measurement(file, "driver.frd", Measure::sound_pressure));
+        for (double percent : {0.0, 5.0}) {
+            Response response = design_response(design, values, std::nullopt, files, {{}, Tolerance{percent, 50, 1}});
+            ASSERT_TRUE(response.tolerance);
+            const std::vector<Band>& bands = response.tolerance->bands;
+            ASSERT_EQ(bands.size(), response.curves.size());
+            for (std::size_t c = 0; c < bands.size(); ++c)
+                for (std::size_t i = 0; i < response.frequencies.size(); ++i) {
+                    double db = response.curves[c].magnitude[i];
+                    if (percent == 0) {
+                        EXPECT_DOUBLE_EQ(bands[c].p5[i], db) << bands[c].name << " at point " << i;
+                        EXPECT_DOUBLE_EQ(bands[c].p95[i], db) << bands[c].name << " at point " << i;
+                    } else {
+                        EXPECT_LE(bands[c].p5[i], db + 0.5) << bands[c].name << " at point " << i;
+                        EXPECT_GE(bands[c].p95[i], db - 0.5) << bands[c].name << " at point " << i;
+                    }
+                }
+        }
+    }
 }
 
 TEST(ToleranceBands, WithPreferredPartsTheBandsAreThoseOfThePartsBought)

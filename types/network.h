@@ -8,6 +8,8 @@
 // L a coil in mH, R a resistor in ohms).
 #pragma once
 
+#include <optional>
+#include <string_view>
 #include <vector>
 
 namespace tarrowby {
@@ -18,6 +20,30 @@ inline constexpr const char* amplifier_minus = "0";
 // The band a driver is given: the three sections of a crossover, or the whole
 // range for a driver that a compensation network is placed across.
 enum class Pass { high, band, low, full };
+
+// What a driver is to its design: the three of a crossover, or the one a
+// compensation network is placed across.
+enum class DriverRole { tweeter, midrange, woofer, driver };
+
+// "tweeter", "midrange", "woofer", "driver": its name on the command line, in
+// the curves and in the netlist; and back, nullopt for any other name.
+constexpr const char* role_name(DriverRole role)
+{
+    switch (role) {
+    case DriverRole::tweeter: return "tweeter";
+    case DriverRole::midrange: return "midrange";
+    case DriverRole::woofer: return "woofer";
+    case DriverRole::driver: return "driver";
+    }
+    return "";
+}
+inline std::optional<DriverRole> role_named(std::string_view name)
+{
+    for (DriverRole role : {DriverRole::tweeter, DriverRole::midrange, DriverRole::woofer, DriverRole::driver})
+        if (name == role_name(role))
+            return role;
+    return std::nullopt;
+}
 
 struct NetworkPart {
     const char* name;  // "C1", "L2", "R1"
@@ -34,7 +60,7 @@ enum class DriverModel {
 };
 
 struct DriverPlace {
-    const char* role;  // "tweeter", "midrange", "woofer"; "driver" for a compensated one
+    DriverRole role;
     Pass pass;
     const char* plus;  // the node of its + terminal as the schematic draws it
     const char* minus;
@@ -56,15 +82,15 @@ struct NetworkDescription {
 // The drivers of a crossover, each a resistor of the impedance typed for it.
 inline DriverPlace tweeter_at(const char* plus, const char* minus)
 {
-    return {"tweeter", Pass::high, plus, minus, DriverModel::nominal, "Z_h"};
+    return {DriverRole::tweeter, Pass::high, plus, minus, DriverModel::nominal, "Z_h"};
 }
 inline DriverPlace midrange_at(const char* plus, const char* minus)
 {
-    return {"midrange", Pass::band, plus, minus, DriverModel::nominal, "Z_m"};
+    return {DriverRole::midrange, Pass::band, plus, minus, DriverModel::nominal, "Z_m"};
 }
 inline DriverPlace woofer_at(const char* plus, const char* minus)
 {
-    return {"woofer", Pass::low, plus, minus, DriverModel::nominal, "Z_l"};
+    return {DriverRole::woofer, Pass::low, plus, minus, DriverModel::nominal, "Z_l"};
 }
 
 }  // namespace tarrowby

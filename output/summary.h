@@ -1,0 +1,14 @@
+// The summary printed under a response's picture: the sections' edges and
+// peaks, the sum's deviation, the levels, the loads and what the files and
+// the real parts changed, one line each.
+#pragma once
+
+#include <string>
+
+#include "analysis/response.h"
+
+namespace tarrowby {
+
+std::string summary_text(const Response& response);
+
+}  // namespace tarrowby
