@@ -1,16 +1,11 @@
 #include "output/fit_report.h"
 
+#include "output/summary.h"
 #include "types/printed.h"
 
 namespace tarrowby {
 
 namespace {
-std::string hz_text(double hz)
-{
-    if (hz >= 1000)
-        return printed(hz >= 9995 ? "%.1f kHz" : "%.2f kHz", hz / 1000);
-    return printed(hz >= 99.95 ? "%.0f Hz" : "%.1f Hz", hz);
-}
 
 // A value as the fit found it: four significant digits.
 std::string value_text(double value, const std::string& unit) { return printed("%.4g %s", value, unit.c_str()); }
