@@ -65,64 +65,6 @@ complex quotient(complex a, complex b)
 
 double decibels(complex v) { return 20 * portable_log10(std::max(portable_abs(v), 1e-20)); }
 
-double portable_abs(complex v)
-{
-    double a = std::fabs(v.real()), b = std::fabs(v.imag());
-    if (a < b)
-        std::swap(a, b);
-    if (a > 1e-150 && a < 1e150)
-        return std::sqrt(a * a + b * b);  // neither square overflows, nor matters where it underflows
-    if (a == 0 || std::isinf(a))
-        return a;
-    double ratio = b / a;
-    return a * std::sqrt(1 + ratio * ratio);
-}
-
-double portable_arg(complex v)
-{
-    double y = v.imag(), x = v.real();
-    double a = std::fabs(y), b = std::fabs(x);
-    if (std::isnan(a) || std::isnan(b) || std::isinf(a) || std::isinf(b) || (a == 0 && b == 0))
-        return std::arg(v);  // the cases C's atan2 fixes exactly
-    // atan t for t = min / max in [0, 1]; above tan(pi/12), atan t = pi/6 + atan((t sqrt3 - 1) / (t + sqrt3)),
-    // leaving |u| <= tan(pi/12) for atan u = u - u^3/3 + u^5/5 - ..., fifteen terms.
-    double t = std::min(a, b) / std::max(a, b), offset = 0;
-    if (t > 0.2679491924311227) {
-        t = (t * std::numbers::sqrt3 - 1) / (t + std::numbers::sqrt3);
-        offset = std::numbers::pi / 6;
-    }
-    double t2 = t * t, series = 1.0 / 29;
-    for (int k = 13; k >= 0; --k)
-        series = (k % 2 == 0 ? 1.0 : -1.0) / (2 * k + 1) + series * t2;
-    double angle = offset + t * series;
-    if (a > b)
-        angle = std::numbers::pi / 2 - angle;
-    if (x < 0)
-        angle = std::numbers::pi - angle;
-    return std::signbit(y) ? -angle : angle;
-}
-
-double portable_log10(double x)
-{
-    if (!(x > 0) || std::isinf(x))
-        return std::log10(x);  // -inf, NaN or inf, the same everywhere
-    // x = m 2^e with m in [sqrt(1/2), sqrt(2)); ln m = 2 atanh(s) = 2 (s + s^3/3 + s^5/5 + ...) with
-    // s = (m - 1) / (m + 1), |s| < 0.172: eleven terms reach below half a unit in the last place.
-    int e = 0;
-    double m = std::frexp(x, &e);
-    if (m < std::numbers::sqrt2 / 2) {
-        m *= 2;
-        --e;
-    }
-    double s = (m - 1) / (m + 1), s2 = s * s;
-    double series = 1.0 / 21;
-    for (int k = 9; k >= 0; --k)
-        series = series * s2 + 1.0 / (2 * k + 1);
-    // log10(2) as a sum of two doubles, the first of 40 bits, so that e times it is exact.
-    const double log10_2_high = 0.301029995663157, log10_2_low = 8.241712586023572e-13;
-    return e * log10_2_high + (2 * s * series * std::numbers::log10e + e * log10_2_low);
-}
-
 NodalSolver::NodalSolver(const Network& network)
     : network_(network), unknowns_(static_cast<std::size_t>(network.nodes - 2)), admittances_(network.elements.size()),
       matrix_(unknowns_ * unknowns_), currents_(unknowns_), rounding_(unknowns_),

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "drivers/measured.h"
+#include "types/portable_maths.h"
 
 namespace tarrowby {
 
@@ -23,15 +24,6 @@ double decibels(complex v);
 // Where it does not call the library, it is + - * / alone, the same to the
 // last bit on every platform.
 complex quotient(complex a, complex b);
-
-// |v|, arg v and log10 x from + - * /, sqrt and frexp alone, which IEEE 754
-// gives to the last bit on every platform: the C libraries' hypot, atan2 and
-// log10 differ in it (glibc against mingw-w64's), and the same entries and
-// seed are to give the same curves and bands everywhere. Within 4 units in
-// the last place of the exact value.
-double portable_abs(complex v);
-double portable_arg(complex v);
-double portable_log10(double x);
 
 // What an element of a circuit is: a part of a design, an element of a
 // driver's model or a measured driver.

@@ -114,7 +114,11 @@ std::vector<std::pair<std::string, double>> coil_resistances(const Design& desig
     std::vector<std::pair<std::string, double>> coils;
     for (const std::string& name : coil_names(design)) {
         auto named = resistance.ohms.find(name);
-        double ohms = named != resistance.ohms.end() ? named->second : resistance.ohms_per_mh * values[name];
+        // Stored as a float, as every part's value is, so that the netlist
+        // that prints it reads back to the same network.
+        double ohms = static_cast<float>(named != resistance.ohms.end()
+                                             ? named->second
+                                             : static_cast<long double>(resistance.ohms_per_mh) * values[name]);
         if (ohms > 0)
             coils.emplace_back(name, ohms);
     }
@@ -150,7 +154,8 @@ DesignNetwork design_network(const Design& design, const DesignValues& values, I
         else
             for (const ModelElement& element : driver_model(driver, values))
                 network.circuit.add(element.kind, nodes[element.a], nodes[element.b], element.value);
-        network.drivers.push_back({driver.role, driver.pass, plus, minus, file_of(files.sound, driver.role)});
+        network.drivers.push_back(
+            {driver.role, driver.pass, plus, minus, file_of(files.sound, driver.role), driver.delay_seconds});
     }
     return network;
 }

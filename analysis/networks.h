@@ -25,6 +25,7 @@ struct DriverLoad {
     int plus;
     int minus;
     std::shared_ptr<const MeasuredCurve> sound;  // its measured response, or none for an ideal driver
+    double delay_seconds = 0;                    // of its sound, as the description's driver has it
 };
 
 // The measurements given for a design's drivers, by role.

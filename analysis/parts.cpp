@@ -100,8 +100,8 @@ std::vector<PreferredPart> preferred_parts(const DesignValues& values, Series se
     std::vector<PreferredPart> parts;
     for (const Quantity& component : values.components) {
         PreferredNumber preferred = nearest_preferred(component.value, series);
-        double deviation = (preferred.value() / component.value - 1) * 100;
-        parts.push_back({component.name, component.value, preferred, deviation, component.unit});
+        double deviation = component.as_set ? 0 : (preferred.value() / component.value - 1) * 100;
+        parts.push_back({component.name, component.value, preferred, deviation, component.unit, component.as_set});
     }
     return parts;
 }
@@ -110,7 +110,8 @@ DesignValues with_preferred_parts(const DesignValues& values, Series series)
 {
     DesignValues preferred = values;
     for (Quantity& component : preferred.components)
-        component.value = static_cast<float>(preferred_value(component.value, series));
+        if (!component.as_set)
+            component.value = static_cast<float>(preferred_value(component.value, series));
     return preferred;
 }
 
@@ -127,10 +128,16 @@ std::string preferred_text(PreferredNumber number)
 std::string preferred_parts_text(const std::vector<PreferredPart>& parts, Series series)
 {
     std::string text = printed(" Preferred values (%s):\n", series_name(series));
+    int width = 4;  // the names' column, wider for a pad's resistors
     for (const PreferredPart& part : parts)
-        text += printed("   %-4s %10.2f %-4s ->  %-6s %-4s %6s %%\n", part.name.c_str(), part.exact, part.unit.c_str(),
-                        preferred_text(part.preferred).c_str(), part.unit.c_str(),
-                        signed_number(part.deviation_percent, 1).c_str());
+        width = std::max(width, static_cast<int>(part.name.size()));
+    for (const PreferredPart& part : parts)
+        if (part.as_set)
+            text += printed("   %-*s %10.2f %-4s    as set\n", width, part.name.c_str(), part.exact, part.unit.c_str());
+        else
+            text += printed("   %-*s %10.2f %-4s ->  %-6s %-4s %6s %%\n", width, part.name.c_str(), part.exact,
+                            part.unit.c_str(), preferred_text(part.preferred).c_str(), part.unit.c_str(),
+                            signed_number(part.deviation_percent, 1).c_str());
     return text;
 }
 

@@ -43,6 +43,7 @@ struct PreferredPart {
     PreferredNumber preferred;
     double deviation_percent;  // (preferred / exact - 1) x 100
     std::string unit;
+    bool as_set = false;  // kept as the builder set it: its preferred value is itself
 };
 
 // Every capacitor, coil and resistor of the design with its preferred value.

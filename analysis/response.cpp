@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "analysis/evaluator.h"
+#include "types/printed.h"
 
 namespace tarrowby {
 
@@ -39,20 +40,20 @@ Curve curve_of(std::string name, Role role, bool preferred, const std::vector<co
 // peak there.
 double refined_peak(const std::function<double(double)>& score, const std::vector<double>& hz, std::size_t i)
 {
-    double a = std::log(hz[i == 0 ? 0 : i - 1]), b = std::log(hz[std::min(i + 1, hz.size() - 1)]);
+    double a = portable_log(hz[i == 0 ? 0 : i - 1]), b = portable_log(hz[std::min(i + 1, hz.size() - 1)]);
     const double golden = (std::sqrt(5.0) - 1) / 2;
     double c = b - golden * (b - a), d = a + golden * (b - a);
-    double score_c = score(std::exp(c)), score_d = score(std::exp(d));
+    double score_c = score(portable_exp(c)), score_d = score(portable_exp(d));
     for (int step = 0; step < 60; ++step) {
         if (score_c >= score_d) {
             b = d, d = c, score_d = score_c;
-            c = b - golden * (b - a), score_c = score(std::exp(c));
+            c = b - golden * (b - a), score_c = score(portable_exp(c));
         } else {
             a = c, c = d, score_c = score_d;
-            d = a + golden * (b - a), score_d = score(std::exp(d));
+            d = a + golden * (b - a), score_d = score(portable_exp(d));
         }
     }
-    double best = std::exp((a + b) / 2);
+    double best = portable_exp((a + b) / 2);
     // The grid point itself wins where the search found nothing better (a peak at the end of the range).
     return score(best) > score(hz[i]) ? best : hz[i];
 }
@@ -66,13 +67,21 @@ std::size_t index_of_largest(const std::vector<double>& values, const std::funct
     return best;
 }
 
-SumSummary largest_deviation(const Curve& sum, Evaluator& evaluator, const std::vector<double>& hz, double level)
+// The sum's largest deviation from its level between two frequencies.
+SumSummary largest_deviation(const Curve& sum, Evaluator& evaluator, const std::vector<double>& hz, double level,
+                             double from_hz = 0, double to_hz = 1e300)
 {
     auto db_at = [&](double f) {
         evaluator.at(f);
         return decibels(evaluator.sum()) - level;
     };
-    std::size_t worst = index_of_largest(sum.magnitude, [level](double db) { return std::abs(db - level); });
+    std::size_t worst = 0;
+    double largest = -1;
+    for (std::size_t i = 0; i < hz.size(); ++i)
+        if (hz[i] >= from_hz && hz[i] <= to_hz && std::abs(sum.magnitude[i] - level) > largest) {
+            largest = std::abs(sum.magnitude[i] - level);
+            worst = i;
+        }
     double at = refined_peak([&](double f) { return std::abs(db_at(f)); }, hz, worst);
     return {sum.name, db_at(at), at, level};
 }
@@ -112,11 +121,20 @@ std::vector<double> crossovers_at(const Design& design, const DesignValues& valu
 }
 
 // The median of a curve over its pass band: above or below the crossover
-// frequencies it sits at, or between them.
+// frequencies it sits at, or between them; for a driver of a network without
+// crossover frequencies (a netlist), where it is within 10 dB of its highest
+// level.
 double pass_band_level(const std::vector<double>& hz, const std::vector<double>& db, Pass pass,
                        const std::vector<double>& crossovers)
 {
     std::vector<double> band;
+    if (crossovers.empty() && pass != Pass::full && !db.empty()) {
+        double highest = *std::max_element(db.begin(), db.end());
+        for (double level : db)
+            if (level >= highest - 10)
+                band.push_back(level);
+        return percentile(band, 0.5);
+    }
     for (std::size_t i = 0; i < hz.size(); ++i) {
         bool bounded = !crossovers.empty();
         bool above = !(bounded && (pass == Pass::high || pass == Pass::band)) || hz[i] >= crossovers.front();
@@ -195,6 +213,26 @@ ToleranceBands tolerance_of(const DesignNetwork& network, const std::vector<doub
     return result;
 }
 
+// Where the drivers' sounds meet, over which the sum's deviation is taken
+// with response files (not at the ends, where a woofer rolls off as it
+// should): half the lowest crossover frequency to twice the highest; for a
+// network without crossover frequencies (a netlist), between the points where
+// the sum falls 10 dB below its level.
+std::pair<double, double> crossover_region(const Design& design, const DesignValues& values,
+                                           const std::vector<double>& hz, const std::vector<double>& sum_db,
+                                           double level)
+{
+    const std::vector<const char*>& names = design.network->crossovers;
+    if (!names.empty())
+        return {values[names.front()] / 2.0, values[names.back()] * 2.0};
+    std::size_t first = 0, last = hz.size() - 1;
+    while (first < last && sum_db[first] < level - 10)
+        ++first;
+    while (last > first && sum_db[last] < level - 10)
+        --last;
+    return {hz[first], hz[last]};
+}
+
 // The network's curves and numbers; with a tolerance, its bands as well.
 void add_crossover(Response& response, const Design& design, const DesignValues& values, const std::string& suffix,
                    const DriverFiles& files, const RealParts& real, bool with_bands)
@@ -232,7 +270,8 @@ void add_crossover(Response& response, const Design& design, const DesignValues&
     }
     Curve sum = curve_of("sum" + suffix, Role::sum, preferred, grid.sum, response.measure);
     double level = spl ? pass_band_level(hz, sum.magnitude, Pass::full, {}) : 0;
-    response.sums.push_back(largest_deviation(sum, evaluator, hz, level));
+    auto [from_hz, to_hz] = spl ? crossover_region(design, values, hz, sum.magnitude, level) : std::pair{0.0, 1e300};
+    response.sums.push_back(largest_deviation(sum, evaluator, hz, level, from_hz, to_hz));
     names.push_back(sum.name);
     response.curves.push_back(std::move(sum));
     add_load(response, "amplifier load" + suffix, preferred, evaluator, grid.load);
@@ -352,12 +391,12 @@ Edges level_edges(const std::vector<double>& hz, const std::vector<double>& db, 
         return {std::nullopt, std::nullopt, false};
     // Between grid point above, inside the level, and grid point below, outside it.
     auto crossing = [&](std::size_t above, std::size_t below) {
-        double inside = std::log(hz[above]), outside = std::log(hz[below]);
+        double inside = portable_log(hz[above]), outside = portable_log(hz[below]);
         while (std::abs(inside - outside) > 1e-9) {
             double middle = (inside + outside) / 2;
-            (db_at(std::exp(middle)) > level ? inside : outside) = middle;
+            (db_at(portable_exp(middle)) > level ? inside : outside) = middle;
         }
-        return std::exp((inside + outside) / 2);
+        return portable_exp((inside + outside) / 2);
     };
     Edges edges;
     if (pass != Pass::low)
@@ -403,9 +442,47 @@ void refuse_what_is_not_finite(const Response& response)
 }
 }
 
-Response design_response(const Design& design, const DesignValues& values, std::optional<Series> series,
-                         const DriverFiles& files, const RealParts& real)
+namespace {
+// With response files for some drivers of a crossover, each driver without
+// one plays flat at the median of the others' levels in their pass bands (a
+// gain of 1 would sit some 85 dB below them), and the note says so.
+DriverFiles with_flat_drivers(const Design& design, const DesignValues& values, const DriverFiles& files,
+                              const RealParts& real, std::string& note)
 {
+    if (files.sound.empty() || analyses_impedance(design) || files.sound.size() == design.network->drivers.size())
+        return files;
+    Evaluator evaluator(design_network(design, values, Including::everything, files, real.coil_resistance));
+    std::vector<double> hz = response_frequencies();
+    GridEvaluation grid = evaluator.evaluate_grid(hz);
+    std::vector<double> levels;
+    for (std::size_t d = 0; d < evaluator.drivers(); ++d) {
+        const DriverLoad& driver = evaluator.network().drivers[d];
+        if (!driver.sound)
+            continue;
+        std::vector<double> db;
+        for (complex sound : grid.sounds[d])
+            db.push_back(decibels(sound));
+        levels.push_back(pass_band_level(hz, db, driver.pass, crossovers_at(design, values, driver.pass)));
+    }
+    double level = percentile(levels, 0.5);
+    auto flat = std::make_shared<const MeasuredCurve>(
+        Measurement{"flat", Measure::sound_pressure, {1, 1e6}, {level, level}, {0, 0}, {}});
+    DriverFiles played = files;
+    for (const DriverPlace& driver : design.network->drivers)
+        if (!played.sound.contains(driver.role)) {
+            played.sound[driver.role] = flat;
+            note += printed("%s%s: no response file; it plays flat at %.2f dB SPL, the median of the others'",
+                            note.empty() ? "" : "\n", role_name(driver.role), level);
+        }
+    return played;
+}
+}
+
+Response design_response(const Design& design, const DesignValues& values, std::optional<Series> series,
+                         const DriverFiles& given_files, const RealParts& real)
+{
+    std::string flat_note;
+    DriverFiles files = with_flat_drivers(design, values, given_files, real, flat_note);
     Measure measure = analyses_impedance(design) ? Measure::impedance
                       : files.sound.empty()      ? Measure::voltage
                                                  : Measure::sound_pressure;
@@ -433,6 +510,8 @@ Response design_response(const Design& design, const DesignValues& values, std::
         if (design.network->note)
             response.note = design.network->note;
     }
+    if (!flat_note.empty())
+        response.note = response.note.empty() ? flat_note : response.note + "\n" + flat_note;
     response.coil_resistances = coil_resistances(design, values, real.coil_resistance);
     refuse_what_is_not_finite(response);
     return response;

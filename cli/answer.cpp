@@ -1,5 +1,6 @@
 #include "cli/answer.h"
 
+#include "cli/builder_flags.h"
 #include "fit/fit.h"
 #include "output/writers.h"
 
@@ -26,8 +27,15 @@ std::string answer(const Request& request, bool colours)
                       read_driver_files(request.driver_files),
                       {request.coil_resistance, request.tolerance},
                       request.svg_of_screen};
-    if (request.design != nullptr)
-        input.values = compute_design(*request.design, request.entries);
+    if (request.design == nullptr)
+        return writer_for(request.subject, request.format)->write(input, colours);
+    // The network the builder has: the design's or the netlist's, with the changes.
+    RequestNetwork network(request);
+    input.design = &network.design();
+    input.values = network.values();
+    input.changes = request.changes;
+    if (request.netlist)
+        input.netlist = {request.netlist->file, request.netlist->netlist.title};
     if (request.fit)
         fit_values(request, input);
     return writer_for(request.subject, request.format)->write(input, colours);

@@ -48,6 +48,10 @@ std::optional<UsageError> read_fit_flags(const GivenFlags& given, Request& reque
 {
     if (!given.given("--fit"))
         return std::nullopt;
+    if (request.netlist)
+        return UsageError{"--fit fits a design's parts, not a netlist's"};
+    if (!request.changes.none())
+        return UsageError{"--fit does not go with --set, --pad, --invert or --delay yet"};
     const Design& design = *request.design;
     if (analyses_impedance(design))
         return UsageError{std::string("--fit fits the parts of a crossover (1 to 8), not of design ") +

@@ -52,7 +52,8 @@ std::string listed(const std::vector<std::string>& names)
 std::optional<UsageError> read_coil_resistance(const GivenFlags& given, Request& request)
 {
     std::vector<std::string> coils = coil_names(*request.design);
-    std::string design = std::string("design ") + shown_key(*request.design);
+    std::string design =
+        request.netlist ? std::string("the netlist") : std::string("design ") + shown_key(*request.design);
     for (const std::string& dcr : given.values("--dcr")) {
         std::size_t equals = dcr.find('=');
         if (equals == std::string::npos || equals == 0)

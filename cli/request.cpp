@@ -7,6 +7,7 @@
 #include <optional>
 #include <tuple>
 
+#include "cli/builder_flags.h"
 #include "cli/fit_flags.h"
 #include "cli/flags.h"
 #include "cli/part_flags.h"
@@ -27,11 +28,14 @@ const char* const usage_text = "Usage: tarrowby                                 
                                "       tarrowby --response DESIGN VALUE...      its response as plot and summary\n"
                                "       tarrowby --response --json|--svg|--csv DESIGN VALUE...\n"
                                "                                                the response as JSON, SVG or CSV\n"
+                               "       tarrowby --response --netlist FILE       the response of your own network\n"
                                "       tarrowby --list                          the designs and their values\n"
                                "       --parts=SERIES (E6, E12, E24) adds preferred parts to a design's output\n"
                                "       --zma ROLE=FILE, --frd ROLE=FILE give the response a driver's measured\n"
                                "         impedance or frequency response\n"
                                "       --dcr NAME=OHMS, --dcr-per-mh=OHMS, --tolerance=PERCENT with --response\n"
+                               "       --set NAME=VALUE, --pad ROLE=DB, --invert ROLE, --delay ROLE=TIME: the\n"
+                               "         parts on hand, L-pads, polarity and acoustic offsets\n"
                                "       --fit [--hold NAME,...] [--level=DB] fits a crossover's parts to the\n"
                                "         drivers' files, for every output\n";
 
@@ -46,7 +50,8 @@ const char* const formats_text = "\nFormats:\n"
                                  "            name and value (--svg=screen: its cells in their colours), or the\n"
                                  "            plot\n"
                                  "  --csv     RFC 4180: frequency_hz, then each curve's _db (or _ohms) and\n"
-                                 "            _phase_deg, named as in the JSON with spaces as underscores\n"
+                                 "            _phase_deg, named as in the JSON with spaces as underscores,\n"
+                                 "            and a crossover's amplifier_load_ohms and _phase_deg\n"
                                  "  --spice   a netlist for ngspice and other SPICE programs: the parts by their\n"
                                  "            schematic names, the drivers as the response's models (a\n"
                                  "            crossover's as Rtweeter, Rmidrange, Rwoofer, their sum as node\n"
@@ -66,6 +71,12 @@ std::string footer()
            "crossover, driver for I, R and N. A .zma file has lines of frequency_hz ohms\n"
            "[phase_deg], a .frd file lines of frequency_hz level_db [phase_deg]; without\n"
            "phase, the minimum phase is used.\n"
+           "\n--netlist FILE (- for standard input) reads a SPICE netlist: R, L and C\n"
+           "between nodes, the source V... IN 0 AC 1 and the drivers Rtweeter, Rmidrange,\n"
+           "Rwoofer (first node +). A --set VALUE is in uF, mH or ohms, or has an SI prefix\n"
+           "and unit: 6.8u, 6.8uF, 1800u, 1.8mH, 2R2, 4k7. --pad takes DB off at the typed\n"
+           "impedance; --delay takes 80.5us, 0.0805ms or 27.6mm (at 343 m/s), negative\n"
+           "values bringing the driver forward.\n"
            "\nExit status: 0 on success, 1 when the output cannot be written or the values\n"
            "give no response, 2 on a usage error or a file that is refused.\n"
            "See also: man tarrowby";
@@ -335,7 +346,7 @@ CommandLine read_command_line(int argc, const char* const* argv)
     } catch (const CLI::ParseError& error) {
         return UsageError{one_line(error.what())};
     }
-    for (const char* flag : {"--zma", "--frd", "--dcr"})
+    for (const char* flag : {"--zma", "--frd", "--dcr", "--set", "--pad", "--delay"})
         if (auto error = pair_error(flag, given.values(flag), given.form(flag)))
             return *error;
 
@@ -357,13 +368,21 @@ CommandLine read_command_line(int argc, const char* const* argv)
             return UsageError{"--list takes no design or values, got \"" + arguments[0] + "\""};
         return request;
     }
-    CommandLine command_line = design_and_values(request, arguments);
+    if (given.given("--netlist")) {
+        if (!arguments.empty())
+            return UsageError{"--netlist takes the place of DESIGN VALUE..., got \"" + arguments[0] + "\""};
+        if (auto error = read_netlist_flag(given.value("--netlist"), request))
+            return *error;
+    }
+    CommandLine command_line = request.netlist ? CommandLine(request) : design_and_values(request, arguments);
     if (Request* chosen = std::get_if<Request>(&command_line)) {
         for (Measure kind : {Measure::impedance, Measure::sound_pressure})
             if (auto error = add_driver_files(chosen->driver_files, *chosen->design, kind,
                                               given.values(option_of(kind).c_str())))
                 return UsageError{*error};
         if (auto error = read_part_flags(given, *chosen))
+            return *error;
+        if (auto error = read_builder_flags(given, *chosen))
             return *error;
         if (auto error = read_fit_flags(given, *chosen))
             return *error;
@@ -375,7 +394,7 @@ CommandLine read_command_line(int argc, const char* const* argv)
 CommandLine parse_command_line(int argc, const char* const* argv)
 {
     CommandLine command_line = read_command_line(argc, argv);
-    if (UsageError* error = std::get_if<UsageError>(&command_line))
+    if (UsageError* error = std::get_if<UsageError>(&command_line); error && !error->of_a_file)
         error->message = fitted(error->message);
     return command_line;
 }

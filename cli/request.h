@@ -4,17 +4,20 @@
 // records of flags.h.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "analysis/netlist.h"
 #include "analysis/networks.h"
 #include "analysis/parts.h"
 #include "analysis/tolerance.h"
 #include "cli/driver_files.h"
 #include "design/designs.h"
 #include "output/writers.h"
+#include "types/builder_changes.h"
 
 namespace tarrowby {
 
@@ -26,18 +29,33 @@ struct FitAsked {
     std::optional<double> level_db;  // the target level, in place of the lowest driver's
 };
 
+// A netlist read for the command line, and the design that stands for it: no
+// menu key, its title for a name, no entries, nothing to compute, no
+// schematic of its own.
+struct NetlistDesign {
+    NetlistDesign(Netlist read, std::string file);
+    NetlistDesign(const NetlistDesign&) = delete;
+    NetlistDesign& operator=(const NetlistDesign&) = delete;
+
+    std::string file;  // as given, "-" for standard input
+    Netlist netlist;
+    Design design;
+};
+
 struct Request {
     Subject subject = Subject::schematic;
     Format format = Format::text;
     Colouring colouring = Colouring::automatic;
-    const Design* design = nullptr;        // for every subject but the list
-    std::vector<float> entries;            // one per entry of the design, as its entry field reads them
-    std::optional<Series> parts;           // the preferred values of this series beside the exact ones
-    std::vector<DriverFile> driver_files;  // measured drivers for the response
-    CoilResistance coil_resistance;        // in series with the coils
-    std::optional<Tolerance> tolerance;    // for bands of the response
-    bool svg_of_screen = false;            // --svg=screen: the schematic's cells, not its drawing
-    std::optional<FitAsked> fit;           // the parts fitted to the driver files
+    const Design* design = nullptr;                // for every subject but the list
+    std::vector<float> entries;                    // one per entry of the design, as its entry field reads them
+    std::optional<Series> parts;                   // the preferred values of this series beside the exact ones
+    std::vector<DriverFile> driver_files;          // measured drivers for the response
+    CoilResistance coil_resistance;                // in series with the coils
+    std::optional<Tolerance> tolerance;            // for bands of the response
+    bool svg_of_screen = false;                    // --svg=screen: the schematic's cells, not its drawing
+    BuilderChanges changes;                        // parts set, pads, drivers inverted or delayed
+    std::shared_ptr<const NetlistDesign> netlist;  // with --netlist: `design` is its design
+    std::optional<FitAsked> fit;                   // the parts fitted to the driver files
 };
 
 // Help or version: printed to standard output, exit status 0.
@@ -49,6 +67,9 @@ struct Information {
 // at most 70 columns, exit status 2.
 struct UsageError {
     std::string message;
+    // A file's refusal ("FILE: line N: ...") is printed whole, as a refused
+    // driver file is, whatever the length of the file's name.
+    bool of_a_file = false;
 };
 
 using CommandLine = std::variant<Request, Information, UsageError>;

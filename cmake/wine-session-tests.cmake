@@ -22,7 +22,8 @@ add_dependencies(tarrowby_wine_tests tarrowby)
 target_compile_definitions(tarrowby_wine_tests PRIVATE
   TARROWBY_BINARY="${TARROWBY_UNDER_WINE}"
   TARROWBY_LINUX_BINARY="$<TARGET_FILE:tarrowby>"
-  TARROWBY_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/tests/fixtures")
+  TARROWBY_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/tests/fixtures"
+  TARROWBY_EXAMPLES="${CMAKE_CURRENT_SOURCE_DIR}/doc/examples")
 add_wine_prefix_fixture(${TARROWBY_WINEPREFIX})
 gtest_discover_tests(tarrowby_wine_tests DISCOVERY_TIMEOUT 60
   PROPERTIES FIXTURES_REQUIRED wine_prefix LABELS wine)

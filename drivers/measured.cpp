@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "drivers/minimum_phase.h"
+#include "types/portable_maths.h"
 
 namespace tarrowby {
 
@@ -25,24 +26,24 @@ MeasuredCurve::MeasuredCurve(const Measurement& measurement)
       highest_hz_(measurement.hz.back())
 {
     for (std::size_t i = 0; i < measurement.hz.size(); ++i) {
-        log_hz_.push_back(std::log(measurement.hz[i]));
+        log_hz_.push_back(portable_log(measurement.hz[i]));
         double magnitude = measurement.magnitude[i];
         log_magnitude_.push_back(kind_ == Measure::sound_pressure ? magnitude * std::numbers::ln10 / 20
-                                                                  : std::log(magnitude));
+                                                                  : portable_log(magnitude));
     }
     phase_rad_ = phase_derived_ ? minimum_phase(log_hz_, log_magnitude_) : unwrapped_radians(measurement.phase_deg);
 }
 
 std::complex<double> MeasuredCurve::at(double hz) const
 {
-    double u = std::log(hz);
+    double u = portable_log(hz);
     auto above = std::upper_bound(log_hz_.begin(), log_hz_.end(), u);
     std::size_t b = std::clamp<std::size_t>(static_cast<std::size_t>(above - log_hz_.begin()), 1, log_hz_.size() - 1);
     std::size_t a = b - 1;
     double t = std::clamp((u - log_hz_[a]) / (log_hz_[b] - log_hz_[a]), 0.0, 1.0);
     double magnitude = log_magnitude_[a] + t * (log_magnitude_[b] - log_magnitude_[a]);
     double phase = phase_rad_[a] + t * (phase_rad_[b] - phase_rad_[a]);
-    return std::polar(std::exp(magnitude), phase);
+    return portable_polar(portable_exp(magnitude), phase);
 }
 
 bool MeasuredCurve::covers(double hz) const { return hz >= lowest_hz_ && hz <= highest_hz_; }

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
-#include <kissfft/kissfft.hh>
 #include <numbers>
+#include <utility>
+
+#include "types/portable_maths.h"
 
 namespace tarrowby {
 
@@ -15,8 +17,46 @@ constexpr double finest_step = std::numbers::ln2 / 96;
 // The end slopes are those of the last third of an octave at each end.
 constexpr double end_span = std::numbers::ln2 / 3;
 
+using complex = std::complex<double>;
+
+// a b, written out: the runtime libraries' complex products take other paths where a part is infinite or NaN.
+complex product_of(complex a, complex b)
+{
+    return {a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real()};
+}
+
+// The discrete Fourier transform of a power-of-two number of values, in place, by radix 2 without the
+// inverse's division, with twiddle factors of the portable sine and cosine: the runtime libraries' sine
+// and cosine differ in the last bit, and a derived phase is to be the same on every platform.
+void fourier_transform(std::vector<complex>& x, bool inverse)
+{
+    std::size_t n = x.size();
+    for (std::size_t i = 1, j = 0; i < n; ++i) {
+        std::size_t bit = n >> 1;
+        for (; j & bit; bit >>= 1)
+            j ^= bit;
+        j ^= bit;
+        if (i < j)
+            std::swap(x[i], x[j]);
+    }
+    std::vector<complex> twiddles(n / 2);
+    for (std::size_t k = 0; k < n / 2; ++k) {
+        double angle = 2 * pi * static_cast<double>(k) / static_cast<double>(n);
+        twiddles[k] = {portable_cos(angle), inverse ? portable_sin(angle) : -portable_sin(angle)};
+    }
+    for (std::size_t length = 2; length <= n; length *= 2) {
+        std::size_t half = length / 2, stride = n / length;
+        for (std::size_t start = 0; start < n; start += length)
+            for (std::size_t k = 0; k < half; ++k) {
+                complex even = x[start + k], odd = product_of(x[start + k + half], twiddles[k * stride]);
+                x[start + k] = even + odd;
+                x[start + k + half] = even - odd;
+            }
+    }
+}
+
 // ln coth(v / 2) for v > 0, the kernel of the relation.
-double kernel(double v) { return std::log1p(2 / std::expm1(v)); }
+double kernel(double v) { return portable_log1p(2 / portable_expm1(v)); }
 
 // The integral of the kernel from a to b > a > 0, by three-point Gauss-Legendre.
 double kernel_integral(double a, double b)
@@ -35,11 +75,11 @@ std::vector<double> kernel_primitive(double h, std::size_t count)
     std::vector<double> g(count);
     if (count > 1) {
         // From 0 to h the kernel is -ln(v / 2) and a smooth rest.
-        auto rest = [](double v) { return kernel(v) + std::log(v / 2); };
+        auto rest = [](double v) { return kernel(v) + portable_log(v / 2); };
         double smooth = (5 * rest(h * (1 - 0.7745966692414834) / 2) + 8 * rest(h / 2) +
                          5 * rest(h * (1 + 0.7745966692414834) / 2)) /
                         18 * h;
-        g[1] = h * (1 - std::log(h / 2)) + smooth;
+        g[1] = h * (1 - portable_log(h / 2)) + smooth;
     }
     for (std::size_t k = 2; k < count; ++k)
         g[k] = g[k - 1] + kernel_integral(static_cast<double>(k - 1) * h, static_cast<double>(k) * h);
@@ -100,20 +140,19 @@ std::vector<double> minimum_phase(const std::vector<double>& log_hz, const std::
     std::size_t size = 1;
     while (size < 2 * m)
         size *= 2;
-    std::vector<std::complex<double>> a(size), w(size), product(size), sums(size);
+    std::vector<complex> a(size), w(size);
     for (std::size_t i = 0; i + 1 < m; ++i)
         a[i] = slope[i];
     long reach = static_cast<long>(m);
     for (long n = -(reach - 2); n <= reach - 1; ++n)
         w[static_cast<std::size_t>((n + static_cast<long>(size)) % static_cast<long>(size))] =
             primitive(1 - n) - primitive(-n);
-    kissfft<double> forward(size, false), inverse(size, true);
-    std::vector<std::complex<double>> fa(size), fw(size);
-    forward.transform(a.data(), fa.data());
-    forward.transform(w.data(), fw.data());
+    fourier_transform(a, false);
+    fourier_transform(w, false);
+    std::vector<complex> sums(size);
     for (std::size_t k = 0; k < size; ++k)
-        product[k] = fa[k] * fw[k];
-    inverse.transform(product.data(), sums.data());
+        sums[k] = product_of(a[k], w[k]);
+    fourier_transform(sums, true);
 
     // Past the ends the slope stays as it ends; the kernel's integral from d to infinity is pi^2 / 4 - G(d).
     double low = end_slope(log_hz, log_magnitude, true), high = end_slope(log_hz, log_magnitude, false);

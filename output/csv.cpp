@@ -47,6 +47,12 @@ std::vector<Column> columns_of(const Response& response)
     }
     for (const Curve& target : response.targets)
         columns.push_back({column_stem(target.name) + magnitude, &target.magnitude});
+    // What the amplifier sees, as the JSON gives it: "amplifier load" and "amplifier load (E12)".
+    for (const Curve& load : response.loads) {
+        std::string stem = column_stem(load.name);
+        columns.push_back({stem + "_ohms", &load.magnitude});
+        columns.push_back({stem + "_phase_deg", &load.phase_deg});
+    }
     if (response.tolerance)
         for (const Band& band : response.tolerance->bands) {
             std::string stem = column_stem(band.name);

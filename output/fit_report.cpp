@@ -7,8 +7,8 @@ namespace tarrowby {
 
 namespace {
 
-// A value as the fit found it: four significant digits.
-std::string value_text(double value, const std::string& unit) { return printed("%.4g %s", value, unit.c_str()); }
+// A value as the fit found it: three significant digits, about as far as the fit converges.
+std::string value_text(double value, const std::string& unit) { return printed("%.3g %s", value, unit.c_str()); }
 
 bool is_pad_resistor(const FittedPart& part) { return part.name.find('_') != std::string::npos; }
 

@@ -110,7 +110,7 @@ void add_preferred_parts(json& components, const std::vector<PreferredPart>& par
         for (const PreferredPart& part : parts)
             if (component["name"] == part.name) {
                 // The double nearest to the series' decimal number, which prints as that number.
-                component["preferred"] = part.preferred.value();
+                component["preferred"] = part.as_set ? static_cast<double>(part.exact) : part.preferred.value();
                 component["deviation_percent"] = part.deviation_percent;
             }
 }

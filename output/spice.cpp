@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <stdexcept>
 
@@ -41,6 +42,8 @@ const Quantity& component(const DesignValues& values, const std::string& name)
 
 std::string title(const Design& design, const DesignValues& values, std::optional<Series> series)
 {
+    if (design.key == '\0')  // a netlist's, whose name is its title
+        return std::string(design.name) + (series ? printed(" with %s parts", series_name(*series)) : "") + "\n";
     std::string text = printed("Tarrowby %c", static_cast<char>(std::toupper(static_cast<unsigned char>(design.key))));
     for (const Quantity& input : values.inputs)
         text += printed(" %g", static_cast<double>(input.value));
@@ -73,6 +76,8 @@ std::string part_line(const NetworkPart& part, const std::string& a, const Desig
     std::string line = printed("%s %s %s ", part.name, a.c_str(), part.b);
     if (!series)
         return line + exact_text + "\n";
+    if (exact.as_set)
+        return line + exact_text + " ; as set\n";
     // The preferred value as the series lists it, not as the float it is stored in.
     std::string preferred = preferred_text(nearest_preferred(exact.value, *series));
     return line + preferred + suffix + " ; exact " + exact_text + "\n";
@@ -87,6 +92,42 @@ std::string spice_number(double value)
     exponent = std::max(-15, std::min(12, exponent));
     std::string number = printed("%.9g", value / std::pow(10.0, exponent));
     return number + suffixes[(exponent + 15) / 3];
+}
+
+// A value stored as a float in SPICE's notation, in the fewest digits that
+// read back as that float ("450m" for the float of 0.45).
+std::string spice_float(double value)
+{
+    static const char* const suffixes[] = {"f", "p", "n", "u", "m", "", "k", "meg", "g", "t"};
+    int exponent = value == 0 ? 0 : static_cast<int>(std::floor(std::log10(std::abs(value)) / 3)) * 3;
+    exponent = std::max(-15, std::min(12, exponent));
+    // The float's fewest digits that read back as it ("4.5e-01"), then the
+    // point moved by the exponent in the decimal text itself.
+    float stored = static_cast<float>(value);
+    std::string text;
+    for (int digits = 1; digits <= 9; ++digits) {
+        text = printed("%.*e", digits - 1, static_cast<double>(stored));
+        if (static_cast<float>(std::strtod(text.c_str(), nullptr)) == stored)
+            break;
+    }
+    std::size_t e = text.find('e');
+    int power = std::stoi(text.substr(e + 1)) - exponent;
+    std::string mantissa = text.substr(0, e);
+    mantissa.erase(std::remove(mantissa.begin(), mantissa.end(), '.'), mantissa.end());
+    bool negative = mantissa[0] == '-';
+    if (negative)
+        mantissa.erase(0, 1);
+    // mantissa is d1 d2 ... with the point after d1, so after 1 + power digits.
+    int point = 1 + power;
+    while (static_cast<int>(mantissa.size()) < point)
+        mantissa += '0';
+    if (point <= 0) {
+        mantissa = std::string(static_cast<std::size_t>(1 - point), '0').append(mantissa);
+        point = 1;
+    }
+    std::string number = mantissa.substr(0, static_cast<std::size_t>(point));
+    std::string fraction = mantissa.substr(static_cast<std::size_t>(point));
+    return (negative ? "-" : "") + number + (fraction.empty() ? "" : "." + fraction) + suffixes[(exponent + 15) / 3];
 }
 
 // V(a,b) as a SPICE expression, ground left out.
@@ -115,7 +156,7 @@ std::string parts(const Design& design, const DesignValues& values, std::optiona
         if (auto coil = coils.find(part.name); coil != coils.end()) {
             std::string between = coil->first + "_dcr";
             check_value("R" + coil->first, coil->second);
-            text += "R" + coil->first + " " + a + " " + between + " " + spice_number(coil->second) + "\n";
+            text += "R" + coil->first + " " + a + " " + between + " " + spice_float(coil->second) + "\n";
             a = between;
         }
         text += part_line(part, a, values, series);
@@ -152,9 +193,11 @@ std::string drivers(const Design& design, const DesignValues& values)
 }
 
 std::string spice_netlist(const Design& design, const DesignValues& values, std::optional<Series> series,
-                          const CoilResistance& resistance)
+                          const CoilResistance& resistance, const std::vector<std::string>& notes)
 {
     std::string text = title(design, values, series) + input_comments(design, values);
+    for (const std::string& note : notes)
+        text.append("* ").append(note).append("\n");
     if (series)
         text += printed("* the parts as %s preferred values, the exact value beside each\n", series_name(*series));
     text += "Vin in 0 AC 1\n";

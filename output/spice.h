@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "analysis/networks.h"
 #include "analysis/parts.h"
@@ -13,7 +14,8 @@
 namespace tarrowby {
 
 // The netlist that ngspice and the common commercial SPICE programs read as
-// it is: a title of the design and its entries, the inputs as comments, a
+// it is: a title of the design and its entries (a design without a menu key
+// stands for a netlist and has its name for a title), the inputs as comments, a
 // source of 1 V AC between "in" and "0", the parts, the drivers (a crossover's
 // as resistors Rtweeter, Rmidrange, Rwoofer whose first node is their +
 // terminal, with their sum as node "sum"), ".ac dec 100 20 20k" and ".end".
@@ -21,7 +23,9 @@ namespace tarrowby {
 // in a comment beside it; a coil with a resistance has it as a resistor named
 // after it (RL1) in series with it. ASCII only. Throws std::domain_error for a
 // value that is not a positive finite number.
+// Each of `notes` is a comment line after the inputs ("* the woofer is
+// wired in inverted polarity").
 std::string spice_netlist(const Design& design, const DesignValues& values, std::optional<Series> series = std::nullopt,
-                          const CoilResistance& resistance = {});
+                          const CoilResistance& resistance = {}, const std::vector<std::string>& notes = {});
 
 }  // namespace tarrowby

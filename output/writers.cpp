@@ -1,5 +1,7 @@
 #include "output/writers.h"
 
+#include <algorithm>
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "output/csv.h"
@@ -22,18 +24,77 @@ nlohmann::ordered_json quantity_list(const std::vector<Quantity>& quantities)
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     // The double of the stored float: exactly the number the schematic prints
     // from, so that its conversion gives the schematic's digits, ties included.
-    for (const Quantity& quantity : quantities)
+    for (const Quantity& quantity : quantities) {
         list.push_back(
             {{"name", quantity.name}, {"value", static_cast<double>(quantity.value)}, {"unit", quantity.unit}});
+        if (quantity.as_set)
+            list.back()["set"] = true;
+    }
     return list;
+}
+
+// What the builder changed beyond the values, as lines under a schematic or
+// a summary: each pad's resistors, each driver inverted or delayed.
+std::string changes_text(const BuilderChanges& changes, const DesignValues& values)
+{
+    std::string text;
+    for (const Pad& pad : changes.pads)
+        text += printed(" L-pad on the %s, %s dB: %s %s ohms, %s %s ohms\n", pad.role.c_str(),
+                        printed("%g", static_cast<double>(pad.db)).c_str(), series_resistor(pad.role).c_str(),
+                        printed("%.2f", static_cast<double>(values[series_resistor(pad.role)])).c_str(),
+                        shunt_resistor(pad.role).c_str(),
+                        printed("%.2f", static_cast<double>(values[shunt_resistor(pad.role)])).c_str());
+    for (const std::string& role : changes.inverted)
+        text += " The " + role + " is wired in inverted polarity\n";
+    for (const Delay& delay : changes.delays)
+        text += printed(" The %s's sound comes %.1f us %s (%.1f mm %s, at 343 m/s)\n", delay.role.c_str(),
+                        std::abs(delay.seconds) * 1e6, delay.seconds < 0 ? "earlier" : "later",
+                        std::abs(delay.seconds) * speed_of_sound * 1e3, delay.seconds < 0 ? "ahead" : "behind");
+    return text;
+}
+
+std::vector<std::string> lines_of(const std::string& text)
+{
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = std::min(text.find('\n', at), text.size());
+        lines.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return lines;
+}
+
+nlohmann::ordered_json changes_json(const BuilderChanges& changes)
+{
+    nlohmann::ordered_json json = nlohmann::ordered_json::object();
+    if (!changes.pads.empty()) {
+        json["pads"] = nlohmann::ordered_json::array();
+        for (const Pad& pad : changes.pads)
+            json["pads"].push_back({{"role", pad.role},
+                                    {"db", static_cast<double>(pad.db)},
+                                    {"series_ohms", static_cast<double>(pad.series_ohms)},
+                                    {"shunt_ohms", static_cast<double>(pad.shunt_ohms)}});
+    }
+    if (!changes.inverted.empty())
+        json["inverted"] = changes.inverted;
+    if (!changes.delays.empty()) {
+        json["delays"] = nlohmann::ordered_json::array();
+        for (const Delay& delay : changes.delays)
+            json["delays"].push_back({{"role", delay.role}, {"seconds", delay.seconds}});
+    }
+    return json;
 }
 
 // The design's key and name and its inputs, which every JSON object starts with.
 nlohmann::ordered_json design_and_inputs(const WriterInput& input)
 {
     nlohmann::ordered_json json;
-    json["design"] = {{"key", std::string(1, shown_key(*input.design))}, {"name", input.design->name}};
+    if (input.netlist)
+        json["netlist"] = {{"file", input.netlist->first}, {"title", input.netlist->second}};
+    else
+        json["design"] = {{"key", std::string(1, shown_key(*input.design))}, {"name", input.design->name}};
     json["inputs"] = quantity_list(input.values.inputs);
+    json.update(changes_json(input.changes));
     return json;
 }
 
@@ -43,8 +104,17 @@ std::string parts_text(const WriterInput& input)
     return preferred_parts_text(preferred_parts(input.values, *input.parts), *input.parts);
 }
 
-// The lines under a schematic or a response: what a fit found, or the preferred parts.
-std::string text_below(const WriterInput& input)
+// The response; with a fit, the targets it aimed at beside the curves.
+Response response_of(const WriterInput& input)
+{
+    Response response = design_response(*input.design, input.values, input.parts, input.files, input.real);
+    if (input.fit)
+        response.targets = target_curves(*input.fit);
+    return response;
+}
+
+// What follows the schematic or the response: what a fit found, or the preferred parts.
+std::string fit_or_parts_text(const WriterInput& input)
 {
     if (input.fit)
         return fit_summary_text(*input.fit);
@@ -59,31 +129,14 @@ std::string with_fit(nlohmann::ordered_json json, const WriterInput& input)
     return json.dump() + "\n";
 }
 
-std::vector<std::string> lines_of(const std::string& text)
-{
-    std::vector<std::string> lines;
-    for (std::size_t at = 0; at < text.size();) {
-        std::size_t end = std::min(text.find('\n', at), text.size());
-        lines.push_back(text.substr(at, end - at));
-        at = end + 1;
-    }
-    return lines;
-}
-
-// The response; with a fit, the targets it aimed at beside the curves.
-Response response_of(const WriterInput& input)
-{
-    Response response = design_response(*input.design, input.values, input.parts, input.files, input.real);
-    if (input.fit)
-        response.targets = target_curves(*input.fit);
-    return response;
-}
-
 std::string schematic_as_text(const WriterInput& input, bool colours)
 {
     std::string text = rows_as_text(schematic_rows(*input.design, input.values), colours) + "\n" +
                        parts_list_text(*input.design, input.values, colours);
-    std::string below = text_below(input);
+    std::string changes = changes_text(input.changes, input.values);
+    if (!changes.empty())
+        text.append("\n").append(changes);
+    std::string below = fit_or_parts_text(input);
     return below.empty() ? text : text + "\n" + below;
 }
 
@@ -98,13 +151,13 @@ std::string schematic_as_json(const WriterInput& input, bool)
     return with_fit(json, input);
 }
 
-// The plot, a blank line and the summary (and the preferred parts with a
-// series, or what a fit found).
+// The plot, a blank line and the summary (and the preferred parts, with a series).
 std::string response_as_text(const WriterInput& input, bool colours)
 {
     Response response = response_of(input);
-    std::string text = render_plot(response, colours) + "\n" + summary_text(response);
-    std::string below = text_below(input);
+    std::string text =
+        render_plot(response, colours) + "\n" + summary_text(response) + changes_text(input.changes, input.values);
+    std::string below = fit_or_parts_text(input);
     return below.empty() ? text : text + "\n" + below;
 }
 
@@ -117,15 +170,22 @@ std::string response_as_json(const WriterInput& input, bool)
 
 std::string schematic_as_svg(const WriterInput& input, bool)
 {
-    std::string below = text_below(input);
+    std::string changes = changes_text(input.changes, input.values);
     if (!input.svg_of_screen) {
-        DrawnExtras extras{input.parts, input.real.coil_resistance};
+        std::vector<std::string> notes = lines_of(changes);
         if (input.fit)
-            extras.notes = lines_of(below);
-        return schematic_svg(drawn_schematic(*input.design, input.values, extras));
+            for (const std::string& line : lines_of(fit_summary_text(*input.fit)))
+                notes.push_back(line);
+        return schematic_svg(drawn_schematic(*input.design, input.values,
+                                             {input.parts, input.real.coil_resistance, input.design->network, notes}));
     }
     std::vector<Screen::Row> rows = schematic_rows(*input.design, input.values);
-    if (!below.empty()) {
+    if (!changes.empty()) {
+        rows.emplace_back();
+        for (const Screen::Row& row : text_rows(changes))
+            rows.push_back(row);
+    }
+    if (std::string below = fit_or_parts_text(input); !below.empty()) {
         rows.emplace_back();
         for (const Screen::Row& row : text_rows(below))
             rows.push_back(row);
@@ -135,21 +195,25 @@ std::string schematic_as_svg(const WriterInput& input, bool)
 
 std::string response_as_svg(const WriterInput& input, bool)
 {
-    return response_svg(response_of(input), text_below(input));
+    std::string below = changes_text(input.changes, input.values), more = fit_or_parts_text(input);
+    if (!more.empty())
+        below.append(below.empty() ? "" : "\n").append(more);
+    return response_svg(response_of(input), below);
 }
 
 std::string response_as_csv(const WriterInput& input, bool) { return response_csv(response_of(input)); }
 
-// The network; a fitted one says so after the title line, which SPICE reads as no element.
 std::string network_as_spice(const WriterInput& input, bool)
 {
-    std::string netlist = spice_netlist(*input.design, input.values, input.parts, input.real.coil_resistance);
-    if (!input.fit)
-        return netlist;
-    std::string note = printed("* the parts were fitted to measured drivers: %.2f dB -> %.2f dB from the target;\n"
-                               "* the drivers here are resistors of their typed impedances\n",
-                               input.fit->before_db, input.fit->after_db);
-    return netlist.insert(netlist.find('\n') + 1, note);
+    std::vector<std::string> notes;
+    for (const std::string& line : lines_of(changes_text(input.changes, input.values)))
+        notes.push_back(line.substr(line.find_first_not_of(' ')));
+    if (input.fit) {
+        notes.push_back(printed("the parts were fitted to measured drivers: %.2f dB -> %.2f dB from the target;",
+                                input.fit->before_db, input.fit->after_db));
+        notes.push_back("the drivers here are resistors of their typed impedances");
+    }
+    return spice_netlist(*input.design, input.values, input.parts, input.real.coil_resistance, notes);
 }
 
 std::string list_as_text(const WriterInput&, bool) { return design_list(); }

@@ -14,6 +14,7 @@
 #include "analysis/response.h"
 #include "design/designs.h"
 #include "fit/fit.h"
+#include "types/builder_changes.h"
 
 namespace tarrowby {
 
@@ -29,7 +30,10 @@ struct WriterInput {
     std::optional<Series> parts;
     DriverFiles files;
     RealParts real;
-    bool svg_of_screen = false;  // the schematic's SVG as its cells on the console, not drawn
+    bool svg_of_screen = false;   // the schematic's SVG as its cells on the console, not drawn
+    BuilderChanges changes = {};  // the design's network already has them: for the notes and the JSON
+    // The netlist the design stands for, its file and title; none for a design of the table.
+    std::optional<std::pair<std::string, std::string>> netlist = std::nullopt;
     // A fit of the parts to the files: the values are the fitted ones, and
     // the series, if any, is the fit's (its values chosen by search).
     std::optional<FitOutcome> fit = std::nullopt;

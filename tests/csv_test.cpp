@@ -56,14 +56,19 @@ TEST_P(CsvOfAResponse, HoldsTheJsonsNumbersUnderOneColumnEach)
     const char* magnitude = response.measure == Measure::voltage ? "db" : "ohms";
     ASSERT_EQ(rows.size(), json["frequencies"].size() + 1);
     const std::vector<std::string>& header = rows.front();
-    ASSERT_EQ(header.size(), 1 + 2 * json["curves"].size());
+    // The curves, then what the amplifier sees, as the JSON lists them.
+    nlohmann::json curves = json["curves"];
+    for (const nlohmann::json& load : json.value("amplifier_load", nlohmann::json::array()))
+        curves.push_back(load);
+    ASSERT_EQ(header.size(), 1 + 2 * curves.size());
     EXPECT_EQ(std::vector<std::string>(header.begin(), header.begin() + static_cast<long>(c.header.size())), c.header);
     for (std::size_t row = 1; row < rows.size(); ++row) {
         ASSERT_EQ(rows[row].size(), header.size()) << row;
         EXPECT_NEAR(std::stod(rows[row][0]), json["frequencies"][row - 1].get<double>(), 1e-6);
-        for (std::size_t k = 0; k < json["curves"].size(); ++k) {
-            const nlohmann::json& curve = json["curves"][k];
-            EXPECT_NEAR(std::stod(rows[row][1 + 2 * k]), curve[magnitude][row - 1].get<double>(), 1e-6)
+        for (std::size_t k = 0; k < curves.size(); ++k) {
+            const nlohmann::json& curve = curves[k];
+            const char* key = curve.contains(magnitude) ? magnitude : "ohms";
+            EXPECT_NEAR(std::stod(rows[row][1 + 2 * k]), curve[key][row - 1].get<double>(), 1e-6)
                 << header[1 + 2 * k] << " row " << row;
             EXPECT_NEAR(std::stod(rows[row][2 + 2 * k]), curve["phase_deg"][row - 1].get<double>(), 1e-6)
                 << header[2 + 2 * k] << " row " << row;
@@ -77,7 +82,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CsvCase{'3', {2500, 6, 8}, Series::e12,
                 {"frequency_hz", "tweeter_db", "tweeter_phase_deg", "woofer_db", "woofer_phase_deg", "sum_db",
-                 "sum_phase_deg", "tweeter_E12_db", "tweeter_E12_phase_deg"}},
+                 "sum_phase_deg", "tweeter_E12_db", "tweeter_E12_phase_deg", "woofer_E12_db", "woofer_E12_phase_deg",
+                 "sum_E12_db", "sum_E12_phase_deg", "amplifier_load_ohms", "amplifier_load_phase_deg",
+                 "amplifier_load_E12_ohms", "amplifier_load_E12_phase_deg"}},
         CsvCase{'8', {173, 5.3f, 11.9f, 3.7f}, std::nullopt,
                 {"frequency_hz", "tweeter_db", "tweeter_phase_deg", "midrange_db", "midrange_phase_deg",
                  "woofer_db", "woofer_phase_deg", "sum_db", "sum_phase_deg"}},
@@ -97,8 +104,8 @@ TEST(CsvOfAResponse, GivesEachToleranceBandTwoColumnsOfTheJsonsNumbers)
     const std::vector<std::string> expected = {"tweeter_p5_db", "tweeter_p95_db", "woofer_p5_db",
                                                "woofer_p95_db", "sum_p5_db",      "sum_p95_db"};
     const std::vector<std::string>& header = rows.front();
-    ASSERT_EQ(header.size(), 1 + 2 * response.curves.size() + expected.size());
-    std::size_t first = 1 + 2 * response.curves.size();
+    std::size_t first = 1 + 2 * (response.curves.size() + response.loads.size());
+    ASSERT_EQ(header.size(), first + expected.size());
     EXPECT_EQ(std::vector<std::string>(header.begin() + static_cast<long>(first), header.end()), expected);
     for (std::size_t row = 1; row < rows.size(); ++row)
         for (std::size_t b = 0; b < bands.size(); ++b) {

@@ -107,8 +107,9 @@ TEST_F(DriverFiles, ResponseFilesGiveCurvesInDecibelsSpl)
     EXPECT_EQ(json["range_hz"], nlohmann::json::array({20.0, 20000.0}));
 
     std::string csv = run("--response --csv --frd tweeter=flat.frd 3 2500 8 8").out;
-    EXPECT_EQ(csv.substr(0, csv.find('\r')), "frequency_hz,tweeter_db_spl,tweeter_phase_deg,woofer_db_spl,"
-                                             "woofer_phase_deg,sum_db_spl,sum_phase_deg");
+    EXPECT_EQ(csv.substr(0, csv.find('\r')),
+              "frequency_hz,tweeter_db_spl,tweeter_phase_deg,woofer_db_spl,"
+              "woofer_phase_deg,sum_db_spl,sum_phase_deg,amplifier_load_ohms,amplifier_load_phase_deg");
     EXPECT_NE(run("--response --svg --frd tweeter=flat.frd 3 2500 8 8").out.find(">dB SPL</text>"), std::string::npos);
 }
 

@@ -96,7 +96,11 @@ TEST(Formats, CsvHoldsTheNumbersOfTheJson)
         std::vector<std::vector<std::string>> rows = csv_rows(csv.out);
         ASSERT_EQ(rows.size(), json["frequencies"].size() + 1);
         std::vector<std::pair<std::string, const nlohmann::json*>> columns{{"frequency_hz", &json["frequencies"]}};
-        for (const auto& curve : json["curves"]) {
+        // The curves, then the amplifier's load where there is one, as the JSON lists them.
+        nlohmann::json curves = json["curves"];
+        for (const auto& load : json.value("amplifier_load", nlohmann::json::array()))
+            curves.push_back(load);
+        for (const auto& curve : curves) {
             std::string name = curve["name"];
             std::string stem;
             for (char c : name)

@@ -148,7 +148,8 @@ TEST(PartFlags, JsonGivesTheResistancesTheirLossesAndTheBands)
     ASSERT_EQ(json["coil_resistance"].size(), 2u);
     EXPECT_EQ(json["coil_resistance"][0], nlohmann::json({{"name", "L1"}, {"ohms", 0.25}}));
     EXPECT_EQ(json["coil_resistance"][1]["name"], "L2");
-    EXPECT_NEAR(json["coil_resistance"][1]["ohms"].get<double>(), 0.3 * l2_mh, 1e-12);
+    // Stored as a float, as a part's value is.
+    EXPECT_NEAR(json["coil_resistance"][1]["ohms"].get<double>(), 0.3 * l2_mh, 0.3 * l2_mh * 6e-8);
     for (const char* driver : {"tweeter", "woofer"}) {
         const auto& loss = json["summary"][driver]["coil_resistance"];
         EXPECT_LT(loss["loss_db"].get<double>(), 0) << driver;

@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/screen_fixture.h"
 #include "tests/terminal_session.h"
@@ -191,18 +192,26 @@ TEST(Wine, RefusesToRunWithoutAConsole)
     EXPECT_EQ(out.status, 1);
 }
 
-// The analysis uses no C library function whose last bit differs between glibc and mingw-w64's: the same
-// entries and seed give the same numbers, curves and tolerance bands alike, to the last digit.
+// The analysis and the driver files use no C library function whose last bit differs between glibc and
+// mingw-w64's: the same entries, files and seed give the same numbers, curves and tolerance bands alike, to
+// the last digit. The woofer's response file has no phase, so its minimum phase is derived.
 TEST(Wine, PrintsTheSameResponseAsLinuxToTheLastDigit)
 {
-    for (const char* arguments : {"--response --json --tolerance=5 8 350 6 8 4",
+    const std::string driver_files = "--frd tweeter=tweeter.frd --zma tweeter=tweeter.zma --frd woofer=woofer.frd "
+                                     "--zma woofer=woofer.zma ";
+    for (const std::string& arguments :
+         std::vector<std::string>{"--response --json --tolerance=5 8 350 6 8 4",
                                   "--response --json --tolerance=10 --trials=3000 --seed=7 3 2500 6 8",
                                   "--response --csv --tolerance=5 --parts=E12 --dcr-per-mh=0.4 4 350 6 8 4",
-                                  "--response --json --tolerance=2 R 6.3 .45 3.1 35"}) {
-        Output on_windows = run_into_pipe(TARROWBY_BINARY " " + std::string(arguments) + " </dev/null 2>&1");
-        Output on_linux = run_into_pipe(TARROWBY_LINUX_BINARY " " + std::string(arguments) + " </dev/null");
+                                  "--response --json --tolerance=2 R 6.3 .45 3.1 35",
+                                  "--response --json --parts=E12 --dcr-per-mh=0.3 --tolerance=5 --trials=100 " +
+                                      driver_files + "8 500 8 8 8",
+                                  "--response " + driver_files + "3 2500 6 8"}) {
+        std::string in_examples = "cd '" TARROWBY_EXAMPLES "' && ";
+        Output on_windows = run_into_pipe(in_examples + TARROWBY_BINARY " " + arguments + " </dev/null 2>&1");
+        Output on_linux = run_into_pipe(in_examples + TARROWBY_LINUX_BINARY " " + arguments + " </dev/null");
         EXPECT_EQ(on_windows.status, 0) << arguments;
-        EXPECT_GT(on_linux.text.size(), 10000u) << arguments;
+        EXPECT_GT(on_linux.text.size(), 2000u) << arguments;
         EXPECT_TRUE(on_windows.text == on_linux.text) << arguments;
     }
 }

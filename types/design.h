@@ -38,6 +38,7 @@ struct Quantity {
     std::string name;
     float value;
     std::string unit;
+    bool as_set = false;  // a part the builder set to a value: a series of preferred values keeps it
 };
 
 // What a design works with and what it works out, each stored as a float.

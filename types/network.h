@@ -66,6 +66,7 @@ struct DriverPlace {
     const char* minus;
     DriverModel model;
     const char* impedance = nullptr;  // for DriverModel::nominal
+    double delay_seconds = 0;         // its sound later by this than its voltage says (earlier, negative)
 };
 
 struct NetworkDescription {

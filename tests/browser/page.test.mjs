@@ -9,7 +9,6 @@ import {openPage, pageFolder, runNative, source, startBrowser} from './browser.m
 
 const examples = path.join(source, 'doc', 'examples');
 const screenshots = path.join(pageFolder, 'screenshots');
-const OUTPUTS_OF_THE_PARTS = ['json', 'svg', 'spice'];
 
 let browser;
 const pages = [];
@@ -233,31 +232,8 @@ describe('measured drivers', () => {
   });
 });
 
-// The numbers of a text and what lies between them.
-function numbersAndText(text) {
-  const parts = text.split(/(-?\d+(?:\.\d+)?(?:e[-+]?\d+)?)/);
-  return {text: parts.filter((_, i) => i % 2 === 0), numbers: parts.filter((_, i) => i % 2 === 1)};
-}
-
-// Equal but for the last bits of the arithmetic: the same words, and each number
-// within 1e-7 (relative where it is larger than 1) or one unit of its last printed digit.
-// The curves agree to 1e-9 dB (above); a peak's frequency found by a search on a flat top
-// moves by about the square root of the rounding, so the summary's places get 1e-7.
-function assertSameButRounding(actual, expected, label) {
-  const got = numbersAndText(actual);
-  const wanted = numbersAndText(expected);
-  assert.deepEqual(got.text, wanted.text, label);
-  got.numbers.forEach((number, i) => {
-    const [a, b] = [Number(number), Number(wanted.numbers[i])];
-    const digit = 10 ** -((wanted.numbers[i].split(/e/i)[0].split('.')[1] || '').length) *
-                  10 ** Number(wanted.numbers[i].split(/e/i)[1] || 0);
-    assert.ok(Math.abs(a - b) <= Math.max(1e-7 * Math.max(1, Math.abs(b)), digit * 1.000001),
-              `${label}: number ${i}: ${number} against ${wanted.numbers[i]}`);
-  });
-}
-
 describe('downloads', () => {
-  test('each download is the command line\'s output: the network\'s byte for byte, the response\'s but for rounding', async () => {
+  test('each download is the command line\'s output byte for byte, the response\'s with driver files too', async () => {
     const state = {design: '8', f_lo: '500', Z_h: '8', Z_m: '8', Z_l: '8', parts: 'E12', 'dcr-per-mh': '0.3',
                    tolerance: '5', trials: '100'};
     const page = await open(address(state));
@@ -289,13 +265,9 @@ describe('downloads', () => {
         const native = runNative([...flags, '8', '500', '8', '8', '8'], examples);
         assert.equal(native.status, 0, native.stderr);
         const downloaded = readFileSync(path.join(folder, name));
-        // The network's parts are worked out in float and print the same bytes; the response's
-        // curves come from the platform's libm and complex arithmetic (glibc and libstdc++
-        // natively, musl and libc++ in the engine), which differ in the last bits.
-        if (OUTPUTS_OF_THE_PARTS.includes(output))
-          assert.ok(downloaded.equals(native.stdout), `${output} (${name}) differs`);
-        else
-          assertSameButRounding(downloaded.toString(), native.stdout.toString(), output);
+        // The response's curves, bands and summary come from the portable elementary functions, not from
+        // the platform's libm (musl in the engine, glibc natively), so they print the same digits too.
+        assert.ok(downloaded.equals(native.stdout), `${output} (${name}) differs`);
         // And the download is the engine's output for the page's arguments, byte for byte.
         const engine = await page.evaluate(
             out => Array.from(window.tarrowby.engine.run(window.tarrowby.argumentsFor(out)).bytes), output);
