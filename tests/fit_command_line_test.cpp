@@ -79,6 +79,8 @@ INSTANTIATE_TEST_SUITE_P(CommandLine, FitFlagRefusal, ::testing::Values(
     Refusal{{"--hold", "C1", "7", "2500", "6", "8"}, "--hold goes with --fit"},
     Refusal{{"--level=85", "7", "2500", "6", "8"}, "--level goes with --fit"},
     Refusal{fitted({"--fit", "--hold", "C1,,L1"}), "--hold: takes part names separated by commas, got an empty name"},
+    Refusal{fitted({"--fit", "--pad", "tweeter=3"}), "--fit does not go with --set, --pad, --invert or --delay yet"},
+    Refusal{fitted({"--fit", "--set", "C1=4.7"}), "--fit does not go with --set, --pad, --invert or --delay yet"},
     Refusal{{"--fit", "--list"}, "--list and --fit do not go together"}));
 // clang-format on
 
