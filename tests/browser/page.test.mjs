@@ -31,7 +31,7 @@ function address(state) {
 }
 
 // The page moved to another address in place, as a pasted link does.
-async function goTo(page, state) {
+async function goTo(page, {given, ...state}) {
   const hash = address(state);
   await page.evaluate(to => { window.location.hash = to; }, hash);
   await page.waitForFunction(to => window.tarrowby.address === to, {}, hash);
@@ -58,11 +58,22 @@ const designs = [
   {design: 'R', Re: '9999', Qes: '.0001', Qms: '99999', Fs: '0', parts: 'E24'},
   {design: 'N', Fs: '40', Z_rated: '8'},
   {design: 'N', Fs: '12345', Z_rated: '.', parts: 'E6'},
+  // The builder's own values, pads, polarity and delays; `given` is what the command line is given for them.
+  {design: '3', f_c: '2500', Z_h: '6', Z_l: '8', set: 'C1=4.7u', pad: 'tweeter=3', invert: 'woofer',
+   delay: 'tweeter=27.6mm', given: ['--set=C1=4.7u', '--pad=tweeter=3', '--invert=woofer', '--delay=tweeter=27.6mm']},
+  {design: '8', f_lo: '500', Z_h: '8', Z_m: '8', Z_l: '8', parts: 'E12', set: 'L1=1.8 mH, Rs_woofer=2R2',
+   pad: 'midrange=2 woofer=1.5', invert: 'midrange, woofer', delay: 'woofer=-0.0805ms',
+   given: ['--set=L1=1.8 mH', '--set=Rs_woofer=2R2', '--pad=midrange=2', '--pad=woofer=1.5', '--invert=midrange',
+           '--invert=woofer', '--delay=woofer=-0.0805ms']},
+  {design: '3', f_c: '2500', Z_h: '6', Z_l: '8', set: 'C9=1', given: ['--set=C9=1']},
 ];
 
+const builderOptions = ['set', 'pad', 'invert', 'delay'];
+
 function commandOf(state) {
-  const {design, parts, ...values} = state;
-  return [...(parts ? [`--parts=${parts}`] : []), design, ...Object.values(values)];
+  const {design, parts, given = [], ...rest} = state;
+  const values = Object.entries(rest).filter(([name]) => !builderOptions.includes(name)).map(([, value]) => value);
+  return [...(parts ? [`--parts=${parts}`] : []), ...given, design, ...values];
 }
 
 // The parts table's cells and the message shown, read from the page.
@@ -116,7 +127,9 @@ describe('the page against the command line', () => {
   });
 
   test('an option the command line refuses is marked at its own field', async () => {
-    for (const [flag, value] of [['dcr', 'L9=0.3'], ['dcr-per-mh', 'x']]) {
+    const refused = [['dcr', 'L9=0.3'], ['dcr-per-mh', 'x'], ['set', 'C9=1'], ['set', 'C1=1.8mH'], ['pad', 'tweeter=41'],
+                     ['invert', 'midrange'], ['delay', 'tweeter=27.6']];
+    for (const [flag, value] of refused) {
       const page = await open(address({design: '3', f_c: '2500', Z_h: '6', Z_l: '8', [flag]: value}));
       const native = runNative(['--response', `--${flag}=${value}`, '3', '2500', '6', '8']);
       assert.equal(native.status, 2);
@@ -233,68 +246,94 @@ describe('measured drivers', () => {
 });
 
 describe('downloads', () => {
-  test('each download is the command line\'s output byte for byte, the response\'s with driver files too', async () => {
-    const state = {design: '8', f_lo: '500', Z_h: '8', Z_m: '8', Z_l: '8', parts: 'E12', 'dcr-per-mh': '0.3',
-                   tolerance: '5', trials: '100'};
-    const page = await open(address(state));
-    await giveExampleFiles(page, [['tweeter', 'tweeter'], ['woofer', 'woofer']]);
-    const folder = mkdtempSync(path.join(tmpdir(), 'tarrowby-downloads-'));
-    try {
-      const session = await page.createCDPSession();
-      await session.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: folder});
-      const files = ['--frd', 'tweeter=tweeter.frd', '--zma', 'tweeter=tweeter.zma',
-                     '--frd', 'woofer=woofer.frd', '--zma', 'woofer=woofer.zma'];
-      const expected = {
-        json: ['--json', '--parts=E12'],
-        svg: ['--svg', '--parts=E12'],
-        spice: ['--spice', '--parts=E12', '--dcr-per-mh=0.3'],
-        responseCsv: ['--response', '--csv', '--parts=E12', '--dcr-per-mh=0.3', '--tolerance=5', '--trials=100', ...files],
-        responseJson: ['--response', '--json', '--parts=E12', '--dcr-per-mh=0.3', '--tolerance=5', '--trials=100',
-                       ...files],
-        responseSvg: ['--response', '--svg', '--parts=E12', '--dcr-per-mh=0.3', '--tolerance=5', '--trials=100', ...files],
-      };
-      for (const [output, flags] of Object.entries(expected)) {
-        const before = new Set(readdirSync(folder));
-        await page.click(`[data-download="${output}"]`);
-        let name;
-        for (let wait = 0; !name && wait < 200; wait++) {
-          name = readdirSync(folder).find(file => !before.has(file) && !file.endsWith('.crdownload'));
-          if (!name) await new Promise(resolve => setTimeout(resolve, 25));
+  const files = ['--frd', 'tweeter=tweeter.frd', '--zma', 'tweeter=tweeter.zma',
+                 '--frd', 'woofer=woofer.frd', '--zma', 'woofer=woofer.zma'];
+  const builder = ['--set=C1=4.7u', '--pad=tweeter=3', '--invert=woofer', '--delay=tweeter=27.6mm'];
+  const cases = [
+    {name: 'preferred parts, coil resistance and tolerance bands',
+     state: {design: '8', f_lo: '500', Z_h: '8', Z_m: '8', Z_l: '8', parts: 'E12', 'dcr-per-mh': '0.3',
+             tolerance: '5', trials: '100'},
+     values: ['8', '500', '8', '8', '8'],
+     expected: {
+       json: ['--json', '--parts=E12'],
+       svg: ['--svg', '--parts=E12'],
+       spice: ['--spice', '--parts=E12', '--dcr-per-mh=0.3'],
+       responseCsv: ['--response', '--csv', '--parts=E12', '--dcr-per-mh=0.3', '--tolerance=5', '--trials=100',
+                     ...files],
+       responseJson: ['--response', '--json', '--parts=E12', '--dcr-per-mh=0.3', '--tolerance=5', '--trials=100',
+                      ...files],
+       responseSvg: ['--response', '--svg', '--parts=E12', '--dcr-per-mh=0.3', '--tolerance=5', '--trials=100',
+                     ...files],
+     }},
+    {name: 'an own value, a pad, an inverted and a delayed driver',
+     state: {design: '3', f_c: '2500', Z_h: '6', Z_l: '8', set: 'C1=4.7u', pad: 'tweeter=3', invert: 'woofer',
+             delay: 'tweeter=27.6mm'},
+     values: ['3', '2500', '6', '8'],
+     expected: {
+       json: ['--json', ...builder],
+       svg: ['--svg', ...builder],
+       spice: ['--spice', ...builder],
+       responseCsv: ['--response', '--csv', ...builder, ...files],
+       responseJson: ['--response', '--json', ...builder, ...files],
+       responseSvg: ['--response', '--svg', ...builder, ...files],
+     }},
+  ];
+  for (const {name, state, values, expected} of cases)
+    test(`each download is the command line's output byte for byte, with driver files too: ${name}`, async () => {
+      const page = await open(address(state));
+      await giveExampleFiles(page, [['tweeter', 'tweeter'], ['woofer', 'woofer']]);
+      const folder = mkdtempSync(path.join(tmpdir(), 'tarrowby-downloads-'));
+      try {
+        const session = await page.createCDPSession();
+        await session.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: folder});
+        for (const [output, flags] of Object.entries(expected)) {
+          const before = new Set(readdirSync(folder));
+          await page.click(`[data-download="${output}"]`);
+          let name;
+          for (let wait = 0; !name && wait < 200; wait++) {
+            name = readdirSync(folder).find(file => !before.has(file) && !file.endsWith('.crdownload'));
+            if (!name) await new Promise(resolve => setTimeout(resolve, 25));
+          }
+          assert.ok(name, `${output} was downloaded`);
+          const native = runNative([...flags, ...values], examples);
+          assert.equal(native.status, 0, native.stderr);
+          const downloaded = readFileSync(path.join(folder, name));
+          // The response's curves, bands and summary come from the portable elementary functions, not from
+          // the platform's libm (musl in the engine, glibc natively), so they print the same digits too.
+          assert.ok(downloaded.equals(native.stdout), `${output} (${name}) differs`);
+          // And the download is the engine's output for the page's arguments, byte for byte.
+          const engine = await page.evaluate(
+              out => Array.from(window.tarrowby.engine.run(window.tarrowby.argumentsFor(out)).bytes), output);
+          assert.ok(downloaded.equals(Buffer.from(engine)), `${output} is not the engine's output`);
         }
-        assert.ok(name, `${output} was downloaded`);
-        const native = runNative([...flags, '8', '500', '8', '8', '8'], examples);
-        assert.equal(native.status, 0, native.stderr);
-        const downloaded = readFileSync(path.join(folder, name));
-        // The response's curves, bands and summary come from the portable elementary functions, not from
-        // the platform's libm (musl in the engine, glibc natively), so they print the same digits too.
-        assert.ok(downloaded.equals(native.stdout), `${output} (${name}) differs`);
-        // And the download is the engine's output for the page's arguments, byte for byte.
-        const engine = await page.evaluate(
-            out => Array.from(window.tarrowby.engine.run(window.tarrowby.argumentsFor(out)).bytes), output);
-        assert.ok(downloaded.equals(Buffer.from(engine)), `${output} is not the engine's output`);
+      } finally {
+        rmSync(folder, {recursive: true, force: true});
       }
-    } finally {
-      rmSync(folder, {recursive: true, force: true});
-    }
-  });
+    });
 });
 
 describe('the address, the keyboard, small screens and print', () => {
   test('a link reproduces the design, its values and its options', async () => {
-    const state = {design: '7', f_c: '1800', Z_h: '4', Z_l: '6', parts: 'E24', dcr: 'L1=0.3 L2=0.5'};
-    const page = await open(address(state));
+    const options = {parts: 'E24', dcr: 'L1=0.3 L2=0.5', set: 'C1=6.8 uF, L1=1.8m', pad: 'tweeter=3',
+                     invert: 'woofer', delay: 'tweeter=-27.6mm'};
+    const page = await open(address({design: '7', f_c: '1800', Z_h: '4', Z_l: '6', ...options}));
     const read = p => p.evaluate(() => ({
       design: document.getElementById('design').value,
       entries: [...document.querySelectorAll('[data-entry]')].map(input => [input.dataset.entry, input.value]),
-      parts: document.getElementById('option-parts').value,
-      dcr: document.getElementById('option-dcr').value,
+      options: Object.fromEntries([...document.querySelectorAll('[data-flag]')].filter(field => field.value !== '')
+          .map(field => [field.dataset.flag, field.value])),
       table: document.querySelector('#parts tbody').textContent,
+      summary: document.getElementById('summary').textContent,
     }));
     const shown = await read(page);
     assert.deepEqual(shown.entries, [['f_c', '1800'], ['Z_h', '4'], ['Z_l', '6']]);
     assert.equal(shown.design, '7');
-    assert.equal(shown.parts, 'E24');
-    assert.equal(shown.dcr, 'L1=0.3 L2=0.5');
+    assert.deepEqual(shown.options, options);
+    const native = runNative(['--response', '--parts=E24', '--dcr=L1=0.3', '--dcr=L2=0.5', '--set=C1=6.8 uF',
+                              '--set=L1=1.8m', '--pad=tweeter=3', '--invert=woofer', '--delay=tweeter=-27.6mm',
+                              '7', '1800', '4', '6']);
+    assert.equal(native.status, 0, native.stderr);
+    assert.equal(shown.summary, summaryOf(native.stdout.toString()));
     // Typed into the page, the state goes into the address; the address opened anew shows it again.
     await page.click('#entry-f_c', {clickCount: 3});
     await page.keyboard.type('3000');

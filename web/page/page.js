@@ -7,17 +7,23 @@
 //   flag     the long option, given as --flag=VALUE (repeated for a list)
 //   label    what the form calls it
 //   kind     'choice' (one of `choices`, '' for none), 'value' or 'list'
-//            (values separated by commas or spaces, one option each)
+//            (values separated by commas or spaces, one option each; a word
+//            without "=" after NAME=VALUE is more of its value: C1=6.8 uF)
 //   goes     the outputs it goes with: 'schematic', 'spice', 'response'
 //   needs    another option's flag without which it is not given
+const EVERYWHERE = ['schematic', 'spice', 'response'];
 const OPTIONS = [
-  {flag: 'parts', label: 'Preferred parts', kind: 'choice', choices: ['', 'E6', 'E12', 'E24'],
-   goes: ['schematic', 'spice', 'response']},
+  {flag: 'parts', label: 'Preferred parts', kind: 'choice', choices: ['', 'E6', 'E12', 'E24'], goes: EVERYWHERE},
   {flag: 'dcr', label: 'Coil resistance, NAME=OHMS', kind: 'list', placeholder: 'L1=0.3', goes: ['spice', 'response']},
   {flag: 'dcr-per-mh', label: 'Other coils, ohms per mH', kind: 'value', goes: ['spice', 'response']},
   {flag: 'tolerance', label: 'Tolerance bands, ± %', kind: 'value', goes: ['response']},
   {flag: 'trials', label: 'Trials', kind: 'value', placeholder: '1000', goes: ['response'], needs: 'tolerance'},
   {flag: 'seed', label: 'Seed', kind: 'value', placeholder: '1', goes: ['response'], needs: 'tolerance'},
+  {flag: 'set', label: 'Own values, NAME=VALUE', kind: 'list', placeholder: 'C1=4.7u', goes: EVERYWHERE},
+  {flag: 'pad', label: 'L-pads, ROLE=DB', kind: 'list', placeholder: 'tweeter=3', goes: EVERYWHERE},
+  {flag: 'invert', label: 'Inverted drivers, ROLE', kind: 'list', placeholder: 'woofer', goes: EVERYWHERE},
+  {flag: 'delay', label: 'Delays, ROLE=TIME (us, ms or mm)', kind: 'list', placeholder: 'tweeter=27.6mm',
+   goes: EVERYWHERE},
 ];
 
 // What the page shows and offers to download: the command line's flags for each.
@@ -113,8 +119,15 @@ function pictureOf(svgText) {
   return svg;
 }
 
+// A list's values, one for each option given: "C1=6.8 uF, L1=1.8m" is C1=6.8 uF and L1=1.8m.
 function wordsOf(text) {
-  return text.split(/[\s,]+/).filter(word => word !== '');
+  const words = [];
+  for (const word of text.split(/[\s,]+/).filter(word => word !== '')) {
+    const last = words.length - 1;
+    if (!word.includes('=') && last >= 0 && words[last].includes('=')) words[last] += ` ${word}`;
+    else words.push(word);
+  }
+  return words;
 }
 
 class Page {
