@@ -48,6 +48,19 @@ std::optional<Series> series_named(std::string_view name)
     return std::nullopt;
 }
 
+PreferredNumber preferred_step(PreferredNumber number, Series series, int steps)
+{
+    std::span<const int> table = mantissas(series);
+    int count = static_cast<int>(table.size());
+    int place = static_cast<int>(std::find(table.begin(), table.end(), number.mantissa) - table.begin());
+    if (place == count)
+        throw std::invalid_argument("a number that is not of the series");
+    // Places counted across decades: the decade times the count, plus the place in it.
+    int at = number.exponent * count + place + steps;
+    int decade = at >= 0 ? at / count : -((-at + count - 1) / count);
+    return {table[static_cast<std::size_t>(at - decade * count)], decade};
+}
+
 double PreferredNumber::value() const
 {
     // strtod rounds the decimal number correctly, as mantissa x pow(10, exponent) would not.

@@ -33,6 +33,9 @@ struct PreferredNumber {
 // the larger.
 PreferredNumber nearest_preferred(double value, Series series);
 double preferred_value(double value, Series series);
+// The series value `steps` places above (or, negative, below) a series value:
+// 8.2 one step up in E12 is 10, 1.0 one step down 0.82.
+PreferredNumber preferred_step(PreferredNumber number, Series series, int steps);
 
 struct PreferredPart {
     std::string name;  // "C1"

@@ -146,6 +146,9 @@ struct Response {
     bool sound_across_compensation = false;  // a response file for a driver with a network across it
     std::vector<std::pair<std::string, double>> coil_resistances = {};  // each coil's ohms, of the exact values
     std::optional<ToleranceBands> tolerance = {};
+    // What a fit of the parts aimed at: each driver's target and the target
+    // sum, on the same frequencies, drawn as thin lines.
+    std::vector<Curve> targets = {};
 };
 
 // The response of the design with these values; with a series, the curves

@@ -53,6 +53,9 @@ const Flag flags_after_formats[] = {
     {"--invert", "ROLE", "wire ROLE's driver the other way round", GoesWith::a_design, true},
     {"--delay", "ROLE=TIME", "delay ROLE's sound by TIME (us, ms, or mm)", GoesWith::a_design, true},
     {"--netlist", "FILE", "the network in FILE (- for input) for DESIGN", GoesWith::a_design},
+    {"--fit", nullptr, "fit a crossover's parts to the --zma and --frd files", GoesWith::a_design},
+    {"--hold", "NAME,...", "with --fit: keep these parts as the design has them", GoesWith::a_fit, true},
+    {"--level", "DB", "with --fit: the target level in dB SPL", GoesWith::a_fit},
 };
 
 std::vector<Flag> all_flags()
@@ -130,6 +133,9 @@ std::optional<std::string> goes_with_error(const Flag& flag, Subject subject, Fo
             return name + " goes with --response";
         return std::nullopt;
     case GoesWith::measured_drivers:
+        // A fit's files are what the parts are fitted to, for every output.
+        if (given.given("--fit"))
+            return std::nullopt;
         if (format == Format::spice)
             return "a netlist holds resistive drivers only: " + name + " goes with --response";
         if (subject != Subject::response)
@@ -143,6 +149,10 @@ std::optional<std::string> goes_with_error(const Flag& flag, Subject subject, Fo
     case GoesWith::a_tolerance:
         if (!given.given("--tolerance"))
             return name + " goes with --tolerance";
+        return std::nullopt;
+    case GoesWith::a_fit:
+        if (!given.given("--fit"))
+            return name + " goes with --fit";
         return std::nullopt;
     }
     return std::nullopt;

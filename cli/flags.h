@@ -26,9 +26,10 @@ enum class GoesWith {
     anything,
     a_design,          // every subject but the list
     the_response,      // --response alone
-    measured_drivers,  // --response, and never a netlist, which holds resistive drivers only
+    measured_drivers,  // --response, and never a netlist, which holds resistive drivers only; or --fit
     coils_shown,       // --response, --spice or a drawn --svg, which name or hold the coils' resistances
     a_tolerance,       // --tolerance
+    a_fit,             // --fit
 };
 
 struct Flag {

@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "cli/builder_flags.h"
+#include "cli/fit_flags.h"
 #include "cli/flags.h"
 #include "cli/part_flags.h"
 #include "output/design_list.h"
@@ -34,7 +35,9 @@ const char* const usage_text = "Usage: tarrowby                                 
                                "         impedance or frequency response\n"
                                "       --dcr NAME=OHMS, --dcr-per-mh=OHMS, --tolerance=PERCENT with --response\n"
                                "       --set NAME=VALUE, --pad ROLE=DB, --invert ROLE, --delay ROLE=TIME: the\n"
-                               "         parts on hand, L-pads, polarity and acoustic offsets\n";
+                               "         parts on hand, L-pads, polarity and acoustic offsets\n"
+                               "       --fit [--hold NAME,...] [--level=DB] fits a crossover's parts to the\n"
+                               "         drivers' files, for every output\n";
 
 class Help : public CLI::Formatter {
 public:
@@ -380,6 +383,8 @@ CommandLine read_command_line(int argc, const char* const* argv)
         if (auto error = read_part_flags(given, *chosen))
             return *error;
         if (auto error = read_builder_flags(given, *chosen))
+            return *error;
+        if (auto error = read_fit_flags(given, *chosen))
             return *error;
     }
     return command_line;

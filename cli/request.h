@@ -23,6 +23,12 @@ namespace tarrowby {
 
 enum class Colouring { automatic, always, never };
 
+// A fit of the parts to the driver files.
+struct FitAsked {
+    std::vector<std::string> hold;   // parts kept as the design has them
+    std::optional<double> level_db;  // the target level, in place of the lowest driver's
+};
+
 // A netlist read for the command line, and the design that stands for it: no
 // menu key, its title for a name, no entries, nothing to compute, no
 // schematic of its own.
@@ -49,6 +55,7 @@ struct Request {
     bool svg_of_screen = false;                    // --svg=screen: the schematic's cells, not its drawing
     BuilderChanges changes;                        // parts set, pads, drivers inverted or delayed
     std::shared_ptr<const NetlistDesign> netlist;  // with --netlist: `design` is its design
+    std::optional<FitAsked> fit;                   // the parts fitted to the driver files
 };
 
 // Help or version: printed to standard output, exit status 0.

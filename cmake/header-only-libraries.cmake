@@ -1,4 +1,4 @@
-# CLI11 and nlohmann-json for a cross build: both are
+# CLI11, nlohmann-json and Eigen for a cross build: all are
 # only headers, so the build host's copies serve. Their own CMake packages would put the whole of
 # the host's include directory on the cross compiler's path, so the two header
 # folders are linked into the build tree and only that is used.
@@ -19,4 +19,18 @@ if(CLI_HOST_INCLUDE AND nlohmann_HOST_INCLUDE)
   target_include_directories(CLI11::CLI11 INTERFACE ${host_headers})
   add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
   target_include_directories(nlohmann_json::nlohmann_json INTERFACE ${host_headers})
+endif()
+# Eigen's headers for the fit: its core and its unsupported modules (Levenberg-Marquardt).
+find_path(EIGEN_HOST_INCLUDE Eigen/Core PATHS /usr/local/include /usr/include PATH_SUFFIXES eigen3
+  NO_CMAKE_FIND_ROOT_PATH)
+if(EIGEN_HOST_INCLUDE)
+  set(eigen_headers ${CMAKE_BINARY_DIR}/host-headers-eigen)
+  file(MAKE_DIRECTORY ${eigen_headers})
+  foreach(folder Eigen unsupported)
+    if(NOT EXISTS ${eigen_headers}/${folder})
+      file(CREATE_LINK ${EIGEN_HOST_INCLUDE}/${folder} ${eigen_headers}/${folder} SYMBOLIC)
+    endif()
+  endforeach()
+  add_library(Eigen3::Eigen INTERFACE IMPORTED)
+  target_include_directories(Eigen3::Eigen SYSTEM INTERFACE ${eigen_headers})
 endif()

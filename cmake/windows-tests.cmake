@@ -16,7 +16,7 @@ set(CMAKE_CROSSCOMPILING_EMULATOR env WINEPREFIX=${TARROWBY_WINEPREFIX} WINEDEBU
 
 enable_testing()
 add_executable(tarrowby_tests ${TARROWBY_IN_PROCESS_TESTS} tests/win32_keys_test.cpp)
-target_link_libraries(tarrowby_tests PRIVATE tarrowby_shell tarrowby_analysis tarrowby_output tarrowby_win32 gtest gtest_main)
+target_link_libraries(tarrowby_tests PRIVATE tarrowby_shell tarrowby_analysis tarrowby_fit tarrowby_output tarrowby_win32 gtest gtest_main)
 # Wine shows the root of the Linux file system as drive Z:.
 target_compile_definitions(tarrowby_tests PRIVATE TARROWBY_FIXTURES="Z:${CMAKE_CURRENT_SOURCE_DIR}/tests/fixtures")
 add_wine_prefix_fixture(${TARROWBY_WINEPREFIX})

@@ -45,6 +45,8 @@ std::vector<Column> columns_of(const Response& response)
         columns.push_back({stem + magnitude, &curve.magnitude});
         columns.push_back({stem + "_phase_deg", &curve.phase_deg});
     }
+    for (const Curve& target : response.targets)
+        columns.push_back({column_stem(target.name) + magnitude, &target.magnitude});
     // What the amplifier sees, as the JSON gives it: "amplifier load" and "amplifier load (E12)".
     for (const Curve& load : response.loads) {
         std::string stem = column_stem(load.name);

@@ -21,12 +21,14 @@ constexpr int marker_spacing = 12;
 
 using Axis = PlotAxis;
 
-// Every value drawn: the curves, and the bands' edges.
+// Every value drawn: the curves, the targets and the bands' edges.
 std::vector<const std::vector<double>*> drawn_values(const Response& response)
 {
     std::vector<const std::vector<double>*> values;
     for (const Curve& curve : response.curves)
         values.push_back(&curve.magnitude);
+    for (const Curve& target : response.targets)
+        values.push_back(&target.magnitude);
     if (response.tolerance)
         for (const Band& band : response.tolerance->bands) {
             values.push_back(&band.p5);
@@ -383,6 +385,9 @@ std::string render_plot(const Response& response, bool colour)
     Axis axis = plot_axis(response);
     Canvas canvas{};
     draw_bands(canvas, response, axis, colour);
+    // A target is a thin line: dots of no curve, in the terminal's own colour, under the curves.
+    for (const Curve& target : response.targets)
+        draw_curve(canvas, curve_rows(response, target.magnitude, axis), -1);
     int curves = static_cast<int>(response.curves.size());
     // The preferred values first, so that the exact ones keep the cells they share.
     for (bool preferred : {true, false})
@@ -414,6 +419,12 @@ std::string render_plot(const Response& response, bool colour)
     }
     draw_frequency_axis(out);
     draw_legend(out, response);
+    if (!response.targets.empty()) {
+        out.put(colour ? "  dots without colour: the target of the fit, of each driver and the sum"
+                       : "  dots without a letter: the target of the fit, of each driver and the sum",
+                0);
+        out.end_line();
+    }
     if (response.tolerance) {
         const Tolerance& tolerance = response.tolerance->tolerance;
         out.put(printed("  %s: 5th to 95th percentile of %d trials with %s %% parts", colour ? "shaded" : "dotted",

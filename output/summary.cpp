@@ -5,13 +5,14 @@
 
 namespace tarrowby {
 
-namespace {
 std::string hz_text(double hz)
 {
     if (hz >= 1000)
         return printed(hz >= 9995 ? "%.1f kHz" : "%.2f kHz", hz / 1000);
     return printed(hz >= 99.95 ? "%.0f Hz" : "%.1f Hz", hz);
 }
+
+namespace {
 
 // An end of the range, as the axis labels it where files do not narrow it.
 std::string range_end_text(double hz) { return hz == 20 ? "20 Hz" : hz == 20000 ? "20 kHz" : hz_text(hz); }

@@ -11,4 +11,7 @@ namespace tarrowby {
 
 std::string summary_text(const Response& response);
 
+// A frequency as the summary gives it: "20.0 Hz", "179 Hz", "2.71 kHz", "20.0 kHz".
+std::string hz_text(double hz);
+
 }  // namespace tarrowby

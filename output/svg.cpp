@@ -277,13 +277,14 @@ std::string grid(const PlotAxis& axis, const char* unit)
 
 std::string dashes(const Curve& curve) { return curve.preferred ? " stroke-dasharray=\"8 5\"" : ""; }
 
-std::string curve_line(const Response& response, const Curve& curve, const PlotAxis& axis)
+// A curve as a line two units wide; a target's one unit wide.
+std::string curve_line(const Response& response, const Curve& curve, const PlotAxis& axis, bool target = false)
 {
     std::string points;
     for (std::size_t i = 0; i < response.frequencies.size(); ++i)
         points += printed("%s%.2f,%.2f", i ? " " : "", x_of(response.frequencies[i]), y_of(axis, curve.magnitude[i]));
-    return "<polyline points=\"" + points + "\" stroke=\"" + print_colour(curve_colour(curve)) +
-           "\" stroke-width=\"2\"" + dashes(curve) + " fill=\"none\"/>\n";
+    return "<polyline points=\"" + points + "\" stroke=\"" + print_colour(curve_colour(curve)) + "\" stroke-width=\"" +
+           (target ? "1" : "2") + "\"" + dashes(curve) + " fill=\"none\"/>\n";
 }
 
 // A tolerance band as an area between its 5th and 95th percentiles, in its
@@ -332,6 +333,11 @@ std::string legend(const Response& response, double& y)
         x += length + 20;
     }
     y += cell_height;
+    if (!response.targets.empty()) {
+        text += printed("<text x=\"%g\" y=\"%g\" fill=\"%s\">thin lines: the target of the fit</text>\n", plot_left, y,
+                        ink);
+        y += cell_height;
+    }
     return text;
 }
 
@@ -361,6 +367,8 @@ std::string response_svg(const Response& response, const std::string& notes)
                     plot_left, plot_top, plot_width, plot_height);
     body += "<g clip-path=\"url(#plot)\">\n";
     body += band_areas(response, axis);
+    for (const Curve& target : response.targets)
+        body += curve_line(response, target, axis, true);
     // The preferred values first, so that the exact ones are drawn over them.
     for (bool preferred : {true, false})
         for (const Curve& curve : response.curves)

@@ -6,6 +6,7 @@
 
 #include "output/csv.h"
 #include "output/design_list.h"
+#include "output/fit_report.h"
 #include "output/json.h"
 #include "output/parts_list.h"
 #include "output/plot.h"
@@ -103,9 +104,29 @@ std::string parts_text(const WriterInput& input)
     return preferred_parts_text(preferred_parts(input.values, *input.parts), *input.parts);
 }
 
+// The response; with a fit, the targets it aimed at beside the curves.
 Response response_of(const WriterInput& input)
 {
-    return design_response(*input.design, input.values, input.parts, input.files, input.real);
+    Response response = design_response(*input.design, input.values, input.parts, input.files, input.real);
+    if (input.fit)
+        response.targets = target_curves(*input.fit);
+    return response;
+}
+
+// What follows the schematic or the response: what a fit found, or the preferred parts.
+std::string fit_or_parts_text(const WriterInput& input)
+{
+    if (input.fit)
+        return fit_summary_text(*input.fit);
+    return input.parts ? parts_text(input) : "";
+}
+
+// The JSON with the fit's object, where there is one.
+std::string with_fit(nlohmann::ordered_json json, const WriterInput& input)
+{
+    if (input.fit)
+        json["fit"] = fit_json(*input.fit);
+    return json.dump() + "\n";
 }
 
 std::string schematic_as_text(const WriterInput& input, bool colours)
@@ -115,7 +136,8 @@ std::string schematic_as_text(const WriterInput& input, bool colours)
     std::string changes = changes_text(input.changes, input.values);
     if (!changes.empty())
         text.append("\n").append(changes);
-    return input.parts ? text + "\n" + parts_text(input) : text;
+    std::string below = fit_or_parts_text(input);
+    return below.empty() ? text : text + "\n" + below;
 }
 
 // The design, its inputs and its components; with a series, each component
@@ -126,7 +148,7 @@ std::string schematic_as_json(const WriterInput& input, bool)
     json["components"] = quantity_list(input.values.components);
     if (input.parts)
         add_preferred_parts(json["components"], preferred_parts(input.values, *input.parts));
-    return json.dump() + "\n";
+    return with_fit(json, input);
 }
 
 // The plot, a blank line and the summary (and the preferred parts, with a series).
@@ -135,32 +157,37 @@ std::string response_as_text(const WriterInput& input, bool colours)
     Response response = response_of(input);
     std::string text =
         render_plot(response, colours) + "\n" + summary_text(response) + changes_text(input.changes, input.values);
-    return input.parts ? text + "\n" + parts_text(input) : text;
+    std::string below = fit_or_parts_text(input);
+    return below.empty() ? text : text + "\n" + below;
 }
 
 std::string response_as_json(const WriterInput& input, bool)
 {
     nlohmann::ordered_json json = design_and_inputs(input);
     json.update(response_json(response_of(input)));
-    return json.dump() + "\n";
+    return with_fit(json, input);
 }
 
 std::string schematic_as_svg(const WriterInput& input, bool)
 {
     std::string changes = changes_text(input.changes, input.values);
-    if (!input.svg_of_screen)
-        return schematic_svg(
-            drawn_schematic(*input.design, input.values,
-                            {input.parts, input.real.coil_resistance, input.design->network, lines_of(changes)}));
+    if (!input.svg_of_screen) {
+        std::vector<std::string> notes = lines_of(changes);
+        if (input.fit)
+            for (const std::string& line : lines_of(fit_summary_text(*input.fit)))
+                notes.push_back(line);
+        return schematic_svg(drawn_schematic(*input.design, input.values,
+                                             {input.parts, input.real.coil_resistance, input.design->network, notes}));
+    }
     std::vector<Screen::Row> rows = schematic_rows(*input.design, input.values);
     if (!changes.empty()) {
         rows.emplace_back();
         for (const Screen::Row& row : text_rows(changes))
             rows.push_back(row);
     }
-    if (input.parts) {
+    if (std::string below = fit_or_parts_text(input); !below.empty()) {
         rows.emplace_back();
-        for (const Screen::Row& row : text_rows(parts_text(input)))
+        for (const Screen::Row& row : text_rows(below))
             rows.push_back(row);
     }
     return screen_svg(rows, input.design->name);
@@ -168,9 +195,9 @@ std::string schematic_as_svg(const WriterInput& input, bool)
 
 std::string response_as_svg(const WriterInput& input, bool)
 {
-    std::string below = changes_text(input.changes, input.values);
-    if (input.parts)
-        below.append(below.empty() ? "" : "\n").append(parts_text(input));
+    std::string below = changes_text(input.changes, input.values), more = fit_or_parts_text(input);
+    if (!more.empty())
+        below.append(below.empty() ? "" : "\n").append(more);
     return response_svg(response_of(input), below);
 }
 
@@ -181,6 +208,11 @@ std::string network_as_spice(const WriterInput& input, bool)
     std::vector<std::string> notes;
     for (const std::string& line : lines_of(changes_text(input.changes, input.values)))
         notes.push_back(line.substr(line.find_first_not_of(' ')));
+    if (input.fit) {
+        notes.push_back(printed("the parts were fitted to measured drivers: %.2f dB -> %.2f dB from the target;",
+                                input.fit->before_db, input.fit->after_db));
+        notes.push_back("the drivers here are resistors of their typed impedances");
+    }
     return spice_netlist(*input.design, input.values, input.parts, input.real.coil_resistance, notes);
 }
 

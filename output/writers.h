@@ -13,6 +13,7 @@
 #include "analysis/parts.h"
 #include "analysis/response.h"
 #include "design/designs.h"
+#include "fit/fit.h"
 #include "types/builder_changes.h"
 
 namespace tarrowby {
@@ -20,9 +21,9 @@ namespace tarrowby {
 enum class Subject { schematic, response, list };
 enum class Format { text, json, svg, csv, spice };
 
-// What a writer prints from: a design with its values worked out, its
-// preferred parts, its drivers' files read and its real parts. No design for
-// the list.
+// What a writer prints from: a design with its values worked out (or
+// fitted), its preferred parts, its drivers' files read and its real parts.
+// No design for the list.
 struct WriterInput {
     const Design* design = nullptr;
     DesignValues values;
@@ -33,6 +34,9 @@ struct WriterInput {
     BuilderChanges changes = {};  // the design's network already has them: for the notes and the JSON
     // The netlist the design stands for, its file and title; none for a design of the table.
     std::optional<std::pair<std::string, std::string>> netlist = std::nullopt;
+    // A fit of the parts to the files: the values are the fitted ones, and
+    // the series, if any, is the fit's (its values chosen by search).
+    std::optional<FitOutcome> fit = std::nullopt;
 };
 
 // Prints the whole text of standard output; `colours` for a format that can

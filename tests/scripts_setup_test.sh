@@ -21,7 +21,7 @@ done
 for tool in bash grep mktemp rm env cat; do
   ln -s "$(command -v "$tool")" "$work/$tool"
 done
-everything="g++ cmake make libncurses-dev libcli11-dev nlohmann-json3-dev libgtest-dev tmux ngspice librsvg2-bin libxml2-utils"
+everything="g++ cmake make libncurses-dev libcli11-dev nlohmann-json3-dev libeigen3-dev libgtest-dev tmux ngspice librsvg2-bin libxml2-utils"
 for mode in --run ""; do
   err=$(PATH="$work" "$work/bash" "$setup" $mode 2>&1 >/dev/null)
   status=$?

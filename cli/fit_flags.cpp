@@ -1,0 +1,78 @@
+#include "cli/fit_flags.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "output/design_list.h"
+
+namespace tarrowby {
+
+namespace {
+std::string got(const std::string& text) { return ", got \"" + text + "\""; }
+
+// A number of dB as written: digits, a point, a sign or an exponent, and nothing after it.
+std::optional<double> decibels_of(const std::string& text)
+{
+    if (text.empty() || text.find_first_not_of("0123456789.+-eE") != std::string::npos)
+        return std::nullopt;
+    char* end = nullptr;
+    double value = std::strtod(text.c_str(), &end);
+    if (*end != '\0' || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+bool has_part(const Design& design, const std::string& name)
+{
+    for (const NetworkPart& part : design.network->parts)
+        if (name == part.name)
+            return true;
+    return false;
+}
+
+// The names of every --hold, split at the commas.
+std::vector<std::string> held_names(const std::vector<std::string>& values)
+{
+    std::vector<std::string> names;
+    for (const std::string& value : values)
+        for (std::size_t at = 0; at <= value.size();) {
+            std::size_t comma = std::min(value.find(',', at), value.size());
+            names.push_back(value.substr(at, comma - at));
+            at = comma + 1;
+        }
+    return names;
+}
+}
+
+std::optional<UsageError> read_fit_flags(const GivenFlags& given, Request& request)
+{
+    if (!given.given("--fit"))
+        return std::nullopt;
+    if (request.netlist)
+        return UsageError{"--fit fits a design's parts, not a netlist's"};
+    if (!request.changes.none())
+        return UsageError{"--fit does not go with --set, --pad, --invert or --delay yet"};
+    const Design& design = *request.design;
+    if (analyses_impedance(design))
+        return UsageError{std::string("--fit fits the parts of a crossover (1 to 8), not of design ") +
+                          shown_key(design)};
+    if (request.driver_files.empty())
+        return UsageError{"--fit needs a driver file to fit to: --zma ROLE=FILE or --frd ROLE=FILE"};
+    FitAsked fit;
+    for (const std::string& name : held_names(given.values("--hold"))) {
+        if (name.empty())
+            return UsageError{"--hold: takes part names separated by commas, got an empty name"};
+        if (!has_part(design, name))
+            return UsageError{std::string("--hold: design ") + shown_key(design) + " has no part " + name};
+        fit.hold.push_back(name);
+    }
+    if (given.given("--level")) {
+        fit.level_db = decibels_of(given.value("--level"));
+        if (!fit.level_db)
+            return UsageError{"--level: takes a number of dB SPL" + got(given.value("--level"))};
+    }
+    request.fit = fit;
+    return std::nullopt;
+}
+
+}  // namespace tarrowby

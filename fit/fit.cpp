@@ -1,0 +1,417 @@
+#include "fit/fit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <stdexcept>
+
+#include "analysis/tolerance.h"
+#include "drivers/measurement.h"
+#include "fit/least_squares.h"
+#include "fit/played.h"
+
+namespace tarrowby {
+
+namespace {
+// Pads take at most this off a driver's level.
+constexpr double largest_pad_db = 40;
+// A driver louder than the target level by more than this gets a pad.
+constexpr double pad_threshold_db = 1;
+
+void check_request(const FitRequest& request)
+{
+    if (!request.design || analyses_impedance(*request.design))
+        throw std::invalid_argument("parts are fitted to the drivers of a crossover only");
+    if (request.files.impedance.empty() && request.files.sound.empty())
+        throw std::invalid_argument("parts are fitted to at least one driver file");
+    for (const std::string& name : request.fixed) {
+        bool known = false;
+        for (const NetworkPart& part : request.design->network->parts)
+            known = known || name == part.name;
+        if (!known)
+            throw std::invalid_argument("the design has no part " + name);
+    }
+}
+
+// The analysis frequencies within the range where every file has data.
+std::pair<double, double> common_range(const DriverFiles& files)
+{
+    std::pair<double, double> range = {20, 20000};
+    for (const auto* kind : {&files.impedance, &files.sound})
+        for (const auto& [role, file] : *kind) {
+            range.first = std::max(range.first, file->lowest_hz());
+            range.second = std::min(range.second, file->highest_hz());
+        }
+    return range;
+}
+
+std::vector<double> grid_within(std::pair<double, double> range)
+{
+    std::vector<double> grid;
+    for (double hz : response_frequencies())
+        if (hz >= range.first && hz <= range.second)
+            grid.push_back(hz);
+    if (grid.size() < 2)
+        throw MeasurementError("the files given have no range in common within 20 Hz to 20 kHz");
+    return grid;
+}
+
+// The voltage across each driver of the network at each frequency: [driver][point].
+std::vector<std::vector<complex>> driver_voltages(DesignNetwork network, const std::vector<double>& grid)
+{
+    return Evaluator(std::move(network)).evaluate_grid(grid).voltages;
+}
+
+double median_over(const std::vector<double>& db, const std::vector<bool>& band)
+{
+    std::vector<double> within;
+    for (std::size_t i = 0; i < db.size(); ++i)
+        if (band[i])
+            within.push_back(db[i]);
+    return percentile(within, 0.5);
+}
+
+// The grid points where a transfer is within 3 dB of its largest value.
+std::vector<bool> pass_band(const std::vector<complex>& transfer)
+{
+    double largest = 0;
+    for (complex h : transfer)
+        largest = std::max(largest, decibels(h));
+    std::vector<bool> band;
+    for (complex h : transfer)
+        band.push_back(decibels(h) >= largest - 3);
+    return band;
+}
+
+// Each driver's level: the median of its response file over its pass band,
+// and for a driver without one the median of the others' (0 dB with none).
+std::vector<double> driver_levels(const DesignNetwork& textbook, const std::vector<double>& grid,
+                                  const DriverFiles& files, const std::vector<std::vector<bool>>& bands)
+{
+    std::size_t drivers = textbook.drivers.size();
+    std::vector<double> levels(drivers, std::nan("")), measured;
+    for (std::size_t d = 0; d < drivers; ++d) {
+        auto file = files.sound.find(textbook.drivers[d].role);
+        if (file == files.sound.end())
+            continue;
+        std::vector<double> db;
+        for (double hz : grid)
+            db.push_back(decibels(file->second->at(hz)));
+        levels[d] = median_over(db, bands[d]);
+        measured.push_back(levels[d]);
+    }
+    double flat_db = measured.empty() ? 0 : percentile(measured, 0.5);
+    for (double& level : levels)
+        if (std::isnan(level))
+            level = flat_db;
+    return levels;
+}
+
+// A driver without a response file, while another has one, plays flat at its level.
+void give_flat_sounds(DesignNetwork& network, const std::vector<double>& levels, const DriverFiles& files)
+{
+    if (files.sound.empty())
+        return;
+    for (std::size_t d = 0; d < network.drivers.size(); ++d)
+        if (!network.drivers[d].sound)
+            network.drivers[d].sound = std::make_shared<const MeasuredCurve>(
+                Measurement{"flat", Measure::sound_pressure, {1, 1e6}, {levels[d], levels[d]}, {0, 0}, {}});
+}
+
+FitTargets targets_of(const DesignNetwork& textbook, const std::vector<std::vector<complex>>& transfers,
+                      std::vector<double> grid, std::pair<double, double> range, std::vector<double> levels,
+                      std::optional<double> level_db)
+{
+    FitTargets targets;
+    targets.range_hz = range;
+    targets.level_db = level_db ? *level_db : *std::min_element(levels.begin(), levels.end());
+    targets.driver_levels_db = std::move(levels);
+    double gain = std::pow(10.0, targets.level_db / 20);
+    for (std::size_t d = 0; d < transfers.size(); ++d) {
+        targets.roles.push_back(role_name(textbook.drivers[d].role));
+        targets.driver_db.emplace_back();
+        targets.counted.emplace_back();
+        for (complex h : transfers[d]) {
+            targets.driver_db[d].push_back(targets.level_db + decibels(h));
+            targets.counted[d].push_back(decibels(h) >= -24);
+        }
+    }
+    for (std::size_t i = 0; i < grid.size(); ++i) {
+        complex sum = 0;
+        for (const std::vector<complex>& h : transfers)
+            sum += h[i];
+        targets.sum_db.push_back(decibels(gain * sum));
+    }
+    targets.frequencies = std::move(grid);
+    return targets;
+}
+
+// An L-pad of `db` at impedance z: Rs = z (1 - k), Rp = z k / (1 - k), k = 10^(-db / 20).
+std::pair<double, double> pad_resistors(double z, double db)
+{
+    double k = std::pow(10.0, -db / 20);
+    return {z * (1 - k), z * k / (1 - k)};
+}
+
+// Puts an L-pad between the network and driver d: the network's elements
+// that met at the driver's terminal meet at a node of their own, joined to
+// it by Rs, and Rp lies across the driver.
+void insert_pad(DesignNetwork& network, std::size_t network_elements, std::size_t d, std::pair<double, double> ohms)
+{
+    Network& circuit = network.circuit;
+    const DriverLoad& driver = network.drivers[d];
+    // The terminal the network feeds: + unless a driver wired the other way round has + on ground.
+    int fed = driver.plus != ground ? driver.plus : driver.minus;
+    int front = circuit.add_node();
+    for (std::size_t e = 0; e < network_elements; ++e) {
+        Element& element = circuit.elements[e];
+        if (element.a == fed)
+            element.a = front;
+        if (element.b == fed)
+            element.b = front;
+    }
+    circuit.add(ElementKind::resistor, front, fed, ohms.first);
+    circuit.add(ElementKind::resistor, driver.plus, driver.minus, ohms.second);
+    // The two resistors are parts of the network from here on, after the design's own.
+    network.part_elements.push_back(circuit.elements.size() - 2);
+    network.part_elements.push_back(circuit.elements.size() - 1);
+}
+
+// The fit's problem: the network with its pads, the parts it may change and
+// what each is called.
+struct Problem {
+    FitTargets targets;
+    DesignNetwork network;
+    std::vector<FittedPart> parts;          // every part of the network: the design's, then the pads'
+    std::vector<std::size_t> fitted_parts;  // the parts fitted, by their place in `parts`
+    std::vector<FittedPad> pads;
+    DesignNetwork unpadded;  // the network as the design has it, without the pads
+};
+
+Problem problem_of(const FitRequest& request)
+{
+    const Design& design = *request.design;
+    std::pair<double, double> range = common_range(request.files);
+    std::vector<double> grid = grid_within(range);
+    std::vector<float> entries;
+    for (const Quantity& input : request.values.inputs)
+        entries.push_back(input.value);
+    DesignNetwork textbook = design_network(design, compute_design(design, entries));
+    std::vector<std::vector<complex>> transfers = driver_voltages(textbook, grid);
+    std::vector<std::vector<bool>> bands;
+    for (const std::vector<complex>& h : transfers)
+        bands.push_back(pass_band(h));
+    std::vector<double> levels = driver_levels(textbook, grid, request.files, bands);
+
+    Problem problem{
+        targets_of(textbook, transfers, grid, range, levels, request.level_db),
+        design_network(design, request.values, Including::everything, request.files, request.coil_resistance),
+        {},
+        {},
+        {},
+        {}};
+    give_flat_sounds(problem.network, levels, request.files);
+    problem.unpadded = problem.network;
+    std::size_t network_elements = problem.network.part_elements.back() + 1;
+    for (std::size_t k = 0; k < design.network->parts.size(); ++k) {
+        std::string name = design.network->parts[k].name;
+        bool fixed = std::find(request.fixed.begin(), request.fixed.end(), name) != request.fixed.end();
+        double value = request.values[name];
+        std::string unit = name[0] == 'C' ? "uF" : name[0] == 'L' ? "mH" : "ohms";
+        problem.parts.push_back({name, unit, value, value, fixed, std::nullopt});
+        if (!fixed)
+            problem.fitted_parts.push_back(k);
+    }
+    for (std::size_t d = 0; d < problem.network.drivers.size(); ++d) {
+        double over = problem.targets.driver_levels_db[d] - problem.targets.level_db;
+        const DriverPlace& place = design.network->drivers[d];
+        if (!request.pads || over <= pad_threshold_db || !place.impedance)
+            continue;
+        double db = std::min(over, largest_pad_db);
+        auto ohms = pad_resistors(request.values[place.impedance], db);
+        insert_pad(problem.network, network_elements, d, ohms);
+        std::string role = role_name(place.role);
+        problem.pads.push_back({role, db, ohms.first, ohms.second});
+        for (auto [name, value] : {std::pair{"Rs_", ohms.first}, std::pair{"Rp_", ohms.second}}) {
+            problem.fitted_parts.push_back(problem.parts.size());
+            problem.parts.push_back({name + role, "ohms", value, value, false, std::nullopt});
+        }
+    }
+    return problem;
+}
+
+// The design's values with each fitted part at its start times its factor.
+DesignValues values_with(const DesignValues& start, const Problem& problem, const std::vector<double>& factors)
+{
+    DesignValues values = start;
+    for (std::size_t j = 0; j < factors.size(); ++j) {
+        const FittedPart& part = problem.parts[problem.fitted_parts[j]];
+        for (Quantity& component : values.components)
+            if (component.name == part.name)
+                component.value = static_cast<float>(part.start * factors[j]);
+    }
+    return values;
+}
+
+// The factor of each fitted element that takes its start to a preferred value.
+std::vector<double> preferred_factors(const Problem& problem, const std::vector<PreferredNumber>& numbers)
+{
+    std::vector<double> factors;
+    for (std::size_t j = 0; j < numbers.size(); ++j)
+        factors.push_back(numbers[j].value() / problem.parts[problem.fitted_parts[j]].start);
+    return factors;
+}
+
+// Every fitted part at a series value, chosen for the lowest error: from the
+// nearest values, each part in turn moves a step up or down the series while
+// that lowers the error.
+std::vector<PreferredNumber> preferred_search(const Problem& problem, FitError& error,
+                                              const std::vector<double>& fitted, Series series, double& best)
+{
+    std::vector<PreferredNumber> numbers;
+    for (std::size_t j = 0; j < fitted.size(); ++j)
+        numbers.push_back(nearest_preferred(problem.parts[problem.fitted_parts[j]].start * fitted[j], series));
+    best = error.rms(preferred_factors(problem, numbers));
+    // How far a factor lies outside 1/10 to 10, on a log scale: a step may not go further out.
+    auto outside = [](double factor) { return std::max(0.0, std::abs(std::log10(factor)) - 1); };
+    for (bool improved = true; improved;) {
+        improved = false;
+        for (std::size_t j = 0; j < numbers.size(); ++j)
+            for (int step : {-1, 1}) {
+                std::vector<PreferredNumber> trial = numbers;
+                trial[j] = preferred_step(numbers[j], series, step);
+                double start = problem.parts[problem.fitted_parts[j]].start;
+                if (outside(trial[j].value() / start) > outside(numbers[j].value() / start))
+                    continue;
+                double e = error.rms(preferred_factors(problem, trial));
+                if (e < best - 1e-12) {
+                    best = e, numbers = trial, improved = true;
+                }
+            }
+    }
+    return numbers;
+}
+
+// The driver whose section a part belongs to: the driver reached from the
+// part's nodes without passing the amplifier's terminals; nullptr for none.
+const DriverPlace* section_of(const NetworkDescription& network, const NetworkPart& part)
+{
+    auto terminal = [](const std::string& node) { return node == amplifier_plus || node == amplifier_minus; };
+    std::vector<std::string> reached;
+    for (const char* node : {part.a, part.b})
+        if (!terminal(node))
+            reached.emplace_back(node);
+    for (std::size_t i = 0; i < reached.size(); ++i)
+        for (const NetworkPart& other : network.parts)
+            for (auto [from, to] : {std::pair{other.a, other.b}, std::pair{other.b, other.a}})
+                if (reached[i] == from && !terminal(to) &&
+                    std::find(reached.begin(), reached.end(), to) == reached.end())
+                    reached.emplace_back(to);
+    for (const DriverPlace& driver : network.drivers)
+        if (std::find(reached.begin(), reached.end(), driver.plus) != reached.end())
+            return &driver;
+    return nullptr;
+}
+
+// A second start where impedance files are given: each section's parts
+// scaled to its driver's measured impedance at its crossovers (the geometric
+// mean over them), capacitors down and coils and resistors up by the ratio
+// of measured to typed.
+std::optional<std::vector<double>> impedance_scaled_start(const FitRequest& request, const Problem& problem)
+{
+    const Design& design = *request.design;
+    std::vector<double> factors(problem.fitted_parts.size(), 1.0);
+    bool any = false;
+    for (std::size_t j = 0; j < problem.fitted_parts.size(); ++j) {
+        std::size_t k = problem.fitted_parts[j];
+        if (k >= design.network->parts.size())
+            continue;
+        const NetworkPart& part = design.network->parts[k];
+        const DriverPlace* driver = section_of(*design.network, part);
+        if (!driver || !driver->impedance || !request.files.impedance.contains(driver->role))
+            continue;
+        const MeasuredCurve& file = *request.files.impedance.at(driver->role);
+        // A high-pass sits at the highest crossover, a low-pass at the lowest, a band-pass at both.
+        const std::vector<const char*>& crossovers = design.network->crossovers;
+        std::vector<const char*> at;
+        if (driver->pass != Pass::high)
+            at.push_back(crossovers.front());
+        if (driver->pass != Pass::low)
+            at.push_back(crossovers.back());
+        double log_ratio = 0;
+        for (const char* crossover : at)
+            log_ratio += std::log(std::abs(file.at(request.values[crossover])) / request.values[driver->impedance]);
+        double scale = std::clamp(std::exp(log_ratio / static_cast<double>(at.size())), 0.2, 5.0);
+        factors[j] = part.name[0] == 'C' ? 1 / scale : scale;
+        any = true;
+    }
+    if (!any)
+        return std::nullopt;
+    return factors;
+}
+}
+
+FitOutcome fit_parts(const FitRequest& request)
+{
+    check_request(request);
+    Problem problem = problem_of(request);
+    PlayedSounds played(problem.network, problem.fitted_parts, problem.targets.frequencies);
+    FitError error(played, problem.targets);
+
+    // The error before is that of the design's network as it is, without the pads the fit adds.
+    PlayedSounds as_designed(problem.unpadded, {}, problem.targets.frequencies);
+    double before = FitError(as_designed, problem.targets).rms({});
+    std::vector<double> start(problem.fitted_parts.size(), 1.0);
+    std::vector<double> best = start;
+    double best_error = error.rms(start);
+    auto try_from = [&](const std::vector<double>& from) {
+        std::vector<double> fitted = least_squares_fit(error, from);
+        double e = error.rms(fitted);
+        if (e < best_error)
+            best = fitted, best_error = e;
+    };
+    try_from(start);
+    if (auto scaled = impedance_scaled_start(request, problem))
+        try_from(*scaled);
+
+    FitOutcome outcome;
+    std::optional<std::vector<PreferredNumber>> numbers;
+    if (request.series) {
+        double preferred_error = 0;
+        numbers = preferred_search(problem, error, best, *request.series, preferred_error);
+        // Series values that beat the continuous fit show it a better valley: fit again from there.
+        if (preferred_error < best_error) {
+            std::vector<double> from = preferred_factors(problem, *numbers);
+            for (double& f : from)
+                f = std::clamp(f, 0.1, 10.0);
+            try_from(from);
+        }
+        outcome.preferred_db = preferred_error;
+    }
+    for (std::size_t j = 0; j < best.size(); ++j) {
+        FittedPart& part = problem.parts[problem.fitted_parts[j]];
+        part.fitted = part.start * best[j];
+        if (numbers)
+            part.preferred = (*numbers)[j];
+    }
+    for (FittedPad& pad : problem.pads)
+        for (const FittedPart& part : problem.parts) {
+            if (part.name == "Rs_" + pad.role)
+                pad.series_ohms = part.fitted, pad.preferred_series = part.preferred;
+            if (part.name == "Rp_" + pad.role)
+                pad.shunt_ohms = part.fitted, pad.preferred_shunt = part.preferred;
+        }
+    outcome.targets = std::move(problem.targets);
+    outcome.before_db = before;
+    outcome.after_db = best_error;
+    outcome.fitted = values_with(request.values, problem, best);
+    if (numbers) {
+        outcome.series = request.series;
+        outcome.preferred = values_with(request.values, problem, preferred_factors(problem, *numbers));
+    }
+    outcome.parts = std::move(problem.parts);
+    outcome.pads = std::move(problem.pads);
+    return outcome;
+}
+
+}  // namespace tarrowby

@@ -1,0 +1,166 @@
+// --fit, --hold and --level on the command line: what they refuse, and what
+// every output gives of the fitted network.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/answer.h"
+
+namespace tarrowby {
+
+namespace {
+CommandLine parsed(const std::vector<std::string>& arguments)
+{
+    std::vector<const char*> argv{"tarrowby"};
+    for (const std::string& argument : arguments)
+        argv.push_back(argument.c_str());
+    return parse_command_line(static_cast<int>(argv.size()), argv.data());
+}
+
+std::string printed(const std::vector<std::string>& arguments)
+{
+    CommandLine command_line = parsed(arguments);
+    return answer(std::get<Request>(command_line), false);
+}
+
+std::string example(const std::string& file) { return std::string(TARROWBY_SOURCE_DIR) + "/doc/examples/" + file; }
+
+// The README's example drivers, for design 7 at 2500 Hz typed as 6 and 8 ohms.
+std::vector<std::string> fitted(std::vector<std::string> flags)
+{
+    for (const char* role : {"tweeter", "woofer"}) {
+        flags.insert(flags.end(), {"--zma", std::string(role) + "=" + example(std::string(role) + ".zma")});
+        flags.insert(flags.end(), {"--frd", std::string(role) + "=" + example(std::string(role) + ".frd")});
+    }
+    flags.insert(flags.end(), {"7", "2500", "6", "8"});
+    return flags;
+}
+
+struct Refusal {
+    std::vector<std::string> arguments;
+    const char* message;
+};
+
+void PrintTo(const Refusal& refusal, std::ostream* os)
+{
+    for (const std::string& argument : refusal.arguments)
+        *os << argument << " ";
+}
+
+class FitFlagRefusal : public ::testing::TestWithParam<Refusal> {};
+}
+
+TEST_P(FitFlagRefusal, IsAUsageErrorOfOneLine)
+{
+    CommandLine command_line = parsed(GetParam().arguments);
+    const UsageError* error = std::get_if<UsageError>(&command_line);
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->message, GetParam().message);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(CommandLine, FitFlagRefusal, ::testing::Values(
+    Refusal{{"--fit", "7", "2500", "6", "8"},
+            "--fit needs a driver file to fit to: --zma ROLE=FILE or --frd ROLE..."},
+    Refusal{{"--fit", "--zma", "driver=x.zma", "i", "0.7", "6.3"},
+            "--fit fits the parts of a crossover (1 to 8), not of design I"},
+    Refusal{{"--fit", "--zma", "driver=x.zma", "r", "6.3", "0.4", "3", "35"},
+            "--fit fits the parts of a crossover (1 to 8), not of design R"},
+    Refusal{{"--fit", "--zma", "driver=x.zma", "n", "35", "8"},
+            "--fit fits the parts of a crossover (1 to 8), not of design N"},
+    Refusal{fitted({"--fit", "--hold", "C1,C9"}), "--hold: design 7 has no part C9"},
+    Refusal{fitted({"--fit", "--level=loud"}), "--level: takes a number of dB SPL, got \"loud\""},
+    Refusal{fitted({"--fit", "--level=nan"}), "--level: takes a number of dB SPL, got \"nan\""},
+    Refusal{{"--hold", "C1", "7", "2500", "6", "8"}, "--hold goes with --fit"},
+    Refusal{{"--level=85", "7", "2500", "6", "8"}, "--level goes with --fit"},
+    Refusal{fitted({"--fit", "--hold", "C1,,L1"}), "--hold: takes part names separated by commas, got an empty name"},
+    Refusal{fitted({"--fit", "--pad", "tweeter=3"}), "--fit does not go with --set, --pad, --invert or --delay yet"},
+    Refusal{fitted({"--fit", "--set", "C1=4.7"}), "--fit does not go with --set, --pad, --invert or --delay yet"},
+    Refusal{{"--fit", "--list"}, "--list and --fit do not go together"}));
+// clang-format on
+
+// The JSON of a fit: its object, the components it fitted, a held part kept.
+TEST(FitCommandLine, JsonHasTheFitAndItsComponents)
+{
+    nlohmann::json json = nlohmann::json::parse(printed(fitted({"--fit", "--json", "--hold", "L3", "--parts=E12"})));
+    const nlohmann::json& fit = json["fit"];
+    EXPECT_LE(fit["after_db"].get<double>(), fit["before_db"].get<double>());
+    EXPECT_GE(fit["preferred"]["after_db"].get<double>(), fit["after_db"].get<double>());
+    EXPECT_EQ(fit["preferred"]["series"], "E12");
+    ASSERT_EQ(fit["range_hz"].size(), 2u);
+    std::vector<std::string> names;
+    for (const nlohmann::json& part : fit["parts"])
+        names.push_back(part["name"]);
+    EXPECT_EQ(names, (std::vector<std::string>{"C1", "L1", "C2", "L2", "L3", "C3", "L4", "C4"}));
+    nlohmann::json start = nlohmann::json::parse(printed({"--json", "7", "2500", "6", "8"}));
+    for (const nlohmann::json& component : json["components"]) {
+        bool found = false;
+        for (const nlohmann::json& part : fit["parts"])
+            if (part["name"] == component["name"]) {
+                found = true;
+                EXPECT_NEAR(component["value"].get<double>() / part["value"].get<double>(), 1, 1e-6);
+            }
+        EXPECT_TRUE(found) << component["name"];
+        if (component["name"] != "L3")
+            continue;
+        for (const nlohmann::json& typed : start["components"]) {
+            if (typed["name"] == "L3") {
+                EXPECT_EQ(component["value"], typed["value"]);
+            }
+        }
+    }
+}
+
+// The summary line, the netlist's note and the CSV's targets: each driver's
+// target is the level plus the typed network's own response without files.
+TEST(FitCommandLine, EveryOutputShowsTheFit)
+{
+    std::string text = printed(fitted({"--fit", "--parts=E12"}));
+    EXPECT_TRUE(std::regex_search(text, std::regex("\nfit: [0-9]+\\.[0-9]{2} dB -> [0-9]+\\.[0-9]{2} dB from the "
+                                                   "target over 20.0 Hz - 20.0 kHz \\(E12: [0-9]+\\.[0-9]{2} dB\\)\n")))
+        << text;
+    std::string spice = printed(fitted({"--fit", "--spice"}));
+    EXPECT_NE(spice.find("\n* the parts were fitted to measured drivers: "), std::string::npos) << spice;
+    EXPECT_NE(spice.find("\nRtweeter "), std::string::npos);
+
+    nlohmann::json fit = nlohmann::json::parse(printed(fitted({"--fit", "--json"})))["fit"];
+    double level = fit["level_db"];
+    std::istringstream csv(printed(fitted({"--fit", "--response", "--csv"})));
+    std::istringstream typed(printed({"--response", "--csv", "7", "2500", "6", "8"}));
+    auto cells = [](const std::string& line) {
+        std::vector<std::string> cells;
+        std::stringstream in(line);
+        for (std::string cell; std::getline(in, cell, ',');)
+            cells.push_back(cell.substr(0, cell.find('\r')));
+        return cells;
+    };
+    std::string line;
+    std::getline(csv, line);
+    std::vector<std::string> header = cells(line);
+    std::getline(typed, line);
+    std::vector<std::string> typed_header = cells(line);
+    auto column = [](const std::vector<std::string>& names, const std::string& name) {
+        return static_cast<std::size_t>(std::find(names.begin(), names.end(), name) - names.begin());
+    };
+    std::size_t target = column(header, "tweeter_target_db_spl"), sum = column(header, "sum_target_db_spl");
+    std::size_t tweeter = column(typed_header, "tweeter_db"), typed_sum = column(typed_header, "sum_db");
+    ASSERT_LT(target, header.size());
+    ASSERT_LT(sum, header.size());
+    ASSERT_LT(tweeter, typed_header.size());
+    int rows = 0;
+    for (std::string fitted_line, typed_line; std::getline(csv, fitted_line) && std::getline(typed, typed_line);) {
+        std::vector<std::string> a = cells(fitted_line), b = cells(typed_line);
+        ASSERT_EQ(a[0], b[0]);  // the README's files cover the whole range
+        EXPECT_NEAR(std::stod(a[target]), level + std::stod(b[tweeter]), 1e-6) << a[0];
+        EXPECT_NEAR(std::stod(a[sum]), level + std::stod(b[typed_sum]), 1e-6) << a[0];
+        ++rows;
+    }
+    EXPECT_EQ(rows, 241);
+}
+
+}  // namespace tarrowby

@@ -1,0 +1,536 @@
+// The parts fitted to drivers, against values worked out here: the textbook
+// values a flat 8-ohm driver needs, the error recomputed by a ladder
+// evaluation of this file's own, and a slow coordinate search on that error.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <complex>
+#include <map>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "analysis/circuit.h"
+#include "analysis/response.h"
+#include "design/designs.h"
+#include "drivers/measured.h"
+#include "fit/fit.h"
+#include "types/printed.h"
+
+namespace tarrowby {
+
+namespace {
+using complex = std::complex<double>;
+constexpr double pi = std::numbers::pi;
+
+double db(complex v) { return 20 * std::log10(std::abs(v)); }
+
+// A driver file from 10 Hz to 40 kHz, 48 points an octave, of a complex function of frequency.
+template <typename Function> std::shared_ptr<const MeasuredCurve> file_of(Measure kind, Function value)
+{
+    std::string text;
+    for (int k = 0; k <= 12 * 48; ++k) {
+        double f = 10 * std::exp2(k / 48.0);
+        complex v = value(f);
+        double magnitude = kind == Measure::sound_pressure ? db(v) : std::abs(v);
+        text += printed("%.12g %.12g %.12g\n", f, magnitude, std::arg(v) * 180 / pi);
+    }
+    return std::make_shared<const MeasuredCurve>(parse_measurement(text, "model", kind));
+}
+
+std::shared_ptr<const MeasuredCurve> flat_response(double level)
+{
+    return file_of(Measure::sound_pressure, [level](double) { return complex(std::pow(10.0, level / 20)); });
+}
+std::shared_ptr<const MeasuredCurve> flat_impedance(double ohms)
+{
+    return file_of(Measure::impedance, [ohms](double) { return complex(ohms); });
+}
+
+// A driver's impedance: Re and Le in series with its resonance at fs as a
+// parallel circuit (Res, Lces, Cmes), from Re, Le, fs, Qms and Qes.
+complex driver_impedance(double f, double re, double le_mh, double fs, double qms, double qes)
+{
+    complex s(0, f / fs);
+    complex motional = re * qms / qes * (s / qms) / (s * s + s / qms + 1.0);
+    return re + complex(0, 2 * pi * f * le_mh * 1e-3) + motional;
+}
+// A driver's sound: its level, a second-order high-pass at its resonance and
+// a first-order low-pass where its cone stops following.
+complex driver_sound(double f, double level, double fs, double q, double top_hz)
+{
+    complex s(0, f / fs);
+    return std::pow(10.0, level / 20) * s * s / (s * s + s / q + 1.0) / (1.0 + complex(0, f / top_hz));
+}
+
+// ---- The ladder evaluation of this file's own. Every crossover here is one
+// branch a driver from the amplifier's terminals, each a ladder of series and
+// shunt parts, the driver (behind its pad) across its end.
+struct Rung {
+    std::string part;  // "C1"
+    bool series;
+};
+
+struct Branch {
+    std::string role;
+    std::vector<Rung> rungs;
+    double polarity;  // -1 where the driver is wired the other way round
+};
+
+// A branch's rungs with their values, looked up once for all frequencies.
+struct ValuedRung {
+    char kind;  // 'C', 'L' or 'R'
+    double value;
+    bool series;
+};
+
+std::vector<ValuedRung> valued(const Branch& branch, const std::map<std::string, double>& values)
+{
+    std::vector<ValuedRung> rungs;
+    for (const Rung& rung : branch.rungs)
+        rungs.push_back({rung.part[0], values.at(rung.part), rung.series});
+    return rungs;
+}
+
+complex part_impedance(char kind, double value, double f)
+{
+    double w = 2 * pi * f;
+    if (kind == 'C')
+        return complex(0, -1 / (w * value * 1e-6));
+    if (kind == 'L')
+        return complex(0, w * value * 1e-3);
+    return value;
+}
+
+// The voltage across the load at the end of the ladder, for 1 V in.
+complex ladder_voltage(const std::vector<ValuedRung>& rungs, double polarity, complex load, double f)
+{
+    // From the load back to the amplifier: the impedance seen at each rung, and the voltage ratio across it.
+    complex z = load, gain = 1;
+    for (auto rung = rungs.rbegin(); rung != rungs.rend(); ++rung) {
+        complex part = part_impedance(rung->kind, rung->value, f);
+        if (rung->series) {
+            gain *= z / (z + part);
+            z = z + part;
+        } else {
+            z = z * part / (z + part);
+        }
+    }
+    return gain * polarity;
+}
+
+const std::vector<Branch>& branches_of(char key)
+{
+    static const std::map<char, std::vector<Branch>> ladders = {
+        {'3', {{"tweeter", {{"C1", true}, {"L1", false}}, -1}, {"woofer", {{"L2", true}, {"C2", false}}, 1}}},
+        {'7',
+         {{"tweeter", {{"C1", true}, {"L1", false}, {"C2", true}, {"L2", false}}, 1},
+          {"woofer", {{"L3", true}, {"C3", false}, {"L4", true}, {"C4", false}}, 1}}},
+        {'8',
+         {{"tweeter", {{"C1", true}, {"L1", false}, {"C2", true}, {"L2", false}}, 1},
+          {"midrange",
+           {{"C3", true},
+            {"L3", false},
+            {"C4", true},
+            {"L4", false},
+            {"L5", true},
+            {"C5", false},
+            {"L6", true},
+            {"C6", false}},
+           1},
+          {"woofer", {{"L7", true}, {"C7", false}, {"L8", true}, {"C8", false}}, 1}}},
+    };
+    return ladders.at(key);
+}
+
+struct Drivers {
+    std::map<std::string, double> typed;  // ohms
+    DriverFiles files;
+};
+
+// The error as the fit defines it, worked out on the ladders: targets from
+// the typed resistors, levels as medians over the pass bands.
+struct LadderError {
+    char key;
+    std::map<std::string, double> textbook;  // the design's values from its entries
+    Drivers drivers;
+    double level_db = 0;
+    std::vector<double> grid;
+    std::vector<std::vector<double>> target_db;
+    std::vector<double> sum_target_db;
+    std::vector<std::vector<complex>> impedance, response;  // [branch][point], of the files
+
+    LadderError(char key_, const DesignValues& values, Drivers drivers_) : key(key_), drivers(std::move(drivers_))
+    {
+        for (const Quantity& q : values.components)
+            textbook[q.name] = q.value;
+        double low = 20, high = 20000;
+        for (const auto* kind : {&drivers.files.impedance, &drivers.files.sound})
+            for (const auto& [role, file] : *kind)
+                low = std::max(low, file->lowest_hz()), high = std::min(high, file->highest_hz());
+        for (int k = 0; k <= 240; ++k) {
+            double f = k == 240 ? 20000 : 20 * std::exp2(k / 24.0);
+            if (f >= low && f <= high)
+                grid.push_back(f);
+        }
+        const std::vector<Branch>& branches = branches_of(key);
+        std::vector<std::vector<complex>> typed(branches.size());
+        std::vector<double> levels;
+        for (std::size_t b = 0; b < branches.size(); ++b) {
+            std::vector<ValuedRung> rungs = valued(branches[b], textbook);
+            for (double f : grid)
+                typed[b].push_back(ladder_voltage(rungs, branches[b].polarity, drivers.typed.at(branches[b].role), f));
+            double top = -1e9;
+            for (complex h : typed[b])
+                top = std::max(top, db(h));
+            std::vector<double> band;
+            auto file = drivers.files.sound.find(*role_named(branches[b].role));
+            for (std::size_t i = 0; i < grid.size(); ++i)
+                if (db(typed[b][i]) >= top - 3)
+                    band.push_back(db(file->second->at(grid[i])));
+            std::sort(band.begin(), band.end());
+            double middle = (band.size() - 1) / 2.0;
+            levels.push_back((band[static_cast<std::size_t>(std::floor(middle))] +
+                              band[static_cast<std::size_t>(std::ceil(middle))]) /
+                             2);
+        }
+        level_db = *std::min_element(levels.begin(), levels.end());
+        for (const Branch& branch : branches) {
+            impedance.emplace_back();
+            response.emplace_back();
+            for (double f : grid) {
+                impedance.back().push_back(drivers.files.impedance.at(*role_named(branch.role))->at(f));
+                response.back().push_back(drivers.files.sound.at(*role_named(branch.role))->at(f));
+            }
+        }
+        for (std::size_t b = 0; b < branches.size(); ++b) {
+            target_db.emplace_back();
+            for (complex h : typed[b])
+                target_db[b].push_back(level_db + db(h));
+        }
+        for (std::size_t i = 0; i < grid.size(); ++i) {
+            complex sum = 0;
+            for (std::size_t b = 0; b < branches.size(); ++b)
+                sum += typed[b][i];
+            sum_target_db.push_back(level_db + db(sum));
+        }
+    }
+
+    // The error of these values (the design's parts by name, and any pad's
+    // "Rs_ROLE" and "Rp_ROLE"), and each driver's level through them.
+    double operator()(const std::map<std::string, double>& values,
+                      std::vector<std::vector<double>>* levels = nullptr) const
+    {
+        const std::vector<Branch>& branches = branches_of(key);
+        double squares = 0;
+        std::size_t terms = 0;
+        if (levels)
+            levels->assign(branches.size(), {});
+        std::vector<std::vector<ValuedRung>> rungs;
+        for (const Branch& branch : branches)
+            rungs.push_back(valued(branch, values));
+        for (std::size_t i = 0; i < grid.size(); ++i) {
+            complex sum = 0;
+            for (std::size_t b = 0; b < branches.size(); ++b) {
+                const std::string& role = branches[b].role;
+                complex z = impedance[b][i];
+                complex behind = 1;  // the pad's division
+                if (auto rs = values.find("Rs_" + role); rs != values.end()) {
+                    double rp = values.at("Rp_" + role);
+                    complex across = z * rp / (z + rp);
+                    behind = across / (across + rs->second);
+                    z = across + rs->second;
+                }
+                complex sound = ladder_voltage(rungs[b], branches[b].polarity, z, grid[i]) * behind * response[b][i];
+                sum += sound;
+                if (levels)
+                    (*levels)[b].push_back(db(sound));
+                if (target_db[b][i] >= level_db - 24) {
+                    double term = db(sound) - target_db[b][i];
+                    squares += term * term, ++terms;
+                }
+            }
+            double term = db(sum) - sum_target_db[i];
+            squares += term * term, ++terms;
+        }
+        return std::sqrt(squares / static_cast<double>(terms));
+    }
+};
+
+std::map<std::string, double> fitted_values(const FitOutcome& outcome)
+{
+    std::map<std::string, double> values;
+    for (const FittedPart& part : outcome.parts)
+        values[part.name] = part.fitted;
+    return values;
+}
+
+// A slow reference: coordinate search on the log of every value not held,
+// within 1/10 to 10 times its start, halving the step until it is 1e-3.
+double coordinate_search(const LadderError& error, std::map<std::string, double> values,
+                         const std::vector<std::string>& free)
+{
+    std::map<std::string, double> start = values;
+    double best = error(values);
+    for (double step = 0.5; step > 1e-3;) {
+        bool moved = false;
+        for (const std::string& name : free)
+            for (double sign : {-1.0, 1.0}) {
+                std::map<std::string, double> trial = values;
+                trial[name] *= std::exp(sign * step);
+                if (trial[name] > 10 * start[name] || trial[name] < start[name] / 10)
+                    continue;
+                double e = error(trial);
+                if (e < best)
+                    best = e, values = trial, moved = true;
+            }
+        if (!moved)
+            step /= 2;
+    }
+    return best;
+}
+
+FitRequest request_of(char key, std::vector<float> entries, const DriverFiles& files)
+{
+    const Design& design = *find_design(key);
+    return {&design, compute_design(design, entries), files, {}, {}, std::nullopt, std::nullopt};
+}
+
+Drivers flat_drivers(const std::vector<std::string>& roles, const std::vector<double>& typed)
+{
+    Drivers drivers;
+    for (std::size_t r = 0; r < roles.size(); ++r) {
+        drivers.typed[roles[r]] = typed[r];
+        drivers.files.impedance[*role_named(roles[r])] = flat_impedance(8);
+        drivers.files.sound[*role_named(roles[r])] = flat_response(90);
+    }
+    return drivers;
+}
+}
+
+// Flat drivers of 8 ohms typed as other impedances: the fit finds the values
+// the design gives for 8 ohms, which put the typed transfers on them exactly.
+struct KnownAnswer {
+    char key;
+    std::vector<float> typed;  // the entries as typed
+    std::vector<float> eight;  // the same crossover for 8 ohms
+};
+
+class FitKnownAnswer : public ::testing::TestWithParam<KnownAnswer> {};
+
+TEST_P(FitKnownAnswer, GivesBackTheValuesForEightOhms)
+{
+    const KnownAnswer& answer = GetParam();
+    const Design& design = *find_design(answer.key);
+    std::vector<std::string> roles;
+    std::vector<double> typed;
+    for (std::size_t d = 0; d < design.network->drivers.size(); ++d) {
+        roles.emplace_back(role_name(design.network->drivers[d].role));
+        typed.push_back(answer.typed[d + 1]);
+    }
+    Drivers drivers = flat_drivers(roles, typed);
+    FitOutcome outcome = fit_parts(request_of(answer.key, answer.typed, drivers.files));
+    DesignValues eight = compute_design(design, answer.eight);
+    EXPECT_GT(outcome.before_db, 0.3);
+    EXPECT_LT(outcome.after_db, 0.01);
+    EXPECT_TRUE(outcome.pads.empty());
+    for (const FittedPart& part : outcome.parts)
+        EXPECT_NEAR(part.fitted / eight[part.name], 1, 0.005) << part.name;
+    // The reported errors are the ladder's.
+    LadderError ladder(answer.key, compute_design(design, answer.typed), drivers);
+    std::map<std::string, double> start;
+    for (const FittedPart& part : outcome.parts)
+        start[part.name] = part.start;
+    EXPECT_NEAR(outcome.before_db, ladder(start), 1e-6);
+    EXPECT_NEAR(outcome.after_db, ladder(fitted_values(outcome)), 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Crossovers, FitKnownAnswer,
+                         ::testing::Values(KnownAnswer{'7', {2500, 6, 6}, {2500, 8, 8}},
+                                           KnownAnswer{'8', {400, 6, 4, 4}, {400, 8, 8, 8}},
+                                           KnownAnswer{'3', {1800, 4, 6}, {1800, 8, 8}}));
+
+namespace {
+struct ModelDriver {
+    const char* role;
+    double re, le_mh, fs, qms, qes;     // its impedance
+    double level, sound_fs, q, top_hz;  // its sound
+};
+
+Drivers model_drivers(const std::vector<ModelDriver>& models, double typed)
+{
+    Drivers drivers;
+    for (const ModelDriver& m : models) {
+        drivers.typed[m.role] = typed;
+        drivers.files.impedance[*role_named(m.role)] = file_of(
+            Measure::impedance, [m](double f) { return driver_impedance(f, m.re, m.le_mh, m.fs, m.qms, m.qes); });
+        drivers.files.sound[*role_named(m.role)] = file_of(
+            Measure::sound_pressure, [m](double f) { return driver_sound(f, m.level, m.sound_fs, m.q, m.top_hz); });
+    }
+    return drivers;
+}
+
+const std::vector<ModelDriver> two_way_models = {
+    {"tweeter", 5.4, 0.06, 800, 3, 1.1, 92.5, 800, 0.8, 40000},
+    {"woofer", 6.3, 0.4, 28, 4, 0.45, 88, 18, 0.7, 8000},
+};
+const std::vector<ModelDriver> three_way_models = {
+    {"tweeter", 5.4, 0.06, 800, 3, 1.1, 91, 800, 0.8, 40000},
+    {"midrange", 6.0, 0.4, 70, 3, 0.6, 89.5, 70, 0.8, 9000},
+    {"woofer", 6.3, 1.2, 25, 4, 0.4, 88, 18, 0.7, 1500},
+};
+
+struct ModelCase {
+    char key;
+    std::vector<float> entries;
+    const std::vector<ModelDriver>* models;
+};
+}
+
+class FitModelDrivers : public ::testing::TestWithParam<ModelCase> {};
+
+// Drivers with resonances, rising impedances and levels apart: the fit takes
+// the error down at least threefold, to within 10 % of a slow search's, and
+// what it reports is what the ladders give for its parts.
+TEST_P(FitModelDrivers, ComesCloseToASlowSearch)
+{
+    const ModelCase& c = GetParam();
+    Drivers drivers = model_drivers(*c.models, 8);
+    FitRequest request = request_of(c.key, c.entries, drivers.files);
+    auto started = std::chrono::steady_clock::now();
+    FitOutcome outcome = fit_parts(request);
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    LadderError ladder(c.key, request.values, drivers);
+    std::map<std::string, double> start, as_designed;
+    std::vector<std::string> free;
+    for (const FittedPart& part : outcome.parts) {
+        start[part.name] = part.start;
+        free.push_back(part.name);
+        if (part.name.find('_') == std::string::npos)
+            as_designed[part.name] = part.start;
+    }
+    EXPECT_NEAR(outcome.before_db, ladder(as_designed), 1e-6);
+    EXPECT_NEAR(outcome.after_db, ladder(fitted_values(outcome)), 1e-6);
+    EXPECT_LE(outcome.after_db * 3, outcome.before_db);
+    double reference = coordinate_search(ladder, start, free);
+    RecordProperty("before_db", printed("%.4f", outcome.before_db));
+    RecordProperty("after_db", printed("%.4f", outcome.after_db));
+    RecordProperty("reference_db", printed("%.4f", reference));
+    RecordProperty("seconds", printed("%.3f", seconds));
+    EXPECT_LE(outcome.after_db, reference * 1.1);
+    for (const FittedPart& part : outcome.parts) {
+        EXPECT_LE(part.fitted, part.start * 10 * (1 + 1e-9)) << part.name;
+        EXPECT_GE(part.fitted, part.start / 10 * (1 - 1e-9)) << part.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Crossovers, FitModelDrivers,
+                         ::testing::Values(ModelCase{'7', {2500, 8, 8}, &two_way_models},
+                                           ModelCase{'8', {400, 8, 8, 8}, &three_way_models}));
+
+// The louder driver gets a pad of the difference to start from, and the
+// parts named as fixed keep their values.
+TEST(Fit, PadsTheLouderDriverAndKeepsFixedParts)
+{
+    Drivers drivers = model_drivers(two_way_models, 8);
+    FitRequest request = request_of('7', {2500, 8, 8}, drivers.files);
+    request.fixed = {"C1", "L4"};
+    FitOutcome outcome = fit_parts(request);
+    ASSERT_EQ(outcome.pads.size(), 1u);
+    EXPECT_EQ(outcome.pads[0].role, "tweeter");
+    LadderError ladder('7', request.values, drivers);
+    EXPECT_NEAR(outcome.pads[0].start_db, ladder.level_db == 0 ? 0 : 4.5, 0.5);
+    for (const FittedPart& part : outcome.parts)
+        if (part.name == "C1" || part.name == "L4") {
+            EXPECT_TRUE(part.fixed);
+            EXPECT_EQ(part.fitted, request.values[part.name]);
+            EXPECT_EQ(outcome.fitted[part.name], request.values[part.name]);
+        }
+    EXPECT_NEAR(outcome.after_db, ladder(fitted_values(outcome)), 1e-6);
+    EXPECT_LT(outcome.after_db, outcome.before_db);
+}
+
+// Preferred values: each of its series, the error reported theirs, and never
+// below the continuous fit's.
+TEST(Fit, PreferredValuesAreOfTheSeriesAndNeverBeatTheFit)
+{
+    const int e12[] = {10, 12, 15, 18, 22, 27, 33, 39, 47, 56, 68, 82};
+    for (const auto* models : {&two_way_models, &three_way_models}) {
+        Drivers drivers = model_drivers(*models, 8);
+        char key = models == &two_way_models ? '7' : '8';
+        FitRequest request = request_of(
+            key, key == '7' ? std::vector<float>{2500, 8, 8} : std::vector<float>{400, 8, 8, 8}, drivers.files);
+        request.series = Series::e12;
+        FitOutcome outcome = fit_parts(request);
+        ASSERT_TRUE(outcome.preferred_db && outcome.preferred);
+        EXPECT_GE(*outcome.preferred_db, outcome.after_db);
+        std::map<std::string, double> preferred;
+        for (const FittedPart& part : outcome.parts) {
+            ASSERT_TRUE(part.preferred) << part.name;
+            EXPECT_NE(std::find(std::begin(e12), std::end(e12), part.preferred->mantissa), std::end(e12));
+            preferred[part.name] = part.preferred->value();
+        }
+        for (const Quantity& q : outcome.preferred->components)
+            EXPECT_FLOAT_EQ(q.value, static_cast<float>(preferred[q.name])) << q.name;
+        LadderError ladder(key, request.values, drivers);
+        EXPECT_NEAR(*outcome.preferred_db, ladder(preferred), 1e-6);
+    }
+}
+
+}  // namespace tarrowby
+
+namespace tarrowby {
+
+// Flat 8-ohm drivers typed as 8 ohms, the tweeter 6 dB louder: the pad of
+// 6 dB at 8 ohms alone brings the network back to the target, also for a
+// tweeter wired the other way round (design 3).
+TEST(Fit, PadOfTheDifferenceForAFlatLouderDriver)
+{
+    for (char key : {'3', '7'}) {
+        Drivers drivers = flat_drivers({"tweeter", "woofer"}, {8, 8});
+        drivers.files.sound[DriverRole::tweeter] = flat_response(96);
+        FitRequest request = request_of(key, {2500, 8, 8}, drivers.files);
+        FitOutcome outcome = fit_parts(request);
+        ASSERT_EQ(outcome.pads.size(), 1u) << key;
+        double k = std::pow(10.0, -6 / 20.0);
+        EXPECT_NEAR(outcome.pads[0].start_db, 6, 1e-9);
+        EXPECT_NEAR(outcome.pads[0].series_ohms / (8 * (1 - k)), 1, 0.005) << key;
+        EXPECT_NEAR(outcome.pads[0].shunt_ohms / (8 * k / (1 - k)), 1, 0.005) << key;
+        EXPECT_LT(outcome.after_db, 0.01) << key;
+        EXPECT_GT(outcome.before_db, 1) << key;
+        LadderError ladder(key, request.values, drivers);
+        EXPECT_NEAR(outcome.after_db, ladder(fitted_values(outcome)), 1e-6) << key;
+    }
+}
+
+}  // namespace tarrowby
+
+namespace tarrowby {
+
+// Without pads, the fitted values go to the design's own response: its
+// curves are the ladders' for the values as stored, and the fit's error theirs.
+TEST(Fit, ResponseOfTheFittedValuesIsTheLadders)
+{
+    Drivers drivers = model_drivers(two_way_models, 8);
+    FitRequest request = request_of('7', {2500, 8, 8}, drivers.files);
+    request.pads = false;
+    FitOutcome outcome = fit_parts(request);
+    EXPECT_TRUE(outcome.pads.empty());
+    EXPECT_LT(outcome.after_db, outcome.before_db);
+    std::map<std::string, double> stored;
+    for (const Quantity& q : outcome.fitted.components)
+        stored[q.name] = q.value;
+    LadderError ladder('7', request.values, drivers);
+    std::vector<std::vector<double>> levels;
+    EXPECT_NEAR(ladder(stored, &levels), outcome.after_db, 1e-4);
+    Response response = design_response(*request.design, outcome.fitted, std::nullopt, drivers.files);
+    ASSERT_EQ(response.frequencies, ladder.grid);
+    for (std::size_t b = 0; b < 2; ++b)
+        for (std::size_t i = 0; i < ladder.grid.size(); ++i)
+            EXPECT_NEAR(response.curves[b].magnitude[i], levels[b][i], 1e-6)
+                << response.curves[b].name << " " << ladder.grid[i];
+}
+
+}  // namespace tarrowby
