@@ -192,6 +192,31 @@ describe('measured drivers', () => {
       assert.ok(await page.$('#response svg'), 'the response is drawn');
     });
 
+  // The engine's fit ends a few digits apart from the native one (its last steps differ in the last bits), so
+  // the page is held to its parts within 0.1 % and to the summary's start of the fit.
+  test('the fit gives the command line\'s fitted parts; a refused level is marked at its field',
+       async () => {
+    const page = await open(address({design: '7', f_c: '2500', Z_h: '6', Z_l: '8', fit: 'on'}));
+    await giveExampleFiles(page, [['tweeter', 'tweeter'], ['woofer', 'woofer']]);
+    const command = ['--fit', ...exampleArguments([['tweeter', 'tweeter'], ['woofer', 'woofer']]), '7', '2500', '6', '8'];
+    const native = runNative(['--json', ...command], examples);
+    assert.equal(native.status, 0, native.stderr);
+    const {components} = JSON.parse(native.stdout);
+    const shown = (await shownParts(page)).parts;
+    assert.deepEqual(shown.map(([name]) => name), components.map(part => part.name));
+    for (const [i, [name, value]] of shown.entries())
+      assert.ok(Math.abs(Number(value) / components[i].value - 1) < 1e-3, `${name}: ${value}, ${components[i].value}`);
+    assert.match(await page.$eval('#summary', pre => pre.textContent), /^fit: 3\.98 dB -> /m);
+    await page.type('#option-level', 'x');
+    const refused = runNative(['--json', '--level=x', ...command], examples);
+    assert.equal(refused.status, 2);
+    const marked = await page.evaluate(() => ({
+      invalid: [...document.querySelectorAll('[aria-invalid=true]')].map(field => field.id),
+      atField: document.getElementById('option-level-message').textContent,
+    }));
+    assert.deepEqual(marked, {invalid: ['option-level'], atField: refused.stderr.replace(/^tarrowby: /, '').trim()});
+  });
+
   test('a refused file shows the reader\'s message beside its name', async () => {
     const folder = mkdtempSync(path.join(tmpdir(), 'tarrowby-bad-'));
     try {
@@ -245,6 +270,19 @@ describe('measured drivers', () => {
   });
 });
 
+// The file the page's download button gives, from a folder downloads go to.
+async function download(page, folder, output) {
+  const before = new Set(readdirSync(folder));
+  await page.click(`[data-download="${output}"]`);
+  let name;
+  for (let wait = 0; !name && wait < 200; wait++) {
+    name = readdirSync(folder).find(file => !before.has(file) && !file.endsWith('.crdownload'));
+    if (!name) await new Promise(resolve => setTimeout(resolve, 25));
+  }
+  assert.ok(name, `${output} was downloaded`);
+  return {name, downloaded: readFileSync(path.join(folder, name))};
+}
+
 describe('downloads', () => {
   const files = ['--frd', 'tweeter=tweeter.frd', '--zma', 'tweeter=tweeter.zma',
                  '--frd', 'woofer=woofer.frd', '--zma', 'woofer=woofer.zma'];
@@ -287,17 +325,9 @@ describe('downloads', () => {
         const session = await page.createCDPSession();
         await session.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: folder});
         for (const [output, flags] of Object.entries(expected)) {
-          const before = new Set(readdirSync(folder));
-          await page.click(`[data-download="${output}"]`);
-          let name;
-          for (let wait = 0; !name && wait < 200; wait++) {
-            name = readdirSync(folder).find(file => !before.has(file) && !file.endsWith('.crdownload'));
-            if (!name) await new Promise(resolve => setTimeout(resolve, 25));
-          }
-          assert.ok(name, `${output} was downloaded`);
+          const {name, downloaded} = await download(page, folder, output);
           const native = runNative([...flags, ...values], examples);
           assert.equal(native.status, 0, native.stderr);
-          const downloaded = readFileSync(path.join(folder, name));
           // The response's curves, bands and summary come from the portable elementary functions, not from
           // the platform's libm (musl in the engine, glibc natively), so they print the same digits too.
           assert.ok(downloaded.equals(native.stdout), `${output} (${name}) differs`);
@@ -320,8 +350,9 @@ describe('the address, the keyboard, small screens and print', () => {
     const read = p => p.evaluate(() => ({
       design: document.getElementById('design').value,
       entries: [...document.querySelectorAll('[data-entry]')].map(input => [input.dataset.entry, input.value]),
-      options: Object.fromEntries([...document.querySelectorAll('[data-flag]')].filter(field => field.value !== '')
-          .map(field => [field.dataset.flag, field.value])),
+      options: Object.fromEntries([...document.querySelectorAll('[data-flag]')]
+          .map(field => [field.dataset.flag, field.type === 'checkbox' ? (field.checked ? 'on' : '') : field.value])
+          .filter(([, value]) => value !== '')),
       table: document.querySelector('#parts tbody').textContent,
       summary: document.getElementById('summary').textContent,
     }));

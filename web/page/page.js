@@ -6,9 +6,10 @@
 // The command line's options the form offers. A new option is one row:
 //   flag     the long option, given as --flag=VALUE (repeated for a list)
 //   label    what the form calls it
-//   kind     'choice' (one of `choices`, '' for none), 'value' or 'list'
+//   kind     'choice' (one of `choices`, '' for none), 'value', 'list'
 //            (values separated by commas or spaces, one option each; a word
 //            without "=" after NAME=VALUE is more of its value: C1=6.8 uF)
+//            or 'check' (given as --flag alone when ticked)
 //   goes     the outputs it goes with: 'schematic', 'spice', 'response'
 //   needs    another option's flag without which it is not given
 const EVERYWHERE = ['schematic', 'spice', 'response'];
@@ -24,6 +25,12 @@ const OPTIONS = [
   {flag: 'invert', label: 'Inverted drivers, ROLE', kind: 'list', placeholder: 'woofer', goes: EVERYWHERE},
   {flag: 'delay', label: 'Delays, ROLE=TIME (us, ms or mm)', kind: 'list', placeholder: 'tweeter=27.6mm',
    goes: EVERYWHERE},
+  // The fit reads the driver files, so with it every output is given them.
+  {flag: 'fit', label: 'Fit the parts to the driver files', kind: 'check', goes: EVERYWHERE},
+  {flag: 'hold', label: 'Parts the fit keeps, NAME,...', kind: 'value', placeholder: 'C1,L1', goes: EVERYWHERE,
+   needs: 'fit'},
+  {flag: 'level', label: 'Fit\'s target level, dB SPL', kind: 'value', placeholder: 'lowest driver\'s',
+   goes: EVERYWHERE, needs: 'fit'},
 ];
 
 // What the page shows and offers to download: the command line's flags for each.
@@ -161,7 +168,9 @@ class Page {
       const id = `option-${option.flag}`;
       const attributes = {id, name: option.flag, 'data-flag': option.flag, 'aria-describedby': `${id}-message`};
       let control;
-      if (option.kind === 'choice') {
+      if (option.kind === 'check') {
+        control = element('input', {...attributes, type: 'checkbox'});
+      } else if (option.kind === 'choice') {
         control = element('select', attributes,
                           option.choices.map(choice => element('option', {value: choice, text: choice || 'none'})));
       } else {
@@ -295,8 +304,7 @@ class Page {
     for (const entry of this.design().entries)
       if (state.has(entry.name)) values[entry.name] = state.get(entry.name);
     this.buildEntries(values);
-    for (const option of OPTIONS)
-      this.form.querySelector(`[data-flag="${option.flag}"]`).value = state.get(option.flag) || '';
+    for (const option of OPTIONS) this.setOption(option, state.get(option.flag) || '');
     this.buildDriverFiles();
     this.update();
   }
@@ -306,24 +314,38 @@ class Page {
     state.set('design', this.design().key);
     for (const input of this.form.querySelectorAll('[data-entry]')) state.set(input.dataset.entry, input.value);
     for (const option of OPTIONS) {
-      const value = this.form.querySelector(`[data-flag="${option.flag}"]`).value.trim();
+      const value = this.optionValue(option.flag);
       if (value !== '') state.set(option.flag, value);
     }
     this.address = `#${state.toString()}`;
     if (window.location.hash !== this.address) history.replaceState(null, '', this.address);
   }
 
+  // An option's field as text: a ticked box is 'on', any other '' (as in the address).
+  optionValue(flag) {
+    const field = this.form.querySelector(`[data-flag="${flag}"]`);
+    if (field.type === 'checkbox') return field.checked ? 'on' : '';
+    return field.value.trim();
+  }
+
+  setOption(option, value) {
+    const field = this.form.querySelector(`[data-flag="${option.flag}"]`);
+    if (option.kind === 'check') field.checked = value !== '';
+    else field.value = value;
+  }
+
   // The command line for one output, from the form's state.
   argumentsFor(output) {
     const args = [...OUTPUTS[output].flags];
     const subject = OUTPUTS[output].subject;
-    const valueOf = flag => this.form.querySelector(`[data-flag="${flag}"]`).value.trim();
     for (const option of OPTIONS) {
-      const value = valueOf(option.flag);
-      if (value === '' || !option.goes.includes(subject) || (option.needs && valueOf(option.needs) === '')) continue;
-      for (const word of option.kind === 'list' ? wordsOf(value) : [value]) args.push(`--${option.flag}=${word}`);
+      const value = this.optionValue(option.flag);
+      if (value === '' || !option.goes.includes(subject) || (option.needs && this.optionValue(option.needs) === ''))
+        continue;
+      if (option.kind === 'check') args.push(`--${option.flag}`);
+      else for (const word of option.kind === 'list' ? wordsOf(value) : [value]) args.push(`--${option.flag}=${word}`);
     }
-    if (subject === 'response') {
+    if (subject === 'response' || this.optionValue('fit') !== '') {
       for (const role of this.roles())
         for (const kind of KINDS) {
           const file = this.files[`${role} ${kind.flag}`];
