@@ -1,26 +1,13 @@
 #include "cli/fit_flags.h"
 
-#include <cmath>
-#include <cstdlib>
+#include <algorithm>
 
+#include "cli/part_flags.h"
 #include "output/design_list.h"
 
 namespace tarrowby {
 
 namespace {
-std::string got(const std::string& text) { return ", got \"" + text + "\""; }
-
-// A number of dB as written: digits, a point, a sign or an exponent, and nothing after it.
-std::optional<double> decibels_of(const std::string& text)
-{
-    if (text.empty() || text.find_first_not_of("0123456789.+-eE") != std::string::npos)
-        return std::nullopt;
-    char* end = nullptr;
-    double value = std::strtod(text.c_str(), &end);
-    if (*end != '\0' || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
 
 bool has_part(const Design& design, const std::string& name)
 {
@@ -67,9 +54,9 @@ std::optional<UsageError> read_fit_flags(const GivenFlags& given, Request& reque
         fit.hold.push_back(name);
     }
     if (given.given("--level")) {
-        fit.level_db = decibels_of(given.value("--level"));
+        fit.level_db = flag_number(given.value("--level"));
         if (!fit.level_db)
-            return UsageError{"--level: takes a number of dB SPL" + got(given.value("--level"))};
+            return UsageError{"--level: takes a number of dB SPL" + got_value(given.value("--level"))};
     }
     request.fit = fit;
     return std::nullopt;
