@@ -237,7 +237,7 @@ void PrintTo(const RoundTrip& trip, std::ostream* os) { *os << trip.design << " 
 class NetlistRoundTrip : public ::testing::TestWithParam<RoundTrip> {};
 
 // What --spice writes reads back to the same network: every curve of the
-// response, the load and the summary's figures as the design's own.
+// response, the load and the summary's numbers as the design's own.
 TEST_P(NetlistRoundTrip, TheNetlistWrittenReadsBackToTheDesignsResponse)
 {
     const RoundTrip& trip = GetParam();

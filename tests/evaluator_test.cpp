@@ -76,7 +76,7 @@ TEST(Evaluator, TakesOtherPartValuesWithoutBeingBuiltAgain)
     ASSERT_EQ(evaluator.parts(), design.network->parts.size());
     DesignValues other = values_at(1800);
     Evaluator built(design_network(design, other));
-    // Each part 1.07 times its value: the network of those values built directly.
+    // Every component at 1.07 times its value: the network of those values built directly.
     DesignValues scaled = values_at(2500);
     for (Quantity& part : scaled.components)
         part.value *= 1.07f;
