@@ -11,6 +11,26 @@
 
 namespace tarrowby {
 
+double refined_peak(const std::function<double(double)>& score, const std::vector<double>& hz, std::size_t i)
+{
+    double a = portable_log(hz[i == 0 ? 0 : i - 1]), b = portable_log(hz[std::min(i + 1, hz.size() - 1)]);
+    const double golden = (std::sqrt(5.0) - 1) / 2;
+    double c = b - golden * (b - a), d = a + golden * (b - a);
+    double score_c = score(portable_exp(c)), score_d = score(portable_exp(d));
+    for (int step = 0; step < 60; ++step) {
+        if (score_c >= score_d) {
+            b = d, d = c, score_d = score_c;
+            c = b - golden * (b - a), score_c = score(portable_exp(c));
+        } else {
+            a = c, c = d, score_c = score_d;
+            d = a + golden * (b - a), score_d = score(portable_exp(d));
+        }
+    }
+    double best = portable_exp((a + b) / 2);
+    // The grid point itself wins where the search found nothing better (a peak at the end of the range).
+    return score(best) > score(hz[i]) ? best : hz[i];
+}
+
 namespace {
 Role curve_role(DriverRole role)
 {
@@ -33,29 +53,6 @@ Curve curve_of(std::string name, Role role, bool preferred, const std::vector<co
         curve.phase_deg.push_back(degrees(v));
     }
     return curve;
-}
-
-// The frequency between the grid neighbours of point i where score(f) is
-// largest: a golden-section search on log f, the score taken to have a single
-// peak there.
-double refined_peak(const std::function<double(double)>& score, const std::vector<double>& hz, std::size_t i)
-{
-    double a = portable_log(hz[i == 0 ? 0 : i - 1]), b = portable_log(hz[std::min(i + 1, hz.size() - 1)]);
-    const double golden = (std::sqrt(5.0) - 1) / 2;
-    double c = b - golden * (b - a), d = a + golden * (b - a);
-    double score_c = score(portable_exp(c)), score_d = score(portable_exp(d));
-    for (int step = 0; step < 60; ++step) {
-        if (score_c >= score_d) {
-            b = d, d = c, score_d = score_c;
-            c = b - golden * (b - a), score_c = score(portable_exp(c));
-        } else {
-            a = c, c = d, score_c = score_d;
-            d = a + golden * (b - a), score_d = score(portable_exp(d));
-        }
-    }
-    double best = portable_exp((a + b) / 2);
-    // The grid point itself wins where the search found nothing better (a peak at the end of the range).
-    return score(best) > score(hz[i]) ? best : hz[i];
 }
 
 std::size_t index_of_largest(const std::vector<double>& values, const std::function<double(double)>& key)
@@ -479,7 +476,7 @@ DriverFiles with_flat_drivers(const Design& design, const DesignValues& values, 
 }
 
 Response design_response(const Design& design, const DesignValues& values, std::optional<Series> series,
-                         const DriverFiles& given_files, const RealParts& real)
+                         const DriverFiles& given_files, const RealParts& real, const DesignValues* chosen_preferred)
 {
     std::string flat_note;
     DriverFiles files = with_flat_drivers(design, values, given_files, real, flat_note);
@@ -495,7 +492,7 @@ Response design_response(const Design& design, const DesignValues& values, std::
     std::optional<DesignValues> preferred;
     std::string suffix;
     if (series) {
-        preferred = with_preferred_parts(values, *series);
+        preferred = chosen_preferred ? *chosen_preferred : with_preferred_parts(values, *series);
         suffix = std::string(" (") + series_name(*series) + ")";
     }
     const DesignValues* preferred_values = preferred ? &*preferred : nullptr;

@@ -156,11 +156,19 @@ struct Response {
 // their names followed by " (E12)" or the series chosen. With files, the
 // drivers given an impedance file are that impedance and those given a
 // response file sound as it says. Every curve is of the network with the coil
-// resistances; with a tolerance, the bands are worked out as well. Throws
+// resistances; with a tolerance, the bands are worked out as well. The
+// preferred values are the exact ones each rounded to the series, or, where
+// given, values of the series chosen otherwise (by a fit's search). Throws
 // std::domain_error when the values give no finite response, MeasurementError
 // when the files have no range in common within 20 Hz to 20 kHz.
 Response design_response(const Design& design, const DesignValues& values, std::optional<Series> series = std::nullopt,
-                         const DriverFiles& files = {}, const RealParts& real = {});
+                         const DriverFiles& files = {}, const RealParts& real = {},
+                         const DesignValues* chosen_preferred = nullptr);
+
+// The frequency between the grid neighbours of point i where score(f) is
+// largest: a golden-section search on log f, the score taken to have a single
+// peak there; the grid point itself where the search finds nothing better.
+double refined_peak(const std::function<double(double)>& score, const std::vector<double>& hz, std::size_t i);
 
 // The edges of a level curve at `level` dB (-3, -6): searched outward from
 // its highest point on the grid, each then found between the two grid points

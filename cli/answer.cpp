@@ -7,15 +7,28 @@
 namespace tarrowby {
 
 namespace {
-// The request's fit of the design's values to its files; the fit's series in
-// place of rounding, and no pads, which the design's network cannot show.
-void fit_values(const Request& request, WriterInput& input)
+// The request's fit of the design's values to its files, with the builder's
+// changes; the fit's series in place of rounding.
+FitOutcome fit_of(const Request& request, const DriverFiles& files)
 {
-    FitRequest fit{request.design,    input.values,          input.files,   request.coil_resistance,
-                   request.fit->hold, request.fit->level_db, request.parts, false};
-    input.fit = fit_parts(fit);
-    input.values = input.fit->fitted;
-    input.parts = std::nullopt;
+    return fit_parts({request.design, compute_design(*request.design, request.entries), files, request.coil_resistance,
+                      request.fit->hold, request.fit->level_db, request.parts, request.changes});
+}
+
+// The writer's output for the network the request has, with the fit's
+// values where there is a fit.
+std::string write_network(const Request& request, WriterInput input, std::optional<FitOutcome> fit, bool colours)
+{
+    RequestNetwork network(request);
+    input.design = &network.design();
+    input.values = fit ? fit->fitted : network.values();
+    input.changes = request.changes;
+    if (request.netlist)
+        input.netlist = {request.netlist->file, request.netlist->netlist.title};
+    if (fit)
+        input.parts = std::nullopt;
+    input.fit = std::move(fit);
+    return writer_for(request.subject, request.format)->write(input, colours);
 }
 }
 
@@ -29,16 +42,13 @@ std::string answer(const Request& request, bool colours)
                       request.svg_of_screen};
     if (request.design == nullptr)
         return writer_for(request.subject, request.format)->write(input, colours);
-    // The network the builder has: the design's or the netlist's, with the changes.
-    RequestNetwork network(request);
-    input.design = &network.design();
-    input.values = network.values();
-    input.changes = request.changes;
-    if (request.netlist)
-        input.netlist = {request.netlist->file, request.netlist->netlist.title};
-    if (request.fit)
-        fit_values(request, input);
-    return writer_for(request.subject, request.format)->write(input, colours);
+    if (!request.fit)
+        return write_network(request, std::move(input), std::nullopt, colours);
+    // The fitted network: the builder's, with any pads the fit added.
+    FitOutcome fit = fit_of(request, input.files);
+    Request fitted = request;
+    fitted.changes = fit.changes;
+    return write_network(fitted, std::move(input), std::move(fit), colours);
 }
 
 }  // namespace tarrowby

@@ -195,18 +195,9 @@ std::optional<UsageError> read_builder_flags(const GivenFlags& given, Request& r
 }
 
 namespace {
-ChangedNetwork network_of(const Request& request)
+DesignValues values_of(const Request& request)
 {
-    DesignValues values =
-        request.netlist ? request.netlist->netlist.values : compute_design(*request.design, request.entries);
-    return changed_network(*request.design->network, values, request.changes);
-}
-
-Design with_network(const Design& design, const NetworkDescription& network)
-{
-    Design changed = design;
-    changed.network = &network;
-    return changed;
+    return request.netlist ? request.netlist->netlist.values : compute_design(*request.design, request.entries);
 }
 }
 
@@ -217,7 +208,7 @@ NetlistDesign::NetlistDesign(Netlist read, std::string file)
 {}
 
 RequestNetwork::RequestNetwork(const Request& request)
-    : changed_(network_of(request)), design_(with_network(*request.design, changed_.network.description))
+    : ChangedDesign(*request.design, values_of(request), request.changes)
 {}
 
 }  // namespace tarrowby

@@ -23,22 +23,12 @@ std::optional<UsageError> read_netlist_flag(const std::string& file, Request& re
 // changes; the usage error where one is wrong.
 std::optional<UsageError> read_builder_flags(const GivenFlags& given, Request& request);
 
-// The network the request is of, as the analysis takes a design's: the
+// The network the request is of, as the analysis takes a design: the
 // design's with the values its entries give, or the netlist's, with the
 // builder's changes.
-class RequestNetwork {
+class RequestNetwork : public ChangedDesign {
 public:
     explicit RequestNetwork(const Request& request);
-    RequestNetwork(const RequestNetwork&) = delete;
-    RequestNetwork& operator=(const RequestNetwork&) = delete;
-
-    const Design& design() const { return design_; }
-    const DesignValues& values() const { return changed_.values; }
-    const NetworkDescription& network() const { return changed_.network.description; }
-
-private:
-    ChangedNetwork changed_;
-    Design design_;
 };
 
 }  // namespace tarrowby

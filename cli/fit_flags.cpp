@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "cli/builder_flags.h"
 #include "cli/part_flags.h"
 #include "output/design_list.h"
 
@@ -9,9 +10,9 @@ namespace tarrowby {
 
 namespace {
 
-bool has_part(const Design& design, const std::string& name)
+bool has_part(const NetworkDescription& network, const std::string& name)
 {
-    for (const NetworkPart& part : design.network->parts)
+    for (const NetworkPart& part : network.parts)
         if (name == part.name)
             return true;
     return false;
@@ -37,8 +38,6 @@ std::optional<UsageError> read_fit_flags(const GivenFlags& given, Request& reque
         return std::nullopt;
     if (request.netlist)
         return UsageError{"--fit fits a design's parts, not a netlist's"};
-    if (!request.changes.none())
-        return UsageError{"--fit does not go with --set, --pad, --invert or --delay yet"};
     const Design& design = *request.design;
     if (analyses_impedance(design))
         return UsageError{std::string("--fit fits the parts of a crossover (1 to 8), not of design ") +
@@ -46,10 +45,12 @@ std::optional<UsageError> read_fit_flags(const GivenFlags& given, Request& reque
     if (request.driver_files.empty())
         return UsageError{"--fit needs a driver file to fit to: --zma ROLE=FILE or --frd ROLE=FILE"};
     FitAsked fit;
+    // Held parts are of the network with the builder's pads.
+    RequestNetwork network(request);
     for (const std::string& name : held_names(given.values("--hold"))) {
         if (name.empty())
             return UsageError{"--hold: takes part names separated by commas, got an empty name"};
-        if (!has_part(design, name))
+        if (!has_part(network.network(), name))
             return UsageError{std::string("--hold: design ") + shown_key(design) + " has no part " + name};
         fit.hold.push_back(name);
     }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "analysis/response.h"
 #include "analysis/tolerance.h"
 #include "drivers/measurement.h"
 #include "fit/least_squares.h"
@@ -17,6 +18,8 @@ namespace {
 constexpr double largest_pad_db = 40;
 // A driver louder than the target level by more than this gets a pad.
 constexpr double pad_threshold_db = 1;
+// A loudspeaker's impedance may fall to this share of its rated impedance, and no lower.
+constexpr double rated_share = 0.8;
 
 void check_request(const FitRequest& request)
 {
@@ -24,13 +27,22 @@ void check_request(const FitRequest& request)
         throw std::invalid_argument("parts are fitted to the drivers of a crossover only");
     if (request.files.impedance.empty() && request.files.sound.empty())
         throw std::invalid_argument("parts are fitted to at least one driver file");
-    for (const std::string& name : request.fixed) {
-        bool known = false;
-        for (const NetworkPart& part : request.design->network->parts)
-            known = known || name == part.name;
-        if (!known)
-            throw std::invalid_argument("the design has no part " + name);
-    }
+}
+
+bool has_part(const NetworkDescription& network, const std::string& name)
+{
+    return std::any_of(network.parts.begin(), network.parts.end(),
+                       [&](const NetworkPart& part) { return name == part.name; });
+}
+
+bool has_pad(const BuilderChanges& changes, const std::string& role)
+{
+    return std::any_of(changes.pads.begin(), changes.pads.end(), [&](const Pad& pad) { return pad.role == role; });
+}
+
+bool is_set(const BuilderChanges& changes, const std::string& name)
+{
+    return std::any_of(changes.set.begin(), changes.set.end(), [&](const SetValue& set) { return set.name == name; });
 }
 
 // The analysis frequencies within the range where every file has data.
@@ -146,97 +158,104 @@ FitTargets targets_of(const DesignNetwork& textbook, const std::vector<std::vect
     return targets;
 }
 
-// An L-pad of `db` at impedance z: Rs = z (1 - k), Rp = z k / (1 - k), k = 10^(-db / 20).
-std::pair<double, double> pad_resistors(double z, double db)
-{
-    double k = std::pow(10.0, -db / 20);
-    return {z * (1 - k), z * k / (1 - k)};
-}
-
-// Puts an L-pad between the network and driver d: the network's elements
-// that met at the driver's terminal meet at a node of their own, joined to
-// it by Rs, and Rp lies across the driver.
-void insert_pad(DesignNetwork& network, std::size_t network_elements, std::size_t d, std::pair<double, double> ohms)
-{
-    Network& circuit = network.circuit;
-    const DriverLoad& driver = network.drivers[d];
-    // The terminal the network feeds: + unless a driver wired the other way round has + on ground.
-    int fed = driver.plus != ground ? driver.plus : driver.minus;
-    int front = circuit.add_node();
-    for (std::size_t e = 0; e < network_elements; ++e) {
-        Element& element = circuit.elements[e];
-        if (element.a == fed)
-            element.a = front;
-        if (element.b == fed)
-            element.b = front;
-    }
-    circuit.add(ElementKind::resistor, front, fed, ohms.first);
-    circuit.add(ElementKind::resistor, driver.plus, driver.minus, ohms.second);
-    // The two resistors are parts of the network from here on, after the design's own.
-    network.part_elements.push_back(circuit.elements.size() - 2);
-    network.part_elements.push_back(circuit.elements.size() - 1);
-}
-
 // The fit's problem: the network with its pads, the parts it may change and
 // what each is called.
 struct Problem {
     FitTargets targets;
-    DesignNetwork network;
+    BuilderChanges changes;                 // the builder's, with the fit's own pads
+    DesignNetwork network;                  // of the design with those changes
+    DesignValues start;                     // its values
     std::vector<FittedPart> parts;          // every part of the network: the design's, then the pads'
     std::vector<std::size_t> fitted_parts;  // the parts fitted, by their place in `parts`
     std::vector<FittedPad> pads;
-    DesignNetwork unpadded;  // the network as the design has it, without the pads
+    DesignNetwork as_built;  // the network with the builder's changes alone
+    double load_floor_ohms = 0;
 };
 
-Problem problem_of(const FitRequest& request)
+// The targets, from the design's network as its entries give it, on resistors
+// of the typed impedances, with the drivers wired as the builder has them.
+FitTargets textbook_targets(const FitRequest& request, std::pair<double, double> range)
 {
     const Design& design = *request.design;
-    std::pair<double, double> range = common_range(request.files);
     std::vector<double> grid = grid_within(range);
     std::vector<float> entries;
     for (const Quantity& input : request.values.inputs)
         entries.push_back(input.value);
-    DesignNetwork textbook = design_network(design, compute_design(design, entries));
+    BuilderChanges wiring;
+    wiring.inverted = request.changes.inverted;
+    ChangedDesign wired(design, compute_design(design, entries), wiring);
+    DesignNetwork textbook = design_network(wired.design(), wired.values());
     std::vector<std::vector<complex>> transfers = driver_voltages(textbook, grid);
     std::vector<std::vector<bool>> bands;
     for (const std::vector<complex>& h : transfers)
         bands.push_back(pass_band(h));
     std::vector<double> levels = driver_levels(textbook, grid, request.files, bands);
+    return targets_of(textbook, transfers, grid, range, levels, request.level_db);
+}
 
-    Problem problem{
-        targets_of(textbook, transfers, grid, range, levels, request.level_db),
-        design_network(design, request.values, Including::everything, request.files, request.coil_resistance),
-        {},
-        {},
-        {},
-        {}};
-    give_flat_sounds(problem.network, levels, request.files);
-    problem.unpadded = problem.network;
-    std::size_t network_elements = problem.network.part_elements.back() + 1;
-    for (std::size_t k = 0; k < design.network->parts.size(); ++k) {
-        std::string name = design.network->parts[k].name;
-        bool fixed = std::find(request.fixed.begin(), request.fixed.end(), name) != request.fixed.end();
-        double value = request.values[name];
+// The builder's changes with a pad of the fit's own for each driver louder
+// than the target level by more than the threshold and not padded already.
+BuilderChanges with_own_pads(const FitRequest& request, const FitTargets& targets)
+{
+    BuilderChanges changes = request.changes;
+    for (std::size_t d = 0; d < targets.roles.size() && request.pads; ++d) {
+        const std::string& role = targets.roles[d];
+        double over = targets.driver_levels_db[d] - targets.level_db;
+        std::optional<float> ohms = nominal_ohms(*request.design->network, request.values, role);
+        if (over > pad_threshold_db && ohms && !has_pad(changes, role))
+            changes.pads.push_back(l_pad(role, *ohms, static_cast<float>(std::min(over, largest_pad_db))));
+    }
+    return changes;
+}
+
+// The network of the design with these changes, as the fit analyses it.
+DesignNetwork fitted_network(const FitRequest& request, const ChangedDesign& changed, const FitTargets& targets)
+{
+    DesignNetwork network = design_network(changed.design(), changed.values(), Including::everything, request.files,
+                                           request.coil_resistance);
+    give_flat_sounds(network, targets.driver_levels_db, request.files);
+    return network;
+}
+
+// FitOutcome::load_floor_ohms, for the network as the builder has it.
+double load_floor(const FitRequest& request, const DesignNetwork& as_built, const std::vector<double>& grid)
+{
+    double typed = HUGE_VAL, lowest = HUGE_VAL;
+    for (const DriverPlace& driver : request.design->network->drivers)
+        if (std::optional<float> ohms = nominal_ohms(*request.design->network, request.values, role_name(driver.role)))
+            typed = std::min(typed, static_cast<double>(*ohms));
+    for (complex z : Evaluator(as_built).evaluate_grid(grid).load)
+        lowest = std::min(lowest, std::abs(z));
+    return rated_share * std::min(typed, lowest);
+}
+
+Problem problem_of(const FitRequest& request)
+{
+    std::pair<double, double> range = common_range(request.files);
+    Problem problem{textbook_targets(request, range), {}, {}, {}, {}, {}, {}, {}};
+    problem.changes = with_own_pads(request, problem.targets);
+    ChangedDesign as_built(*request.design, request.values, request.changes);
+    ChangedDesign padded(*request.design, request.values, problem.changes);
+    for (const std::string& name : request.fixed)
+        if (!has_part(as_built.network(), name))
+            throw std::invalid_argument("the network has no part " + name);
+    problem.as_built = fitted_network(request, as_built, problem.targets);
+    problem.load_floor_ohms = load_floor(request, problem.as_built, problem.targets.frequencies);
+    problem.network = fitted_network(request, padded, problem.targets);
+    problem.start = padded.values();
+    for (const NetworkPart& part : padded.network().parts) {
+        std::string name = part.name;
+        bool fixed = is_set(request.changes, name) ||
+                     std::find(request.fixed.begin(), request.fixed.end(), name) != request.fixed.end();
+        double value = problem.start[name];
         std::string unit = name[0] == 'C' ? "uF" : name[0] == 'L' ? "mH" : "ohms";
-        problem.parts.push_back({name, unit, value, value, fixed, std::nullopt});
         if (!fixed)
-            problem.fitted_parts.push_back(k);
-    }
-    for (std::size_t d = 0; d < problem.network.drivers.size(); ++d) {
-        double over = problem.targets.driver_levels_db[d] - problem.targets.level_db;
-        const DriverPlace& place = design.network->drivers[d];
-        if (!request.pads || over <= pad_threshold_db || !place.impedance)
-            continue;
-        double db = std::min(over, largest_pad_db);
-        auto ohms = pad_resistors(request.values[place.impedance], db);
-        insert_pad(problem.network, network_elements, d, ohms);
-        std::string role = role_name(place.role);
-        problem.pads.push_back({role, db, ohms.first, ohms.second});
-        for (auto [name, value] : {std::pair{"Rs_", ohms.first}, std::pair{"Rp_", ohms.second}}) {
             problem.fitted_parts.push_back(problem.parts.size());
-            problem.parts.push_back({name + role, "ohms", value, value, false, std::nullopt});
-        }
+        problem.parts.push_back({name, unit, value, value, fixed, std::nullopt});
     }
+    for (const Pad& pad : problem.changes.pads)
+        problem.pads.push_back(
+            {pad.role, pad.db, problem.start[series_resistor(pad.role)], problem.start[shunt_resistor(pad.role)]});
     return problem;
 }
 
@@ -251,6 +270,31 @@ DesignValues values_with(const DesignValues& start, const Problem& problem, cons
                 component.value = static_cast<float>(part.start * factors[j]);
     }
     return values;
+}
+
+// The changes with each pad at its fitted resistors, and at the level they
+// take off at the driver's nominal impedance; a resistor kept stays as it was.
+BuilderChanges fitted_changes(const FitRequest& request, const Problem& problem)
+{
+    BuilderChanges changes = problem.changes;
+    for (Pad& pad : changes.pads) {
+        const FittedPad& fitted = *std::find_if(problem.pads.begin(), problem.pads.end(),
+                                                [&](const FittedPad& p) { return p.role == pad.role; });
+        auto part = [&](const std::string& name) {
+            return *std::find_if(problem.parts.begin(), problem.parts.end(),
+                                 [&](const FittedPart& p) { return p.name == name; });
+        };
+        if (part(series_resistor(pad.role)).fixed && part(shunt_resistor(pad.role)).fixed)
+            continue;
+        double z = *nominal_ohms(*request.design->network, request.values, pad.role);
+        double across = z * fitted.shunt_ohms / (z + fitted.shunt_ohms);
+        pad.db = static_cast<float>(-20 * std::log10(across / (across + fitted.series_ohms)));
+        if (!part(series_resistor(pad.role)).fixed)
+            pad.series_ohms = static_cast<float>(fitted.series_ohms);
+        if (!part(shunt_resistor(pad.role)).fixed)
+            pad.shunt_ohms = static_cast<float>(fitted.shunt_ohms);
+    }
+    return changes;
 }
 
 // The factor of each fitted element that takes its start to a preferred value.
@@ -290,6 +334,30 @@ std::vector<PreferredNumber> preferred_search(const Problem& problem, FitError& 
             }
     }
     return numbers;
+}
+
+// The lowest impedance the amplifier sees through the network with the
+// fitted parts at these factors: the grid's lowest point, refined between its
+// neighbours (a resonance of the parts can be sharper than the grid).
+LowestLoad lowest_load(const DesignNetwork& network, const std::vector<std::size_t>& fitted_parts,
+                       const std::vector<double>& grid, const std::vector<double>& factors)
+{
+    PlayedSounds played(network, fitted_parts, grid);
+    std::vector<complex> sounds(played.drivers());
+    auto ohms_at = [&](double hz) {
+        played.at_frequency(hz);
+        played.solve(factors, sounds);
+        return std::abs(played.load());
+    };
+    std::size_t lowest = 0;
+    std::vector<double> ohms;
+    for (std::size_t i = 0; i < grid.size(); ++i) {
+        ohms.push_back(ohms_at(grid[i]));
+        if (ohms[i] < ohms[lowest])
+            lowest = i;
+    }
+    double hz = refined_peak([&](double f) { return -ohms_at(f); }, grid, lowest);
+    return {ohms_at(hz), hz};
 }
 
 // The driver whose section a part belongs to: the driver reached from the
@@ -358,8 +426,8 @@ FitOutcome fit_parts(const FitRequest& request)
     PlayedSounds played(problem.network, problem.fitted_parts, problem.targets.frequencies);
     FitError error(played, problem.targets);
 
-    // The error before is that of the design's network as it is, without the pads the fit adds.
-    PlayedSounds as_designed(problem.unpadded, {}, problem.targets.frequencies);
+    // The error before is that of the network as the builder has it, without the pads the fit adds.
+    PlayedSounds as_designed(problem.as_built, {}, problem.targets.frequencies);
     double before = FitError(as_designed, problem.targets).rms({});
     std::vector<double> start(problem.fitted_parts.size(), 1.0);
     std::vector<double> best = start;
@@ -396,18 +464,21 @@ FitOutcome fit_parts(const FitRequest& request)
     }
     for (FittedPad& pad : problem.pads)
         for (const FittedPart& part : problem.parts) {
-            if (part.name == "Rs_" + pad.role)
+            if (part.name == series_resistor(pad.role))
                 pad.series_ohms = part.fitted, pad.preferred_series = part.preferred;
-            if (part.name == "Rp_" + pad.role)
+            if (part.name == shunt_resistor(pad.role))
                 pad.shunt_ohms = part.fitted, pad.preferred_shunt = part.preferred;
         }
+    outcome.after_db = best_error;
+    outcome.lowest_load = lowest_load(problem.network, problem.fitted_parts, problem.targets.frequencies, best);
     outcome.targets = std::move(problem.targets);
     outcome.before_db = before;
-    outcome.after_db = best_error;
-    outcome.fitted = values_with(request.values, problem, best);
+    outcome.load_floor_ohms = problem.load_floor_ohms;
+    outcome.changes = fitted_changes(request, problem);
+    outcome.fitted = values_with(problem.start, problem, best);
     if (numbers) {
         outcome.series = request.series;
-        outcome.preferred = values_with(request.values, problem, preferred_factors(problem, *numbers));
+        outcome.preferred = values_with(problem.start, problem, preferred_factors(problem, *numbers));
     }
     outcome.parts = std::move(problem.parts);
     outcome.pads = std::move(problem.pads);

@@ -18,10 +18,14 @@
 //   through the network minus its target) at each grid point where its
 //   target is no more than 24 dB below L, for every driver, and of (the
 //   sum's level minus the target sum's) at every grid point;
-// - the parts: every capacitor, coil and resistor of the design but those
-//   named as fixed, each kept within 1/10 to 10 times its start; a coil's
-//   resistance stays with it. A driver louder than L by more than 1 dB gets
-//   an L-pad started at the difference, its two resistors fitted too.
+// - the parts: every capacitor, coil and resistor of the network the builder
+//   has (the design's with the builder's pads) but those set to a value on
+//   hand and those named as fixed, each kept within 1/10 to 10 times its
+//   start; a coil's resistance stays with it. A driver louder than L by more
+//   than 1 dB and without a pad of the builder's gets an L-pad started at the
+//   difference, its two resistors fitted too.
+// Drivers wired the other way round are so in the target sum as well; a
+// driver's delay is in what it plays, not in its target.
 #pragma once
 
 #include <optional>
@@ -31,21 +35,22 @@
 
 #include "analysis/networks.h"
 #include "analysis/parts.h"
+#include "types/builder_changes.h"
 #include "types/design.h"
 
 namespace tarrowby {
 
 struct FitRequest {
-    const Design* design = nullptr;  // a crossover
-    DesignValues values;             // the start: the design's values
+    const Design* design = nullptr;  // a crossover of the table
+    DesignValues values;             // the design's values, as its entries give them
     DriverFiles files;               // at least one
     CoilResistance coil_resistance;
     std::vector<std::string> fixed;  // parts that keep their values
     std::optional<double> level_db;  // L, in place of the lowest level
     std::optional<Series> series;    // preferred values searched for after the fit
-    // Whether a driver louder than L by more than 1 dB gets an L-pad. Off
-    // where the fitted values go to outputs of the design's network, which
-    // has no pads to show.
+    // The builder's: parts set (kept), pads (fitted unless fixed), drivers inverted and delayed.
+    BuilderChanges changes = {};
+    // Whether a driver louder than L by more than 1 dB gets an L-pad of the fit's own.
     bool pads = true;
 };
 
@@ -80,21 +85,38 @@ struct FitTargets {
     std::vector<double> sum_db;                  // of L times the sum of the H_d
 };
 
+// The lowest impedance the amplifier sees, and where.
+struct LowestLoad {
+    double ohms;
+    double hz;
+};
+
 struct FitOutcome {
     FitTargets targets;
-    double before_db;
+    double before_db;  // of the network the builder has, without the fit's own pads
     double after_db;
     std::vector<FittedPart> parts;  // the design's parts in its order, then the pads' resistors
-    std::vector<FittedPad> pads;
-    DesignValues fitted;  // the design's values with the fitted parts
+    std::vector<FittedPad> pads;    // the builder's, then the fit's own
+    // The builder's changes with the fit's own pads added and every pad at
+    // its fitted resistors: the network the fitted values are of.
+    BuilderChanges changes;
+    DesignValues fitted;  // that network's values with the fitted parts
+    // The error has no term for the amplifier's load: a fit can find parts
+    // that resonate into a near short. The fitted network's lowest load, and
+    // the lowest a builder should accept: 80 % of the lowest typed impedance,
+    // as a loudspeaker's rated impedance allows, or 80 % of the network's own
+    // lowest as the builder has it, where that is lower.
+    LowestLoad lowest_load = {0, 0};
+    double load_floor_ohms = 0;
     std::optional<Series> series;
     std::optional<double> preferred_db;  // with a series: the error of the preferred values
     std::optional<DesignValues> preferred;
 };
 
-// Fits the design's parts to the drivers' files. Throws std::invalid_argument
-// for a design that is not a crossover, no files or a fixed name the design
-// does not have; MeasurementError when the files have no range in common.
+// Fits the network's parts to the drivers' files. Throws std::invalid_argument
+// for a design that is not a crossover, no files, a fixed name the network
+// does not have or changes it cannot take; MeasurementError when the files
+// have no range in common.
 FitOutcome fit_parts(const FitRequest& request);
 
 }  // namespace tarrowby

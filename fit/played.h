@@ -23,10 +23,14 @@ public:
 
     // Works out the elements and the drivers' files at grid point i for the solutions that follow.
     void at_point(std::size_t i) { evaluator_.set_frequency(grid_[i]); }
+    // The same at any frequency.
+    void at_frequency(double hz) { evaluator_.set_frequency(hz); }
     // Each driver's sound at that point with each fitted part's value times
     // its factor: one factor per fitted part, one sound per driver. Throws
     // std::domain_error where the network cannot be solved.
     void solve(std::span<const double> factors, std::span<complex> sounds);
+    // The impedance the amplifier sees at the last solution.
+    complex load() const { return evaluator_.load(); }
 
 private:
     Evaluator evaluator_;

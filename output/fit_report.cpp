@@ -12,6 +12,18 @@ std::string value_text(double value, const std::string& unit) { return printed("
 
 bool is_pad_resistor(const FittedPart& part) { return part.name.find('_') != std::string::npos; }
 
+// A warning where the fitted parts resonate into a load no amplifier should see.
+std::string load_warning(const FitOutcome& outcome)
+{
+    if (outcome.lowest_load.ohms >= outcome.load_floor_ohms)
+        return "";
+    return printed("warning: the fitted parts load the amplifier with as little as %.2f ohms\n"
+                   "  at %s, below %.2f ohms (80 %% of the lowest typed impedance or of the\n"
+                   "  network's own lowest load): a resonance of the parts between the fit's\n"
+                   "  frequencies; do not build this network before its load is checked\n",
+                   outcome.lowest_load.ohms, hz_text(outcome.lowest_load.hz).c_str(), outcome.load_floor_ohms);
+}
+
 Role role_named(const std::string& role)
 {
     return role == "tweeter" ? Role::tweeter : role == "midrange" ? Role::midrange : Role::woofer;
@@ -49,9 +61,9 @@ std::string fit_summary_text(const FitOutcome& outcome)
         text += line + "\n";
     }
     for (const FittedPad& pad : outcome.pads)
-        text += printed("%s: an L-pad, started at %.2f dB (Rs_%s in series, Rp_%s across it)\n", pad.role.c_str(),
+        text += printed("%s: an L-pad started at %.2f dB (Rs_%s in series, Rp_%s across)\n", pad.role.c_str(),
                         pad.start_db, pad.role.c_str(), pad.role.c_str());
-    return text;
+    return text + load_warning(outcome);
 }
 
 nlohmann::ordered_json fit_json(const FitOutcome& outcome)
@@ -71,7 +83,9 @@ nlohmann::ordered_json fit_json(const FitOutcome& outcome)
                 {"before_db", outcome.before_db},
                 {"after_db", outcome.after_db},
                 {"parts", parts},
-                {"pads", pads}};
+                {"pads", pads},
+                {"lowest_load", {{"ohms", outcome.lowest_load.ohms}, {"hz", outcome.lowest_load.hz}}},
+                {"load_floor_ohms", outcome.load_floor_ohms}};
     if (outcome.preferred_db)
         fit["preferred"] = {
             {"series", series_name(*outcome.series)}, {"after_db", *outcome.preferred_db}, {"parts", preferred_parts}};

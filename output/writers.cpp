@@ -34,13 +34,15 @@ nlohmann::ordered_json quantity_list(const std::vector<Quantity>& quantities)
 }
 
 // What the builder changed beyond the values, as lines under a schematic or
-// a summary: each pad's resistors, each driver inverted or delayed.
+// a summary: each pad's resistors, each driver inverted or delayed. A pad's
+// level is as given, or to two decimals where a fit found it.
 std::string changes_text(const BuilderChanges& changes, const DesignValues& values)
 {
     std::string text;
     for (const Pad& pad : changes.pads)
         text += printed(" L-pad on the %s, %s dB: %s %s ohms, %s %s ohms\n", pad.role.c_str(),
-                        printed("%g", static_cast<double>(pad.db)).c_str(), series_resistor(pad.role).c_str(),
+                        printed("%g", std::round(static_cast<double>(pad.db) * 100) / 100).c_str(),
+                        series_resistor(pad.role).c_str(),
                         printed("%.2f", static_cast<double>(values[series_resistor(pad.role)])).c_str(),
                         shunt_resistor(pad.role).c_str(),
                         printed("%.2f", static_cast<double>(values[shunt_resistor(pad.role)])).c_str());
@@ -104,12 +106,16 @@ std::string parts_text(const WriterInput& input)
     return preferred_parts_text(preferred_parts(input.values, *input.parts), *input.parts);
 }
 
-// The response; with a fit, the targets it aimed at beside the curves.
+// The response; with a fit, the targets it aimed at beside the curves, and
+// the curves of the preferred values its search chose, where it has them.
 Response response_of(const WriterInput& input)
 {
-    Response response = design_response(*input.design, input.values, input.parts, input.files, input.real);
-    if (input.fit)
-        response.targets = target_curves(*input.fit);
+    if (!input.fit)
+        return design_response(*input.design, input.values, input.parts, input.files, input.real);
+    const std::optional<DesignValues>& preferred = input.fit->preferred;
+    Response response = design_response(*input.design, input.values, input.fit->series, input.files, input.real,
+                                        preferred ? &*preferred : nullptr);
+    response.targets = target_curves(*input.fit);
     return response;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
@@ -79,8 +80,7 @@ INSTANTIATE_TEST_SUITE_P(CommandLine, FitFlagRefusal, ::testing::Values(
     Refusal{{"--hold", "C1", "7", "2500", "6", "8"}, "--hold goes with --fit"},
     Refusal{{"--level=85", "7", "2500", "6", "8"}, "--level goes with --fit"},
     Refusal{fitted({"--fit", "--hold", "C1,,L1"}), "--hold: takes part names separated by commas, got an empty name"},
-    Refusal{fitted({"--fit", "--pad", "tweeter=3"}), "--fit does not go with --set, --pad, --invert or --delay yet"},
-    Refusal{fitted({"--fit", "--set", "C1=4.7"}), "--fit does not go with --set, --pad, --invert or --delay yet"},
+    Refusal{fitted({"--fit", "--hold", "Rs_tweeter"}), "--hold: design 7 has no part Rs_tweeter"},
     Refusal{{"--fit", "--list"}, "--list and --fit do not go together"}));
 // clang-format on
 
@@ -98,9 +98,17 @@ TEST(FitCommandLine, JsonHasTheFitAndItsComponents)
         names.push_back(part["name"]);
     EXPECT_EQ(names, (std::vector<std::string>{"C1", "L1", "C2", "L2", "L3", "C3", "L4", "C4"}));
     nlohmann::json start = nlohmann::json::parse(printed({"--json", "7", "2500", "6", "8"}));
+    // The tweeter, louder than the woofer, is given a pad: its resistors are components too.
+    ASSERT_EQ(fit["pads"].size(), 1u);
+    ASSERT_EQ(json["pads"].size(), 1u);
+    EXPECT_EQ(json["pads"][0]["role"], "tweeter");
+    nlohmann::json parts = fit["parts"];
+    parts.push_back({{"name", "Rs_tweeter"}, {"value", fit["pads"][0]["series_ohms"]}});
+    parts.push_back({{"name", "Rp_tweeter"}, {"value", fit["pads"][0]["shunt_ohms"]}});
+    EXPECT_NEAR(json["pads"][0]["series_ohms"].get<double>(), fit["pads"][0]["series_ohms"].get<double>(), 1e-5);
     for (const nlohmann::json& component : json["components"]) {
         bool found = false;
-        for (const nlohmann::json& part : fit["parts"])
+        for (const nlohmann::json& part : parts)
             if (part["name"] == component["name"]) {
                 found = true;
                 EXPECT_NEAR(component["value"].get<double>() / part["value"].get<double>(), 1, 1e-6);
@@ -161,6 +169,57 @@ TEST(FitCommandLine, EveryOutputShowsTheFit)
         ++rows;
     }
     EXPECT_EQ(rows, 241);
+}
+
+// The builder's network goes into the fit: a set part and a held pad stay as
+// they are, and every output shows the network with them.
+TEST(FitCommandLine, KeepsTheBuildersSetPartsAndHeldPad)
+{
+    nlohmann::json json = nlohmann::json::parse(printed(
+        fitted({"--fit", "--json", "--set", "C1=4.7", "--pad", "tweeter=3", "--hold", "Rs_tweeter,Rp_tweeter"})));
+    double k = std::pow(10.0, -3 / 20.0);
+    ASSERT_EQ(json["pads"].size(), 1u);
+    EXPECT_NEAR(json["pads"][0]["series_ohms"].get<double>(), 6 * (1 - k), 1e-5);
+    EXPECT_NEAR(json["pads"][0]["shunt_ohms"].get<double>(), 6 * k / (1 - k), 1e-4);
+    std::map<std::string, double> components;
+    for (const nlohmann::json& component : json["components"])
+        components[component["name"]] = component["value"];
+    EXPECT_NEAR(components.at("C1"), 4.7, 1e-6);
+    EXPECT_NEAR(components.at("Rs_tweeter"), 6 * (1 - k), 1e-5);
+    EXPECT_NEAR(components.at("Rp_tweeter"), 6 * k / (1 - k), 1e-4);
+    for (const nlohmann::json& part : json["fit"]["parts"]) {
+        if (part["name"] == "C1") {
+            EXPECT_NEAR(part["value"].get<double>(), 4.7, 1e-6);
+        }
+    }
+    EXPECT_LE(json["fit"]["after_db"].get<double>(), json["fit"]["before_db"].get<double>());
+
+    std::string spice = printed(fitted({"--fit", "--spice", "--set", "C1=4.7", "--invert", "woofer"}));
+    EXPECT_NE(spice.find("\nRs_tweeter "), std::string::npos) << spice;  // the fit's own pad
+    EXPECT_NE(spice.find("\nC1 "), std::string::npos);
+    EXPECT_NE(spice.find("woofer is wired in inverted polarity"), std::string::npos) << spice;
+    std::string text = printed(fitted({"--fit", "--delay", "tweeter=20us"}));
+    EXPECT_NE(text.find(" L-pad on the tweeter, "), std::string::npos) << text;
+    EXPECT_NE(text.find(" The tweeter's sound comes 20.0 us later"), std::string::npos) << text;
+}
+
+// With a series the response draws the fit's preferred values too; the
+// fitted network's lowest load, as the fit reports it, is the response's.
+TEST(FitCommandLine, ResponseHasThePreferredCurvesAndTheLoad)
+{
+    std::string csv = printed(fitted({"--fit", "--parts=E12", "--response", "--csv"}));
+    std::string header = csv.substr(0, csv.find('\n'));
+    EXPECT_NE(header.find(",tweeter_E12_db_spl,"), std::string::npos) << header;
+    EXPECT_NE(header.find(",sum_target_db_spl,"), std::string::npos) << header;
+    nlohmann::json json = nlohmann::json::parse(printed(fitted({"--fit", "--response", "--json"})));
+    const nlohmann::json& load = json["summary"]["amplifier load"];
+    EXPECT_NEAR(json["fit"]["lowest_load"]["ohms"].get<double>(), load["min_ohms"].get<double>(), 1e-6);
+    EXPECT_NEAR(json["fit"]["lowest_load"]["hz"].get<double>(), load["at_hz"].get<double>(), 1e-3);
+    bool below = json["fit"]["lowest_load"]["ohms"].get<double>() < json["fit"]["load_floor_ohms"].get<double>();
+    std::string text = printed(fitted({"--fit"}));
+    EXPECT_EQ(text.find("\nwarning: the fitted parts load the amplifier with as little as ") != std::string::npos,
+              below)
+        << text;
 }
 
 }  // namespace tarrowby

@@ -161,8 +161,19 @@ struct LadderError {
     std::vector<std::vector<double>> target_db;
     std::vector<double> sum_target_db;
     std::vector<std::vector<complex>> impedance, response;  // [branch][point], of the files
+    std::vector<std::string> inverted;                      // roles wired the other way round
+    std::map<std::string, double> delays;                   // of a role's sound, in seconds
 
-    LadderError(char key_, const DesignValues& values, Drivers drivers_) : key(key_), drivers(std::move(drivers_))
+    // A branch's polarity as wired.
+    double polarity(const Branch& branch) const
+    {
+        bool reversed = std::find(inverted.begin(), inverted.end(), branch.role) != inverted.end();
+        return reversed ? -branch.polarity : branch.polarity;
+    }
+
+    LadderError(char key_, const DesignValues& values, Drivers drivers_, std::vector<std::string> inverted_ = {},
+                std::map<std::string, double> delays_ = {})
+        : key(key_), drivers(std::move(drivers_)), inverted(std::move(inverted_)), delays(std::move(delays_))
     {
         for (const Quantity& q : values.components)
             textbook[q.name] = q.value;
@@ -181,7 +192,7 @@ struct LadderError {
         for (std::size_t b = 0; b < branches.size(); ++b) {
             std::vector<ValuedRung> rungs = valued(branches[b], textbook);
             for (double f : grid)
-                typed[b].push_back(ladder_voltage(rungs, branches[b].polarity, drivers.typed.at(branches[b].role), f));
+                typed[b].push_back(ladder_voltage(rungs, polarity(branches[b]), drivers.typed.at(branches[b].role), f));
             double top = -1e9;
             for (complex h : typed[b])
                 top = std::max(top, db(h));
@@ -243,7 +254,9 @@ struct LadderError {
                     behind = across / (across + rs->second);
                     z = across + rs->second;
                 }
-                complex sound = ladder_voltage(rungs[b], branches[b].polarity, z, grid[i]) * behind * response[b][i];
+                complex sound = ladder_voltage(rungs[b], polarity(branches[b]), z, grid[i]) * behind * response[b][i];
+                if (auto delay = delays.find(role); delay != delays.end())
+                    sound *= std::polar(1.0, -2 * pi * grid[i] * delay->second);
                 sum += sound;
                 if (levels)
                     (*levels)[b].push_back(db(sound));
@@ -531,6 +544,85 @@ TEST(Fit, ResponseOfTheFittedValuesIsTheLadders)
         for (std::size_t i = 0; i < ladder.grid.size(); ++i)
             EXPECT_NEAR(response.curves[b].magnitude[i], levels[b][i], 1e-6)
                 << response.curves[b].name << " " << ladder.grid[i];
+}
+
+}  // namespace tarrowby
+
+namespace tarrowby {
+
+// The builder's network: a set part keeps its value, a pad held keeps its
+// resistors, and the error is the ladder's with them.
+TEST(Fit, KeepsSetPartsAndAHeldPad)
+{
+    Drivers drivers = model_drivers(two_way_models, 8);
+    FitRequest request = request_of('7', {2500, 8, 8}, drivers.files);
+    request.changes.set = {{"C1", 4.7f}};
+    request.changes.pads = {l_pad("tweeter", 8, 4)};
+    request.fixed = {"Rs_tweeter", "Rp_tweeter"};
+    FitOutcome outcome = fit_parts(request);
+    ASSERT_EQ(outcome.pads.size(), 1u);  // the builder's: the fit adds none beside it
+    double k = std::pow(10.0, -4 / 20.0);
+    EXPECT_NEAR(outcome.fitted["Rs_tweeter"], 8 * (1 - k), 1e-5);
+    EXPECT_NEAR(outcome.fitted["Rp_tweeter"], 8 * k / (1 - k), 1e-4);
+    EXPECT_FLOAT_EQ(outcome.fitted["C1"], 4.7f);
+    LadderError ladder('7', request.values, drivers);
+    std::map<std::string, double> as_built;
+    for (const FittedPart& part : outcome.parts)
+        as_built[part.name] = part.start;
+    EXPECT_NEAR(as_built["C1"], 4.7, 1e-6);
+    EXPECT_NEAR(outcome.before_db, ladder(as_built), 1e-6);
+    EXPECT_NEAR(outcome.after_db, ladder(fitted_values(outcome)), 1e-6);
+    EXPECT_LT(outcome.after_db, outcome.before_db);
+}
+
+// A pad of the builder's is fitted: flat drivers, the tweeter 6 dB louder and
+// padded by 2 dB, end with a pad of 6 dB (its resistors need not be those of
+// 8 ohms: the tweeter's filter may take another impedance behind it).
+TEST(Fit, FitsTheBuildersPad)
+{
+    Drivers drivers = flat_drivers({"tweeter", "woofer"}, {8, 8});
+    drivers.files.sound[DriverRole::tweeter] = flat_response(96);
+    FitRequest request = request_of('7', {2500, 8, 8}, drivers.files);
+    request.changes.pads = {l_pad("tweeter", 8, 2)};
+    FitOutcome outcome = fit_parts(request);
+    ASSERT_EQ(outcome.pads.size(), 1u);
+    ASSERT_EQ(outcome.changes.pads.size(), 1u);
+    const FittedPad& pad = outcome.pads[0];
+    double across = 8 * pad.shunt_ohms / (8 + pad.shunt_ohms);
+    EXPECT_NEAR(-20 * std::log10(across / (across + pad.series_ohms)), 6, 0.05);
+    EXPECT_NEAR(outcome.changes.pads[0].db, 6, 0.05);
+    EXPECT_FLOAT_EQ(outcome.changes.pads[0].series_ohms, static_cast<float>(pad.series_ohms));
+    EXPECT_LT(outcome.after_db, 0.01);
+    EXPECT_NEAR(outcome.after_db, LadderError('7', request.values, drivers)(fitted_values(outcome)), 1e-6);
+}
+
+// A driver wired the other way round is so in the target too: flat 8-ohm
+// drivers typed as 6 ohms still give back the values for 8 ohms. A delayed
+// driver's sound is delayed in what it plays, not in its target.
+TEST(Fit, FollowsPolarityAndDelay)
+{
+    Drivers drivers = flat_drivers({"tweeter", "woofer"}, {6, 6});
+    FitRequest request = request_of('7', {2500, 6, 6}, drivers.files);
+    request.changes.inverted = {"tweeter"};
+    FitOutcome outcome = fit_parts(request);
+    std::vector<float> for_eight = {2500, 8, 8};
+    DesignValues eight = compute_design(*find_design('7'), for_eight);
+    EXPECT_LT(outcome.after_db, 0.01);
+    for (const FittedPart& part : outcome.parts)
+        EXPECT_NEAR(part.fitted / eight[part.name], 1, 0.005) << part.name;
+    LadderError inverted('7', request.values, drivers, {"tweeter"});
+    EXPECT_NEAR(outcome.after_db, inverted(fitted_values(outcome)), 1e-6);
+
+    request.changes = {};
+    request.changes.delays = {{"tweeter", 60e-6}};
+    FitOutcome delayed = fit_parts(request);
+    LadderError ladder('7', request.values, drivers, {}, {{"tweeter", 60e-6}});
+    std::map<std::string, double> start;
+    for (const FittedPart& part : delayed.parts)
+        start[part.name] = part.start;
+    EXPECT_NEAR(delayed.before_db, ladder(start), 1e-6);
+    EXPECT_NEAR(delayed.after_db, ladder(fitted_values(delayed)), 1e-6);
+    EXPECT_LT(delayed.after_db, delayed.before_db / 2);
 }
 
 }  // namespace tarrowby

@@ -106,4 +106,18 @@ ChangedNetwork changed_network(const NetworkDescription& network, const DesignVa
     return changed;
 }
 
+namespace {
+Design with_network(const Design& design, const NetworkDescription& network)
+{
+    Design changed = design;
+    changed.network = &network;
+    return changed;
+}
+}
+
+ChangedDesign::ChangedDesign(const Design& design, const DesignValues& values, const BuilderChanges& changes)
+    : changed_(changed_network(*design.network, values, changes)),
+      design_(with_network(design, changed_.network.description))
+{}
+
 }  // namespace tarrowby

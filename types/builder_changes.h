@@ -75,4 +75,22 @@ struct ChangedNetwork {
 ChangedNetwork changed_network(const NetworkDescription& network, const DesignValues& values,
                                const BuilderChanges& changes);
 
+// A design with the builder's changes in its network, as the analysis and the
+// writers take a design: the design's own but for its network and values.
+class ChangedDesign {
+public:
+    ChangedDesign(const Design& design, const DesignValues& values, const BuilderChanges& changes);
+    // The design points into the network held here.
+    ChangedDesign(const ChangedDesign&) = delete;
+    ChangedDesign& operator=(const ChangedDesign&) = delete;
+
+    const Design& design() const { return design_; }
+    const DesignValues& values() const { return changed_.values; }
+    const NetworkDescription& network() const { return changed_.network.description; }
+
+private:
+    ChangedNetwork changed_;
+    Design design_;
+};
+
 }  // namespace tarrowby
