@@ -68,7 +68,8 @@ double decibels(complex v) { return 20 * portable_log10(std::max(portable_abs(v)
 NodalSolver::NodalSolver(const Network& network)
     : network_(network), unknowns_(static_cast<std::size_t>(network.nodes - 2)), admittances_(network.elements.size()),
       matrix_(unknowns_ * unknowns_), currents_(unknowns_), rounding_(unknowns_),
-      voltages_(static_cast<std::size_t>(network.nodes))
+      voltages_(static_cast<std::size_t>(network.nodes)), pivots_(unknowns_),
+      moved_(static_cast<std::size_t>(network.nodes))
 {
     // Unknowns are the nodes after the source: node n is row n - 2.
     auto row = [](int node) { return node <= source ? -1 : node - 2; };
@@ -130,6 +131,7 @@ const std::vector<complex>& NodalSolver::solve(const double* scales)
                 pivot = row;
         if (std::norm(matrix_[pivot * n + column]) <= rounding_[pivot])
             throw std::domain_error("a node of the network is connected to nothing");
+        pivots_[column] = pivot;
         if (pivot != column) {
             std::swap_ranges(matrix_.begin() + static_cast<std::ptrdiff_t>(pivot * n),
                              matrix_.begin() + static_cast<std::ptrdiff_t>(pivot * n + n),
@@ -140,9 +142,11 @@ const std::vector<complex>& NodalSolver::solve(const double* scales)
         complex inverse = quotient(1.0, matrix_[column * n + column]);
         for (std::size_t row = column + 1; row < n; ++row) {
             complex factor = matrix_[row * n + column] * inverse;
+            // The multiplier stays below the diagonal, for the substitutions of the sensitivities.
+            matrix_[row * n + column] = factor;
             if (factor == complex(0))
                 continue;
-            for (std::size_t k = column; k < n; ++k)
+            for (std::size_t k = column + 1; k < n; ++k)
                 matrix_[row * n + k] -= factor * matrix_[column * n + k];
             currents_[row] -= factor * currents_[column];
         }
@@ -174,6 +178,36 @@ complex NodalSolver::source_current(const double* scales) const
             current += (1.0 - voltages_[static_cast<std::size_t>(element.a)]) * g;
     }
     return current;
+}
+
+const std::vector<complex>& NodalSolver::voltage_sensitivity(std::size_t e, const double* scales)
+{
+    const std::size_t n = unknowns_;
+    const Element& element = network_.elements[e];
+    const Stamp& stamp = stamps_[e];
+    // The element's current: the change of its admittance moves that much out of node a and into node b.
+    complex g = scales ? admittances_[e] * scales[e] : admittances_[e];
+    complex current =
+        g * (voltages_[static_cast<std::size_t>(element.a)] - voltages_[static_cast<std::size_t>(element.b)]);
+    std::fill(moved_.begin(), moved_.end(), complex(0));
+    complex* rhs = moved_.data() + 2;  // rows are the nodes after the source
+    if (stamp.row_a >= 0)
+        rhs[stamp.row_a] -= current;
+    if (stamp.row_b >= 0)
+        rhs[stamp.row_b] += current;
+    // The elimination swapped whole rows, multipliers too: every swap first, then the multipliers.
+    for (std::size_t column = 0; column < n; ++column)
+        std::swap(rhs[column], rhs[pivots_[column]]);
+    for (std::size_t column = 0; column < n; ++column)
+        for (std::size_t row = column + 1; row < n; ++row)
+            rhs[row] -= matrix_[row * n + column] * rhs[column];
+    for (std::size_t row = n; row-- > 0;) {
+        complex sum = rhs[row];
+        for (std::size_t k = row + 1; k < n; ++k)
+            sum -= matrix_[row * n + k] * rhs[k];
+        rhs[row] = quotient(sum, matrix_[row * n + row]);
+    }
+    return moved_;
 }
 
 std::vector<complex> node_voltages(const Network& network, double hz)

@@ -75,6 +75,11 @@ public:
     const std::vector<complex>& solve(const double* scales = nullptr);
     // The current the source delivers in the last solution.
     complex source_current(const double* scales = nullptr) const;
+    // How every node's voltage of the last solution moves with the logarithm
+    // of element e's scale: from the same factored matrix, one substitution
+    // for the current that element's change of admittance sends. Valid until
+    // the next call.
+    const std::vector<complex>& voltage_sensitivity(std::size_t e, const double* scales = nullptr);
 
 private:
     void note_rounding_sizes();
@@ -92,6 +97,8 @@ private:
     std::vector<complex> currents_;
     std::vector<double> rounding_;  // of each row, squared, as note_rounding_sizes says
     std::vector<complex> voltages_;
+    std::vector<std::size_t> pivots_;  // the row swapped with each column's in the elimination
+    std::vector<complex> moved_;       // a sensitivity, by node
 };
 
 // The voltage of every node at the frequency, 1 V at the source and 0 at

@@ -74,6 +74,19 @@ void Evaluator::solve()
     }
 }
 
+void Evaluator::sound_sensitivities(std::size_t p, std::span<complex> sounds)
+{
+    std::size_t e = network_.part_elements[p];
+    const std::vector<complex>& moved = solver_.voltage_sensitivity(e, scales_.data());
+    // A capacitor's admittance grows with its value, a coil's and a resistor's falls with it.
+    double direction = network_.circuit.elements[e].kind == ElementKind::capacitor ? 1 : -1;
+    for (std::size_t d = 0; d < sounds.size(); ++d) {
+        const DriverLoad& driver = network_.drivers[d];
+        complex across = moved[static_cast<std::size_t>(driver.plus)] - moved[static_cast<std::size_t>(driver.minus)];
+        sounds[d] = direction * across * gains_[d];
+    }
+}
+
 complex Evaluator::load() const { return quotient(1.0, solver_.source_current(scales_.data())); }
 
 GridEvaluation Evaluator::evaluate_grid(const std::vector<double>& hz)

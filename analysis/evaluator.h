@@ -85,6 +85,10 @@ public:
     complex sound(std::size_t d) const { return sounds_[d]; }
     complex sum() const { return sum_; }
     complex load() const;
+    // How each driver's sound of the last solution moves with the logarithm
+    // of part p's value (one per driver, into `sounds`), worked out from the
+    // same solution: what a fit's derivatives are made of.
+    void sound_sensitivities(std::size_t p, std::span<complex> sounds);
 
     // All of it at each frequency of a grid.
     GridEvaluation evaluate_grid(const std::vector<double>& hz);

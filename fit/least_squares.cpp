@@ -10,9 +10,8 @@
 namespace tarrowby {
 
 namespace {
-// The step in the logarithm of a factor for the differences: small against
-// the curvature of the terms, large against the rounding of the solutions.
-constexpr double log_step = 1e-6;
+// dB per unit of the natural logarithm of a magnitude.
+const double db_per_neper = 20 / std::numbers::ln10;
 
 // Each factor as 10^tanh(u): any u keeps it within 1/10 to 10.
 const double ln10 = std::numbers::ln10;
@@ -59,7 +58,7 @@ struct Terms {
 }
 
 FitError::FitError(PlayedSounds& played, const FitTargets& targets)
-    : played_(played), targets_(targets), sounds_(played.drivers()), changed_(played.fitted())
+    : played_(played), targets_(targets), sounds_(played.drivers()), moved_(played.fitted() * played.drivers())
 {
     for (std::size_t i = 0; i < played.points(); ++i) {
         first_term_.push_back(terms_);
@@ -67,8 +66,6 @@ FitError::FitError(PlayedSounds& played, const FitTargets& targets)
             terms_ += counted[i] ? 1 : 0;
         ++terms_;  // the sum's
     }
-    base_terms_.resize(played.drivers() + 1);
-    changed_terms_.resize(played.drivers() + 1);
 }
 
 void FitError::point_terms(std::size_t i, double* out) const
@@ -102,21 +99,28 @@ double FitError::rms(const std::vector<double>& factors)
     return std::sqrt(squares / static_cast<double>(terms_));
 }
 
+// A term in dB of a sound S moves with d ln|S| = Re(dS / S).
 void FitError::derivatives(const std::vector<double>& factors, double* out)
 {
+    const std::size_t drivers = sounds_.size();
     for (std::size_t i = 0; i < played_.points(); ++i) {
-        std::size_t first = first_term_[i];
-        std::size_t count = (i + 1 < played_.points() ? first_term_[i + 1] : terms_) - first;
         played_.at_point(i);
         played_.solve(factors, sounds_);
-        point_terms(i, base_terms_.data());
+        played_.sensitivities(moved_);
+        complex sum = 0;
+        for (complex sound : sounds_)
+            sum += sound;
         for (std::size_t j = 0; j < factors.size(); ++j) {
-            changed_ = factors;
-            changed_[j] *= std::exp(log_step);
-            played_.solve(changed_, sounds_);
-            point_terms(i, changed_terms_.data());
-            for (std::size_t t = 0; t < count; ++t)
-                out[j * terms_ + first + t] = (changed_terms_[t] - base_terms_[t]) / log_step;
+            double* column = out + j * terms_ + first_term_[i];
+            const complex* moved = moved_.data() + j * drivers;
+            complex moved_sum = 0;
+            std::size_t t = 0;
+            for (std::size_t d = 0; d < drivers; ++d) {
+                moved_sum += moved[d];
+                if (targets_.counted[d][i])
+                    column[t++] = db_per_neper * quotient(moved[d], sounds_[d]).real();
+            }
+            column[t] = db_per_neper * quotient(moved_sum, sum).real();
         }
     }
 }

@@ -24,8 +24,8 @@ public:
     // The RMS of the terms.
     double rms(const std::vector<double>& factors);
     // The terms' derivatives by the logarithm of each factor, column after
-    // column (column-major, terms() rows), by differences: at each point the
-    // elements are worked out once for every factor changed.
+    // column (column-major, terms() rows), from the network's own
+    // sensitivities: one solution at each point and a substitution per factor.
     void derivatives(const std::vector<double>& factors, double* out);
 
 private:
@@ -37,9 +37,7 @@ private:
     std::size_t terms_ = 0;
     std::vector<std::size_t> first_term_;  // of each point
     std::vector<complex> sounds_;
-    std::vector<double> changed_;
-    std::vector<double> base_terms_;
-    std::vector<double> changed_terms_;
+    std::vector<complex> moved_;  // [factor][driver]
 };
 
 // The factors of least error from `start`, every factor within 1/10 to 10.

@@ -22,4 +22,12 @@ void PlayedSounds::solve(std::span<const double> factors, std::span<complex> sou
         sounds[d] = evaluator_.sound(d);
 }
 
+void PlayedSounds::sensitivities(std::span<complex> moved)
+{
+    if (moved.size() != fitted_.size() * evaluator_.drivers())
+        throw std::invalid_argument("one sound per driver for each fitted part");
+    for (std::size_t j = 0; j < fitted_.size(); ++j)
+        evaluator_.sound_sensitivities(fitted_[j], moved.subspan(j * evaluator_.drivers(), evaluator_.drivers()));
+}
+
 }  // namespace tarrowby

@@ -29,6 +29,10 @@ public:
     // its factor: one factor per fitted part, one sound per driver. Throws
     // std::domain_error where the network cannot be solved.
     void solve(std::span<const double> factors, std::span<complex> sounds);
+    // How each driver's sound of the last solution moves with the logarithm
+    // of each fitted part's factor: fitted() rows of drivers() sounds, row
+    // after row.
+    void sensitivities(std::span<complex> moved);
     // The impedance the amplifier sees at the last solution.
     complex load() const { return evaluator_.load(); }
 

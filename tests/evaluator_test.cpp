@@ -9,6 +9,7 @@
 #include <memory>
 #include <numbers>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "analysis/evaluator.h"
@@ -128,6 +129,48 @@ TEST(Evaluator, RefusesValuesAndFrequenciesItCannotSolve)
     fresh.at(1000);
     EXPECT_EQ(evaluator.sum(), fresh.sum());
 }
+}
+
+// The sensitivities of the sounds, from one solution, are what solving again
+// with each part a little larger and a little smaller gives: a three-way with
+// coil resistances (nodes of their own), a delayed tweeter with a file, and
+// a driver wired the other way round.
+TEST(Evaluator, SoundSensitivitiesAreThoseOfSolvingAgain)
+{
+    const Design& design = *find_design('8');
+    DesignValues values = compute_design(design, std::vector<float>{400, 6, 8, 4});
+    DriverFiles files;
+    files.sound[DriverRole::tweeter] = rising_file();
+    CoilResistance resistance;
+    resistance.ohms_per_mh = 0.4;
+    DesignNetwork network = design_network(design, values, Including::everything, files, resistance);
+    network.drivers[0].delay_seconds = 40e-6;
+    std::swap(network.drivers[1].plus, network.drivers[1].minus);
+    Evaluator evaluator(network);
+    const double h = 1e-5;
+    std::vector<complex> analytic(evaluator.drivers()), up(evaluator.drivers()), down(evaluator.drivers());
+    for (double hz : {60.0, 400.0, 1300.0, 6000.0}) {
+        evaluator.set_frequency(hz);
+        for (std::size_t p = 0; p < evaluator.parts(); ++p) {
+            std::vector<double> factors(evaluator.parts(), 1.0);
+            evaluator.set_part_factors(factors);
+            evaluator.solve();
+            evaluator.sound_sensitivities(p, analytic);
+            for (auto [step, sounds] : {std::pair{h, &up}, std::pair{-h, &down}}) {
+                factors[p] = std::exp(step);
+                evaluator.set_part_factors(factors);
+                evaluator.solve();
+                for (std::size_t d = 0; d < evaluator.drivers(); ++d)
+                    (*sounds)[d] = evaluator.sound(d);
+            }
+            for (std::size_t d = 0; d < evaluator.drivers(); ++d) {
+                complex difference = (up[d] - down[d]) / (2 * h);
+                double scale = std::max(std::abs(up[d]), std::abs(difference));
+                EXPECT_LT(std::abs(analytic[d] - difference), 1e-6 * scale)
+                    << hz << " Hz, part " << p << ", driver " << d;
+            }
+        }
+    }
 }
 
 }  // namespace tarrowby
