@@ -274,24 +274,28 @@ DesignValues values_with(const DesignValues& start, const Problem& problem, cons
 
 // The changes with each pad at its fitted resistors, and at the level they
 // take off at the driver's nominal impedance; a resistor kept stays as it was.
+bool is_fixed(const Problem& problem, const std::string& name)
+{
+    return std::any_of(problem.parts.begin(), problem.parts.end(),
+                       [&](const FittedPart& part) { return part.name == name && part.fixed; });
+}
+
 BuilderChanges fitted_changes(const FitRequest& request, const Problem& problem)
 {
     BuilderChanges changes = problem.changes;
-    for (Pad& pad : changes.pads) {
-        const FittedPad& fitted = *std::find_if(problem.pads.begin(), problem.pads.end(),
-                                                [&](const FittedPad& p) { return p.role == pad.role; });
-        auto part = [&](const std::string& name) {
-            return *std::find_if(problem.parts.begin(), problem.parts.end(),
-                                 [&](const FittedPart& p) { return p.name == name; });
-        };
-        if (part(series_resistor(pad.role)).fixed && part(shunt_resistor(pad.role)).fixed)
+    for (std::size_t k = 0; k < changes.pads.size(); ++k) {
+        Pad& pad = changes.pads[k];
+        const FittedPad& fitted = problem.pads[k];  // problem.pads follows the changes' pads
+        bool series_kept = is_fixed(problem, series_resistor(pad.role));
+        bool shunt_kept = is_fixed(problem, shunt_resistor(pad.role));
+        if (series_kept && shunt_kept)
             continue;
         double z = *nominal_ohms(*request.design->network, request.values, pad.role);
         double across = z * fitted.shunt_ohms / (z + fitted.shunt_ohms);
         pad.db = static_cast<float>(-20 * std::log10(across / (across + fitted.series_ohms)));
-        if (!part(series_resistor(pad.role)).fixed)
+        if (!series_kept)
             pad.series_ohms = static_cast<float>(fitted.series_ohms);
-        if (!part(shunt_resistor(pad.role)).fixed)
+        if (!shunt_kept)
             pad.shunt_ohms = static_cast<float>(fitted.shunt_ohms);
     }
     return changes;
