@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <numbers>
 #include <stdexcept>
 
 #include "analysis/response.h"
@@ -10,6 +11,7 @@
 #include "drivers/measurement.h"
 #include "fit/least_squares.h"
 #include "fit/played.h"
+#include "types/portable_maths.h"
 
 namespace tarrowby {
 
@@ -138,7 +140,7 @@ FitTargets targets_of(const DesignNetwork& textbook, const std::vector<std::vect
     targets.range_hz = range;
     targets.level_db = level_db ? *level_db : *std::min_element(levels.begin(), levels.end());
     targets.driver_levels_db = std::move(levels);
-    double gain = std::pow(10.0, targets.level_db / 20);
+    double gain = portable_exp(targets.level_db / 20 * std::numbers::ln10);
     for (std::size_t d = 0; d < transfers.size(); ++d) {
         targets.roles.push_back(role_name(textbook.drivers[d].role));
         targets.driver_db.emplace_back();
@@ -225,7 +227,7 @@ double load_floor(const FitRequest& request, const DesignNetwork& as_built, cons
         if (std::optional<float> ohms = nominal_ohms(*request.design->network, request.values, role_name(driver.role)))
             typed = std::min(typed, static_cast<double>(*ohms));
     for (complex z : Evaluator(as_built).evaluate_grid(grid).load)
-        lowest = std::min(lowest, std::abs(z));
+        lowest = std::min(lowest, portable_abs(z));
     return rated_share * std::min(typed, lowest);
 }
 
@@ -292,7 +294,7 @@ BuilderChanges fitted_changes(const FitRequest& request, const Problem& problem)
             continue;
         double z = *nominal_ohms(*request.design->network, request.values, pad.role);
         double across = z * fitted.shunt_ohms / (z + fitted.shunt_ohms);
-        pad.db = static_cast<float>(-20 * std::log10(across / (across + fitted.series_ohms)));
+        pad.db = static_cast<float>(-20 * portable_log10(across / (across + fitted.series_ohms)));
         if (!series_kept)
             pad.series_ohms = static_cast<float>(fitted.series_ohms);
         if (!shunt_kept)
@@ -321,7 +323,7 @@ std::vector<PreferredNumber> preferred_search(const Problem& problem, FitError& 
         numbers.push_back(nearest_preferred(problem.parts[problem.fitted_parts[j]].start * fitted[j], series));
     best = error.rms(preferred_factors(problem, numbers));
     // How far a factor lies outside 1/10 to 10, on a log scale: a step may not go further out.
-    auto outside = [](double factor) { return std::max(0.0, std::abs(std::log10(factor)) - 1); };
+    auto outside = [](double factor) { return std::max(0.0, std::abs(portable_log10(factor)) - 1); };
     for (bool improved = true; improved;) {
         improved = false;
         for (std::size_t j = 0; j < numbers.size(); ++j)
@@ -351,7 +353,7 @@ LowestLoad lowest_load(const DesignNetwork& network, const std::vector<std::size
     auto ohms_at = [&](double hz) {
         played.at_frequency(hz);
         played.solve(factors, sounds);
-        return std::abs(played.load());
+        return portable_abs(played.load());
     };
     std::size_t lowest = 0;
     std::vector<double> ohms;
@@ -412,8 +414,9 @@ std::optional<std::vector<double>> impedance_scaled_start(const FitRequest& requ
             at.push_back(crossovers.back());
         double log_ratio = 0;
         for (const char* crossover : at)
-            log_ratio += std::log(std::abs(file.at(request.values[crossover])) / request.values[driver->impedance]);
-        double scale = std::clamp(std::exp(log_ratio / static_cast<double>(at.size())), 0.2, 5.0);
+            log_ratio +=
+                portable_log(portable_abs(file.at(request.values[crossover])) / request.values[driver->impedance]);
+        double scale = std::clamp(portable_exp(log_ratio / static_cast<double>(at.size())), 0.2, 5.0);
         factors[j] = part.name[0] == 'C' ? 1 / scale : scale;
         any = true;
     }

@@ -7,6 +7,8 @@
 #include <Eigen/Core>
 #include <unsupported/Eigen/NonLinearOptimization>
 
+#include "types/portable_maths.h"
+
 namespace tarrowby {
 
 namespace {
@@ -15,8 +17,15 @@ const double db_per_neper = 20 / std::numbers::ln10;
 
 // Each factor as 10^tanh(u): any u keeps it within 1/10 to 10.
 const double ln10 = std::numbers::ln10;
-double factor_of(double u) { return std::exp(ln10 * std::tanh(u)); }
-double unbounded_of(double factor) { return std::atanh(std::clamp(std::log(factor) / ln10, -0.999, 0.999)); }
+// tanh and atanh from the portable exponential and logarithm: the same digits in every build.
+double portable_tanh(double u)
+{
+    double e = portable_expm1(2 * u);
+    return std::isinf(e) ? 1 : e / (e + 2);
+}
+double portable_atanh(double x) { return 0.5 * portable_log1p(2 * x / (1 - x)); }
+double factor_of(double u) { return portable_exp(ln10 * portable_tanh(u)); }
+double unbounded_of(double factor) { return portable_atanh(std::clamp(portable_log(factor) / ln10, -0.999, 0.999)); }
 
 // The error as Eigen's Levenberg-Marquardt asks for it: the terms and their
 // Jacobian in the unbounded parameters.
@@ -49,7 +58,7 @@ struct Terms {
         factors_of(u);
         error.derivatives(factors, jacobian.data());
         for (Eigen::Index j = 0; j < u.size(); ++j) {
-            double t = std::tanh(u[j]);
+            double t = portable_tanh(u[j]);
             jacobian.col(j) *= ln10 * (1 - t * t);
         }
         return 0;

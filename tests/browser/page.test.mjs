@@ -192,8 +192,7 @@ describe('measured drivers', () => {
       assert.ok(await page.$('#response svg'), 'the response is drawn');
     });
 
-  // The engine's fit ends a few digits apart from the native one (its last steps differ in the last bits), so
-  // the page is held to its parts within 0.1 % and to the summary's start of the fit.
+  // The fit in the page ends on the native fit's digits: its parts as the JSON spells them and its summary.
   test('the fit gives the command line\'s fitted parts; a refused level is marked at its field',
        async () => {
     const page = await open(address({design: '7', f_c: '2500', Z_h: '6', Z_l: '8', fit: 'on'}));
@@ -203,10 +202,9 @@ describe('measured drivers', () => {
     assert.equal(native.status, 0, native.stderr);
     const {components} = JSON.parse(native.stdout);
     const shown = (await shownParts(page)).parts;
-    assert.deepEqual(shown.map(([name]) => name), components.map(part => part.name));
-    for (const [i, [name, value]] of shown.entries())
-      assert.ok(Math.abs(Number(value) / components[i].value - 1) < 1e-3, `${name}: ${value}, ${components[i].value}`);
-    assert.match(await page.$eval('#summary', pre => pre.textContent), /^fit: 3\.98 dB -> /m);
+    assert.deepEqual(shown, components.map(part => [part.name, String(part.value)]));
+    const response = runNative(['--response', '--color=never', ...command], examples);
+    assert.equal(await page.$eval('#summary', pre => pre.textContent), summaryOf(response.stdout.toString()));
     await page.type('#option-level', 'x');
     const refused = runNative(['--json', '--level=x', ...command], examples);
     assert.equal(refused.status, 2);
