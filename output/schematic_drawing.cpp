@@ -82,9 +82,12 @@ std::vector<std::string> driver_label(const DriverPlace& driver, const DesignVal
         lines.push_back(printed("%.1f ", static_cast<double>(values[driver.impedance])) + shown_unit("ohms"));
         return lines;
     }
-    for (const Quantity& input : values.inputs)
-        lines.push_back(input.name + printed(" %g", static_cast<double>(input.value)) +
-                        (input.unit.empty() ? "" : " " + shown_unit(input.unit)));
+    for (const Quantity& input : values.inputs) {
+        std::string line = input.name + printed(" %g", static_cast<double>(input.value));
+        if (!input.unit.empty())
+            line.append(" ").append(shown_unit(input.unit));
+        lines.push_back(line);
+    }
     return lines;
 }
 
