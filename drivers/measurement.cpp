@@ -269,7 +269,7 @@ private:
                                   : "");
         else if (wraps)
             tell(printed("line %llu: a phase of %g\xC2\xB0, past the \xC2\xB1"
-                         "90\xC2\xB0 of any driver's impedance",
+                         "90\xC2\xB0 of any driver's impedance; read as it stands",
                          static_cast<unsigned long long>(widest_phase_line_), widest_phase_));
     }
 };

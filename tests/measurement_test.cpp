@@ -276,7 +276,7 @@ INSTANTIATE_TEST_SUITE_P(Measurement, ToldFile, ::testing::Values(
          {"t: read as an impedance, but its median of 85.0 ohms looks like a response in dB"},
          Measure::sound_pressure, false},
     Told{"ImpedancePhasePast90Degrees", zma, "20 8 10\n1000 6 -120\n20000 12 60\n",
-         {"t: line 2: a phase of -120\xc2\xb0, past the \xc2\xb1" "90\xc2\xb0 of any driver's impedance"}, std::nullopt,
+         {"t: line 2: a phase of -120\xc2\xb0, past the \xc2\xb1" "90\xc2\xb0 of any driver's impedance; read as it stands"}, std::nullopt,
          true}));
 // clang-format on
 
