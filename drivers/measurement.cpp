@@ -41,7 +41,11 @@ bool has_inner_comma(std::string_view field)
     return false;
 }
 
-std::string quoted(std::string_view field) { return "\"" + shown(field) + "\""; }
+std::string quoted(std::string_view field)
+{
+    std::string text(1, '"');
+    return text.append(shown(field)).append(1, '"');
+}
 
 // Whether a line's fields begin a point: a number first, or a number with a
 // unit before another ("20Hz 8ohm"), which is a point written wrongly rather

@@ -22,6 +22,9 @@ constexpr int cell_height = 20;
 constexpr int baseline = 15;  // from a cell's top
 constexpr const char* font = "font-family=\"monospace\" font-size=\"16.67\"";
 
+// The left edge of a column (or the width of that many columns) in the picture.
+int cell_x(std::size_t columns) { return static_cast<int>(columns) * cell_width; }
+
 std::string colour(int pc_colour) { return printed("#%06x", pc::rgb(pc_colour)); }
 
 // The drawn pictures are print-ready: black on white, grey for a grid, and
@@ -156,7 +159,7 @@ std::size_t text_run_end(const Screen::Row& row, std::size_t start)
 std::string text_element(const Screen::Row& row, std::size_t start, std::size_t end, int top)
 {
     // Browsers keep blanks only where the text element itself asks for it.
-    std::string text = printed("<text x=\"%zu\" y=\"%d\" xml:space=\"preserve\">", start * cell_width, top + baseline);
+    std::string text = printed("<text x=\"%d\" y=\"%d\" xml:space=\"preserve\">", cell_x(start), top + baseline);
     int current = -1;
     for (std::size_t at = start; at < end; ++at) {
         const Cell& cell = row[at];
@@ -181,13 +184,13 @@ std::string row_shapes(const Screen::Row& row, int top, std::map<int, std::strin
         while (end < row.size() && row[end].bg == row[at].bg)
             ++end;
         if (row[at].bg != 0)
-            shapes += printed("<rect x=\"%zu\" y=\"%d\" width=\"%zu\" height=\"%d\" fill=\"%s\"/>\n", at * cell_width,
-                              top, (end - at) * cell_width, cell_height, colour(row[at].bg).c_str());
+            shapes += printed("<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" fill=\"%s\"/>\n", cell_x(at), top,
+                              cell_x(end - at), cell_height, colour(row[at].bg).c_str());
         at = end;
     }
     for (std::size_t at = 0; at < row.size(); ++at) {
         char32_t glyph = cp437_to_unicode(row[at].glyph);
-        int left = static_cast<int>(at) * cell_width;
+        int left = cell_x(at);
         if (std::optional<Arms> arms = line_arms(glyph))
             lines[row[at].fg] += line_path(*arms, left, top);
         else if (std::optional<Block> block = block_of(glyph))
