@@ -18,16 +18,17 @@ constexpr std::string_view spaces = " \t\v\f";
 // and an impedance whose median is above it is not a driver's in ohms.
 constexpr double swapped_median = 40;
 
-std::vector<std::string_view> split(std::string_view line, std::string_view separators)
+// The fields of a line between separators, into a vector a reader keeps from
+// line to line: a million lines cost no allocation each.
+void split(std::string_view line, std::string_view separators, std::vector<std::string_view>& fields)
 {
-    std::vector<std::string_view> fields;
+    fields.clear();
     std::size_t at = line.find_first_not_of(separators);
     while (at != std::string_view::npos) {
         std::size_t end = line.find_first_of(separators, at);
         fields.push_back(line.substr(at, end == std::string_view::npos ? end : end - at));
         at = line.find_first_not_of(separators, end);
     }
-    return fields;
 }
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -86,6 +87,10 @@ private:
     std::uint64_t mark_line_ = 0;
     double widest_phase_ = 0;
     std::uint64_t widest_phase_line_ = 0;
+    // Lines counted apart from the points kept, so that a stream of repeated
+    // points, comments or blank lines ends as surely as one of new points.
+    std::uint64_t point_lines_ = 0, other_lines_ = 0;
+    std::vector<std::string_view> fields_, chunks_;  // of the line being read
 
     std::string name() const { return shown(measurement_.file, 60); }
     [[noreturn]] void refuse(const std::string& what) const
@@ -101,40 +106,49 @@ private:
     void read_line(std::string_view line)
     {
         std::size_t first = line.find_first_not_of(spaces);
-        if (first == std::string_view::npos || comment_marks.find(line[first]) != std::string_view::npos)
+        bool data = first != std::string_view::npos && comment_marks.find(line[first]) == std::string_view::npos;
+        if (data && !started_) {
+            split(line, " \t,;\v\f", fields_);
+            data = starts_a_point(fields_);  // else a header before the data
+        }
+        if (!data) {
+            if (++other_lines_ > most_points)
+                refuse("more than " + std::to_string(most_points) +
+                       " lines without data (blank, comments or headers), which no measurement has");
             return;
-        if (!started_ && !starts_a_point(split(line, " \t,;\v\f")))
-            return;  // a header before the data
+        }
         char mark = '.';
-        std::vector<std::string_view> fields = fields_of(line, mark);
+        const std::vector<std::string_view>& fields = fields_of(line, mark);
         if (!fields.empty())
             read_point(fields, mark);
     }
 
     // The fields of a line, and the decimal mark its numbers have: a comma
     // where semicolons or tabs separate the columns.
-    std::vector<std::string_view> fields_of(std::string_view line, char& mark)
+    const std::vector<std::string_view>& fields_of(std::string_view line, char& mark)
     {
         if (line.find_first_of(";\t") != std::string_view::npos) {
-            std::vector<std::string_view> fields;
-            for (std::string_view field : split(line, " \t;\v\f")) {
+            split(line, " \t;\v\f", chunks_);
+            fields_.clear();
+            for (std::string_view field : chunks_) {
                 field = field.substr(0, field.find_last_not_of(',') + 1);  // a comma between columns too
                 field.remove_prefix(std::min(field.find_first_not_of(','), field.size()));
                 if (!field.empty())
-                    fields.push_back(field);
+                    fields_.push_back(field);
             }
-            mark = decimal_mark_of(fields);
-            return fields;
+            mark = decimal_mark_of(fields_);
+            return fields_;
         }
-        std::vector<std::string_view> chunks = split(line, spaces);
-        for (std::string_view chunk : chunks)
-            if (chunks.size() > 1 && has_inner_comma(chunk))
+        split(line, spaces, chunks_);
+        for (std::string_view chunk : chunks_)
+            if (chunks_.size() > 1 && has_inner_comma(chunk))
                 refuse(quoted(chunk) + " has a comma within a column of spaces: for decimal commas, separate "
                                        "the columns by semicolons or tabs");
         if (mark_ == ',' && line.find(',') != std::string_view::npos)
             refuse(printed("commas between columns, where line %llu has decimal commas",
                            static_cast<unsigned long long>(mark_line_)));
-        return split(line, " \t,;\v\f");
+        split(line, " \t,;\v\f", fields_);
+        return fields_;
     }
 
     // The decimal mark of the number columns of a line separated by semicolons
@@ -191,10 +205,10 @@ private:
             refuse(printed("the frequency must be above 0 Hz, got %g", hz));
         if (!(magnitude >= quantity_.lowest && magnitude <= quantity_.highest))
             refuse(printed("the %s must be %s, got %g", quantity_.magnitude, quantity_.limits, magnitude));
+        if (++point_lines_ > most_points)
+            refuse("more than " + std::to_string(most_points) + " points, which no measurement has");
         if (!measurement_.hz.empty() && !in_order(hz))
             return;  // a repeated frequency: the first line stands
-        if (measurement_.hz.size() == most_points)
-            refuse("more than " + std::to_string(most_points) + " points, which no measurement has");
         measurement_.hz.push_back(hz);
         measurement_.magnitude.push_back(magnitude);
         if (phase)

@@ -230,7 +230,9 @@ class EndlessStream : public DriverFiles, public ::testing::WithParamInterface<E
 
 // Refused within seconds in the memory of a line: a stream that never ends
 // would otherwise be read until memory runs out. (The sanitizers' shadow
-// memory rules out a limit of address space: the peak is measured instead.)
+// memory rules out a limit of address space: the peak is measured instead.
+// A stream of lines is refused at its millionth, which the sanitizers' build
+// takes some seconds to reach; a release build, half a second.)
 TEST_P(EndlessStream, IsRefusedWithinSecondsAtFlatMemory)
 {
     Bounded run = run_bounded(GetParam().arguments);
@@ -241,7 +243,7 @@ TEST_P(EndlessStream, IsRefusedWithinSecondsAtFlatMemory)
         EXPECT_TRUE(run.err.starts_with("tarrowby: /dev/urandom: line ") &&
                     run.err.find(": binary data (a byte 0x") != std::string::npos)
             << run.err;
-    EXPECT_LT(run.seconds, 10);
+    EXPECT_LT(run.seconds, 30);
     EXPECT_LT(run.peak_kib, 200 * 1024);
     std::printf("%s: %.2f s, peak %ld KiB\n", GetParam().name, run.seconds, run.peak_kib);
 }
@@ -252,7 +254,15 @@ INSTANTIATE_TEST_SUITE_P(DriverFiles, EndlessStream, ::testing::Values(
             "/dev/zero: line 1: binary data (a byte 0x00), not text"},
     Endless{"RandomBytes", "--response --frd woofer=/dev/urandom 3 2500 6 8", nullptr},
     Endless{"DigitsWithoutALineEnd", "--response --frd woofer=<(yes 1 | tr -d '\\n') 3 2500 6 8",
-            "/dev/fd/63: line 1: longer than 64 KiB, which no line of a measurement is"}));
+            "/dev/fd/63: line 1: longer than 64 KiB, which no line of a measurement is"},
+    Endless{"OnePointRepeated", "--response --zma woofer=<(yes '20 8 0') 3 2500 6 8",
+            "/dev/fd/63: line 1000001: more than 1000000 points, which no measurement has"},
+    Endless{"BlankLines", "--response --zma woofer=<(yes '') 3 2500 6 8",
+            "/dev/fd/63: line 1000001: more than 1000000 lines without data (blank, comments or headers), "
+            "which no measurement has"},
+    Endless{"CommentsAmongPoints", "--response --zma woofer=<(echo 20 8 0; yes '# more') 3 2500 6 8",
+            "/dev/fd/63: line 1000002: more than 1000000 lines without data (blank, comments or headers), "
+            "which no measurement has"}));
 // clang-format on
 
 TEST_F(DriverFiles, ANamedPipeIsReadAsAFileOnceWrittenAndRefusedWithoutAWriter)
