@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <optional>
@@ -17,6 +18,10 @@ namespace tarrowby {
 
 namespace {
 constexpr std::size_t max_input = 16 * 1024 * 1024;
+// Beyond these no crossover's netlist goes; they end an endless stream of
+// lines (comments, a part repeated) as the line length ends one without ends.
+constexpr std::uint64_t most_lines = 1'000'000;
+constexpr std::size_t most_statements = 1'000;
 
 struct Line {
     int number;  // where it starts in the file, from 1
@@ -70,6 +75,9 @@ public:
         bool in_control = false;
         int number = 0;
         while (in.next_line(text)) {
+            if (in.line_number() > most_lines)
+                refuse(static_cast<int>(in.line_number()),
+                       "more than " + std::to_string(most_lines) + " lines, which no crossover's netlist has");
             number = static_cast<int>(in.line_number());
             text = content_of(text);
             if (number == 1) {
@@ -99,6 +107,9 @@ public:
                         lines.back().words.push_back(word);
                 continue;
             }
+            if (lines.size() == most_statements)
+                refuse(number, "more than " + std::to_string(most_statements) +
+                                   " parts and directives, which no crossover's netlist has");
             lines.push_back({number, words});
         }
         if (number == 0)

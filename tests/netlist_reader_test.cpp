@@ -106,6 +106,11 @@ TEST(NetlistReader, EveryRefusalNamesTheFileTheLineAndWhatIsWrong)
         const char* message;
     };
     const std::string ok = "V1 in 0 AC 1\nRtweeter in 0 8\n";
+    std::string many_parts = "t\n" + ok, many_comments = "t\n" + ok;
+    for (int i = 1; i <= 1000; ++i)
+        many_parts += "R" + std::to_string(i) + " in 0 8\n";
+    for (int i = 0; i < 1'000'000; ++i)
+        many_comments += "* a comment\n";
     const Refused refused[] = {
         {"", "x.cir: the file is empty"},
         {"t\nV1 in 0 AC 1\nX1 in 0 speaker\nRtweeter in 0 8\n",
@@ -154,6 +159,8 @@ TEST(NetlistReader, EveryRefusalNamesTheFileTheLineAndWhatIsWrong)
         {"t\nV1 in 0 AC 1\nRtweeter in 0 8\nR1 in a 2\nR2 a in 2\n", "x.cir: line 4: node a has no path to ground (0)"},
         {"t\nV1 x 0 AC 1\nRtweeter in 0 8\n", "x.cir: line 2: no part connects to the input node x"},
         {"t\n+ 8\n" + ok, "x.cir: line 2: a continuation line (+) with no line before it"},
+        {many_parts, "x.cir: line 1002: more than 1000 parts and directives, which no crossover's netlist has"},
+        {many_comments, "x.cir: line 1000001: more than 1000000 lines, which no crossover's netlist has"},
     };
     for (const Refused& case_ : refused) {
         try {
