@@ -7,35 +7,11 @@
 #include <vector>
 
 #include "cli/answer.h"
+#include "tests/command_line_answers.h"
 
 namespace tarrowby {
 
 namespace {
-CommandLine parsed(const std::vector<std::string>& arguments)
-{
-    std::vector<const char*> argv{"tarrowby"};
-    for (const std::string& argument : arguments)
-        argv.push_back(argument.c_str());
-    return parse_command_line(static_cast<int>(argv.size()), argv.data());
-}
-
-std::string printed(const std::vector<std::string>& arguments)
-{
-    CommandLine command_line = parsed(arguments);
-    return answer(std::get<Request>(command_line), false);
-}
-
-struct Refusal {
-    std::vector<std::string> arguments;
-    const char* message;
-};
-
-void PrintTo(const Refusal& refusal, std::ostream* os)
-{
-    for (const std::string& argument : refusal.arguments)
-        *os << argument << " ";
-}
-
 class BuilderFlagRefusal : public ::testing::TestWithParam<Refusal> {};
 
 TEST_P(BuilderFlagRefusal, IsAUsageErrorOfOneLine)

@@ -11,24 +11,11 @@
 #include <vector>
 
 #include "cli/answer.h"
+#include "tests/command_line_answers.h"
 
 namespace tarrowby {
 
 namespace {
-CommandLine parsed(const std::vector<std::string>& arguments)
-{
-    std::vector<const char*> argv{"tarrowby"};
-    for (const std::string& argument : arguments)
-        argv.push_back(argument.c_str());
-    return parse_command_line(static_cast<int>(argv.size()), argv.data());
-}
-
-std::string printed(const std::vector<std::string>& arguments)
-{
-    CommandLine command_line = parsed(arguments);
-    return answer(std::get<Request>(command_line), false);
-}
-
 std::string example(const std::string& file) { return std::string(TARROWBY_SOURCE_DIR) + "/doc/examples/" + file; }
 
 // The README's example drivers, for design 7 at 2500 Hz typed as 6 and 8 ohms.
@@ -40,17 +27,6 @@ std::vector<std::string> fitted(std::vector<std::string> flags)
     }
     flags.insert(flags.end(), {"7", "2500", "6", "8"});
     return flags;
-}
-
-struct Refusal {
-    std::vector<std::string> arguments;
-    const char* message;
-};
-
-void PrintTo(const Refusal& refusal, std::ostream* os)
-{
-    for (const std::string& argument : refusal.arguments)
-        *os << argument << " ";
 }
 
 class FitFlagRefusal : public ::testing::TestWithParam<Refusal> {};

@@ -10,24 +10,11 @@
 #include <vector>
 
 #include "cli/answer.h"
+#include "tests/command_line_answers.h"
 
 namespace tarrowby {
 
 namespace {
-CommandLine parsed(const std::vector<std::string>& arguments)
-{
-    std::vector<const char*> argv{"tarrowby"};
-    for (const std::string& argument : arguments)
-        argv.push_back(argument.c_str());
-    return parse_command_line(static_cast<int>(argv.size()), argv.data());
-}
-
-std::string printed(const std::vector<std::string>& arguments)
-{
-    CommandLine command_line = parsed(arguments);
-    return answer(std::get<Request>(command_line), false);
-}
-
 std::vector<std::string> lines_of(const std::string& text)
 {
     std::vector<std::string> lines;
@@ -35,17 +22,6 @@ std::vector<std::string> lines_of(const std::string& text)
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
     return lines;
-}
-
-struct Refusal {
-    std::vector<std::string> arguments;
-    const char* message;
-};
-
-void PrintTo(const Refusal& refusal, std::ostream* os)
-{
-    for (const std::string& argument : refusal.arguments)
-        *os << argument << " ";
 }
 
 // A test name from the flags before the design: "tolerance_is_minus1".
