@@ -31,7 +31,6 @@ double refined_peak(const std::function<double(double)>& score, const std::vecto
     return score(best) > score(hz[i]) ? best : hz[i];
 }
 
-namespace {
 Role curve_role(DriverRole role)
 {
     switch (role) {
@@ -43,6 +42,7 @@ Role curve_role(DriverRole role)
     return Role::driver;
 }
 
+namespace {
 double degrees(complex v) { return portable_arg(v) * 180 / std::numbers::pi; }
 
 Curve curve_of(std::string name, Role role, bool preferred, const std::vector<complex>& values, Measure measure)

@@ -21,6 +21,8 @@ const char* measure_unit(Measure measure);
 const char* measure_key(Measure measure);
 
 enum class Role { tweeter, midrange, woofer, sum, driver, with_network, notch };
+// The curve of a driver of this role.
+Role curve_role(DriverRole role);
 
 struct Curve {
     std::string name;  // "tweeter", "sum", "driver", "with network", "notch"; "tweeter (E12)" ...

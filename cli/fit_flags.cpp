@@ -10,14 +10,6 @@ namespace tarrowby {
 
 namespace {
 
-bool has_part(const NetworkDescription& network, const std::string& name)
-{
-    for (const NetworkPart& part : network.parts)
-        if (name == part.name)
-            return true;
-    return false;
-}
-
 // The names of every --hold, split at the commas.
 std::vector<std::string> held_names(const std::vector<std::string>& values)
 {

@@ -11,6 +11,7 @@
 #include "drivers/measurement.h"
 #include "fit/least_squares.h"
 #include "fit/played.h"
+#include "types/part_values.h"
 #include "types/portable_maths.h"
 
 namespace tarrowby {
@@ -29,12 +30,6 @@ void check_request(const FitRequest& request)
         throw std::invalid_argument("parts are fitted to the drivers of a crossover only");
     if (request.files.impedance.empty() && request.files.sound.empty())
         throw std::invalid_argument("parts are fitted to at least one driver file");
-}
-
-bool has_part(const NetworkDescription& network, const std::string& name)
-{
-    return std::any_of(network.parts.begin(), network.parts.end(),
-                       [&](const NetworkPart& part) { return name == part.name; });
 }
 
 bool has_pad(const BuilderChanges& changes, const std::string& role)
@@ -250,7 +245,7 @@ Problem problem_of(const FitRequest& request)
         bool fixed = is_set(request.changes, name) ||
                      std::find(request.fixed.begin(), request.fixed.end(), name) != request.fixed.end();
         double value = problem.start[name];
-        std::string unit = name[0] == 'C' ? "uF" : name[0] == 'L' ? "mH" : "ohms";
+        std::string unit = stored_unit(*part_kind(name));
         if (!fixed)
             problem.fitted_parts.push_back(problem.parts.size());
         problem.parts.push_back({name, unit, value, value, fixed, std::nullopt});
@@ -274,14 +269,14 @@ DesignValues values_with(const DesignValues& start, const Problem& problem, cons
     return values;
 }
 
-// The changes with each pad at its fitted resistors, and at the level they
-// take off at the driver's nominal impedance; a resistor kept stays as it was.
 bool is_fixed(const Problem& problem, const std::string& name)
 {
     return std::any_of(problem.parts.begin(), problem.parts.end(),
                        [&](const FittedPart& part) { return part.name == name && part.fixed; });
 }
 
+// The changes with each pad at its fitted resistors, and at the level they
+// take off at the driver's nominal impedance; a resistor kept stays as it was.
 BuilderChanges fitted_changes(const FitRequest& request, const Problem& problem)
 {
     BuilderChanges changes = problem.changes;

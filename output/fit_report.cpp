@@ -23,11 +23,6 @@ std::string load_warning(const FitOutcome& outcome)
                    "  frequencies; do not build this network before its load is checked\n",
                    outcome.lowest_load.ohms, hz_text(outcome.lowest_load.hz).c_str(), outcome.load_floor_ohms);
 }
-
-Role role_named(const std::string& role)
-{
-    return role == "tweeter" ? Role::tweeter : role == "midrange" ? Role::midrange : Role::woofer;
-}
 }
 
 std::vector<Curve> target_curves(const FitOutcome& outcome)
@@ -35,7 +30,8 @@ std::vector<Curve> target_curves(const FitOutcome& outcome)
     const FitTargets& targets = outcome.targets;
     std::vector<Curve> curves;
     for (std::size_t d = 0; d < targets.roles.size(); ++d)
-        curves.push_back({targets.roles[d] + " target", role_named(targets.roles[d]), false, targets.driver_db[d], {}});
+        curves.push_back(
+            {targets.roles[d] + " target", curve_role(*role_named(targets.roles[d])), false, targets.driver_db[d], {}});
     curves.push_back({"sum target", Role::sum, false, targets.sum_db, {}});
     return curves;
 }

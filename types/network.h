@@ -80,6 +80,14 @@ struct NetworkDescription {
     const char* note = nullptr;
 };
 
+inline bool has_part(const NetworkDescription& network, std::string_view name)
+{
+    for (const NetworkPart& part : network.parts)
+        if (name == part.name)
+            return true;
+    return false;
+}
+
 // The drivers of a crossover, each a resistor of the impedance typed for it.
 inline DriverPlace tweeter_at(const char* plus, const char* minus)
 {
