@@ -35,3 +35,12 @@ target_link_options(tarrowby_engine PRIVATE
 foreach(file index.html page.js style.css)
   configure_file(web/page/${file} ${CMAKE_BINARY_DIR}/${file} COPYONLY)
 endforeach()
+
+# The page's option table, options.js, from the engine's listing of its flags
+# (--list-flags=json), made again whenever the engine is.
+add_custom_command(TARGET tarrowby_engine POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=${TARROWBY_NODE_PATH}
+          ${CMAKE_CROSSCOMPILING_EMULATOR} ${CMAKE_SOURCE_DIR}/web/make_option_table.mjs
+          $<TARGET_FILE:tarrowby_engine> ${CMAKE_BINARY_DIR}/options.js
+  COMMENT "The page's option table from the engine's flags"
+  VERBATIM)
