@@ -3,9 +3,9 @@
 // level where the inductance would raise it.
 #include "compensation/screen_parts.h"
 #include "schematic/rows.h"
-#include "schematic/stored.h"
 #include "types/design.h"
 #include "types/network.h"
+#include "types/stored.h"
 
 namespace tarrowby {
 

@@ -4,9 +4,9 @@
 // known to the response, without them the notch stands alone.
 #include "compensation/screen_parts.h"
 #include "schematic/rows.h"
-#include "schematic/stored.h"
 #include "types/design.h"
 #include "types/network.h"
+#include "types/stored.h"
 
 namespace tarrowby {
 
