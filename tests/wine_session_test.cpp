@@ -219,8 +219,6 @@ TEST(Wine, PrintsTheSameResponseAsLinuxToTheLastDigit)
 TEST(Wine, PrintsASchematicIntoAPipe)
 {
     Output out = run_into_pipe(TARROWBY_BINARY " 3 2500 6 8 </dev/null 2>&1");
-    if (out.text.find("needs an interactive console") != std::string::npos)
-        GTEST_SKIP() << "this build has no command line yet";
     EXPECT_EQ(out.status, 0);
     for (const char* value : {"CROSSOVER at 2500 Hz", "5.31 uF", "0.76 mH", "1.02 mH", "3.98 uF", "┤├"})
         EXPECT_NE(out.text.find(value), std::string::npos) << value << " in\n" << out.text;
