@@ -23,6 +23,7 @@
 #include "console/cp437.h"
 #include "design/designs.h"
 #include "shell/menu.h"
+#include "tests/lines.h"
 #include "tests/screen_fixture.h"
 #include "tests/scripted_console.h"
 #include "tests/worked_examples.h"
@@ -140,15 +141,6 @@ std::string run_on_terminal(const std::string& arguments, const char* no_color)
     if (child == 0)
         exec_tarrowby(words(arguments), {Input::null, no_color});
     return output_to_end(master, child);
-}
-
-std::vector<std::string> lines_of(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
 }
 
 // The schematic of a design's text output, without the blank line and the parts list under it.
