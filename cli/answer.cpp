@@ -12,7 +12,8 @@ namespace {
 FitOutcome fit_of(const Request& request, const DriverFiles& files)
 {
     return fit_parts({request.design, compute_design(*request.design, request.entries), files, request.coil_resistance,
-                      request.fit->hold, request.fit->level_db, request.parts, request.changes});
+                      request.fit->hold, request.fit->level_db, request.parts, request.changes, true,
+                      request.fit->alignment, request.fit->ranges, request.fit->min_load_ohms});
 }
 
 // The writer's output for the network the request has, with the fit's
@@ -46,6 +47,8 @@ std::string answer(const Request& request, bool colours)
         return write_network(request, std::move(input), std::nullopt, colours);
     // The fitted network: the builder's, with any pads the fit added.
     FitOutcome fit = fit_of(request, input.files);
+    // A driver without a response file plays flat at the fit's level, in the fit and its response alike.
+    input.files = fit.played_files;
     Request fitted = request;
     fitted.changes = fit.changes;
     return write_network(fitted, std::move(input), std::move(fit), colours);

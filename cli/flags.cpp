@@ -56,6 +56,9 @@ const Flag flags_after_formats[] = {
     {"--fit", nullptr, "fit a crossover's parts to the --zma and --frd files", GoesWith::a_design},
     {"--hold", "NAME,...", "with --fit: keep these parts as the design has them", GoesWith::a_fit, true},
     {"--level", "DB", "with --fit: the target level in dB SPL", GoesWith::a_fit},
+    {"--target", "ALIGNMENT", "with --fit: the target bw1, lr2, bw3 or lr4", GoesWith::a_fit},
+    {"--range", "ROLE=LO-HI", "with --fit: where ROLE's driver is counted, in Hz", GoesWith::a_fit, true},
+    {"--min-load", "OHMS", "with --fit: the lowest load the amplifier may see", GoesWith::a_fit},
 };
 
 std::vector<Flag> all_flags()

@@ -37,7 +37,8 @@ const char* const usage_text = "Usage: tarrowby                                 
                                "       --set NAME=VALUE, --pad ROLE=DB, --invert ROLE, --delay ROLE=TIME: the\n"
                                "         parts on hand, L-pads, polarity and acoustic offsets\n"
                                "       --fit [--hold NAME,...] [--level=DB] fits a crossover's parts to the\n"
-                               "         drivers' files, for every output\n";
+                               "         drivers' files, for every output; --target=ALIGNMENT,\n"
+                               "         --range ROLE=LO-HI and --min-load=OHMS say what it aims at\n";
 
 class Help : public CLI::Formatter {
 public:
