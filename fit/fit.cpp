@@ -79,12 +79,14 @@ void check_request(const FitRequest& request)
 
 bool has_pad(const BuilderChanges& changes, const std::string& role)
 {
-    return std::any_of(changes.pads.begin(), changes.pads.end(), [&](const Pad& pad) { return pad.role == role; });
+    auto pads = changes.of_kind<Pad>();
+    return std::any_of(pads.begin(), pads.end(), [&](const auto& pad) { return pad->role == role; });
 }
 
 bool is_set(const BuilderChanges& changes, const std::string& name)
 {
-    return std::any_of(changes.set.begin(), changes.set.end(), [&](const SetValue& set) { return set.name == name; });
+    auto set = changes.of_kind<SetValue>();
+    return std::any_of(set.begin(), set.end(), [&](const auto& value) { return value->name == name; });
 }
 
 // The analysis frequencies within the range where every file has data.
@@ -319,9 +321,7 @@ DesignNetwork textbook_network(const FitRequest& request)
     std::vector<float> entries;
     for (const Quantity& input : request.values.inputs)
         entries.push_back(input.value);
-    BuilderChanges wiring;
-    wiring.inverted = request.changes.inverted;
-    ChangedDesign wired(design, compute_design(design, entries), wiring);
+    ChangedDesign wired(design, compute_design(design, entries), request.changes.only<Inversion>());
     return design_network(wired.design(), wired.values());
 }
 
@@ -373,7 +373,8 @@ BuilderChanges with_own_pads(const FitRequest& request, const FitTargets& target
             continue;
         // Rp = Z k / (1 - k) is 1 ohm at k = 1 / (Z + 1).
         double most_db = std::min(largest_pad_db, 20 * portable_log10(*ohms / smallest_shunt_ohms + 1));
-        changes.pads.push_back(l_pad(role, *ohms, static_cast<float>(std::min(over, most_db * 0.999))));
+        changes.add_beside(
+            std::make_shared<const Pad>(Pad::l_pad(role, *ohms, static_cast<float>(std::min(over, most_db * 0.999)))));
     }
     return changes;
 }
@@ -421,10 +422,10 @@ Problem problem_of(const FitRequest& request, const std::vector<std::string>& re
     problem.load_floor_ohms = load_floor(request, problem.as_built, range);
     problem.network = fitted_network(request, padded, problem.files);
     problem.start = padded.values();
-    for (const Pad& pad : problem.changes.pads) {
+    for (const auto& pad : problem.changes.of_kind<Pad>()) {
         problem.pads.push_back(
-            {pad.role, pad.db, problem.start[series_resistor(pad.role)], problem.start[shunt_resistor(pad.role)]});
-        problem.own_pads.push_back(!has_pad(request.changes, pad.role));
+            {pad->role, pad->db, problem.start[series_resistor(pad->role)], problem.start[shunt_resistor(pad->role)]});
+        problem.own_pads.push_back(!has_pad(request.changes, pad->role));
     }
     for (const NetworkPart& part : padded.network().parts) {
         std::string name = part.name;
@@ -808,9 +809,9 @@ bool is_fixed(const Problem& problem, const std::string& name)
 // take off at the driver's nominal impedance; a resistor kept stays as it was.
 BuilderChanges fitted_changes(const FitRequest& request, const Problem& problem)
 {
-    BuilderChanges changes = problem.changes;
-    for (std::size_t k = 0; k < changes.pads.size(); ++k) {
-        Pad& pad = changes.pads[k];
+    std::vector<std::shared_ptr<const Pad>> pads = problem.changes.of_kind<Pad>();
+    for (std::size_t k = 0; k < pads.size(); ++k) {
+        Pad pad = *pads[k];
         const FittedPad& fitted = problem.pads[k];  // problem.pads follows the changes' pads
         bool series_kept = is_fixed(problem, series_resistor(pad.role));
         bool shunt_kept = is_fixed(problem, shunt_resistor(pad.role));
@@ -822,8 +823,9 @@ BuilderChanges fitted_changes(const FitRequest& request, const Problem& problem)
             pad.series_ohms = static_cast<float>(fitted.series_ohms);
         if (!shunt_kept)
             pad.shunt_ohms = static_cast<float>(fitted.shunt_ohms);
+        pads[k] = std::make_shared<const Pad>(pad);
     }
-    return changes;
+    return problem.changes.with_replaced(pads);
 }
 
 // The fitted values into the problem's parts and pads.

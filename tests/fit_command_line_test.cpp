@@ -59,6 +59,7 @@ INSTANTIATE_TEST_SUITE_P(CommandLine, FitFlagRefusal, ::testing::Values(
     Refusal{{"--level=85", "7", "2500", "6", "8"}, "--level goes with --fit"},
     Refusal{fitted({"--fit", "--hold", "C1,,L1"}), "--hold: takes part names separated by commas, got an empty name"},
     Refusal{fitted({"--fit", "--hold", "Rs_tweeter"}), "--hold: design 7 has no part Rs_tweeter"},
+    Refusal{fitted({"--fit", "--hold", "C1,\x1b]0;x\x07"}), "--hold: design 7 has no part \\x1b]0;x\\x07"},
     Refusal{{"--fit", "--list"}, "--list and --fit do not go together"},
     Refusal{fitted({"--fit", "--min-load=0"}), "--min-load: takes a positive number of ohms, got \"0\""},
     Refusal{fitted({"--fit", "--min-load=-2"}), "--min-load: takes a positive number of ohms, got \"-2\""},
