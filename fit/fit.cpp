@@ -114,16 +114,17 @@ std::vector<double> grid_within(std::pair<double, double> range)
 
 // ---- The targets.
 
-// The alignment's low-pass at s = j f / f_c (a high-pass is the same of 1 / s).
+// The alignment's low-pass at s = j f / f_c (a high-pass is the same of 1 / s),
+// its division the portable one: every build's complex division rounds alike.
 complex ideal_low_pass(Alignment alignment, complex s)
 {
     switch (alignment) {
-    case Alignment::bw1: return 1.0 / (s + 1.0);
-    case Alignment::lr2: return 1.0 / ((s + 1.0) * (s + 1.0));
-    case Alignment::bw3: return 1.0 / ((s + 1.0) * (s * s + s + 1.0));
+    case Alignment::bw1: return quotient(1.0, s + 1.0);
+    case Alignment::lr2: return quotient(1.0, (s + 1.0) * (s + 1.0));
+    case Alignment::bw3: return quotient(1.0, (s + 1.0) * (s * s + s + 1.0));
     case Alignment::lr4: {
         complex b2 = s * s + std::numbers::sqrt2 * s + 1.0;
-        return 1.0 / (b2 * b2);
+        return quotient(1.0, b2 * b2);
     }
     }
     return 1.0;
