@@ -10,6 +10,23 @@
 namespace tarrowby {
 
 namespace {
+// Zero, or a size whose products with a ratio of two of its kind (at least
+// 1e-150) stay normal numbers, scaled by the library's powers of two or not.
+bool moderate(double v)
+{
+    double size = std::fabs(v);
+    return size == 0 || (size > 1e-75 && size < 1e75);
+}
+
+// 1 / (j x) for a coil's reactance x > 0: what quotient(1, j x) gives, (+0, -1 / x), without its four
+// other divisions where x is of moderate size (its ratio is 0 there, and the rest is exact).
+complex coil_admittance(double reactance)
+{
+    if (reactance > 0 && moderate(reactance))
+        return {0.0, -1 / reactance};
+    return quotient(1.0, complex(0, reactance));
+}
+
 void check_frequency(double hz)
 {
     if (!(hz > 0 && std::isfinite(hz)))
@@ -25,7 +42,7 @@ complex admittance(const Element& element, double hz)
     double omega = 2 * std::numbers::pi * hz;
     switch (element.kind) {
     case ElementKind::resistor: return 1.0 / element.value;
-    case ElementKind::inductor: return quotient(1.0, complex(0, omega * element.value));
+    case ElementKind::inductor: return coil_admittance(omega * element.value);
     case ElementKind::capacitor: return complex(0, omega * element.value);
     case ElementKind::measured: break;
     }
@@ -33,14 +50,6 @@ complex admittance(const Element& element, double hz)
 }
 
 bool finite(complex v) { return std::isfinite(v.real()) && std::isfinite(v.imag()); }
-
-// Zero, or a size whose products with a ratio of two of its kind (at least
-// 1e-150) stay normal numbers, scaled by the library's powers of two or not.
-bool moderate(double v)
-{
-    double size = std::fabs(v);
-    return size == 0 || (size > 1e-75 && size < 1e75);
-}
 }
 
 complex quotient(complex a, complex b)
@@ -75,6 +84,25 @@ NodalSolver::NodalSolver(const Network& network)
     auto row = [](int node) { return node <= source ? -1 : node - 2; };
     for (const Element& element : network.elements)
         stamps_.push_back({row(element.a), row(element.b), element.a == source, element.b == source});
+    std::vector<std::vector<std::size_t>> columns(unknowns_);
+    auto touch = [&](int here, int there) {
+        if (here < 0)
+            return;
+        std::vector<std::size_t>& row_columns = columns[static_cast<std::size_t>(here)];
+        for (int column : {here, there})
+            if (column >= 0 && std::find(row_columns.begin(), row_columns.end(), column) == row_columns.end())
+                row_columns.push_back(static_cast<std::size_t>(column));
+    };
+    for (const Stamp& s : stamps_) {
+        touch(s.row_a, s.row_b);
+        touch(s.row_b, s.row_a);
+    }
+    for (std::size_t r = 0; r < unknowns_; ++r) {
+        stamped_starts_.push_back(stamped_.size());
+        for (std::size_t column : columns[r])
+            stamped_.push_back(r * unknowns_ + column);
+    }
+    stamped_starts_.push_back(stamped_.size());
 }
 
 void NodalSolver::set_frequency(double hz)
@@ -93,10 +121,11 @@ void NodalSolver::note_rounding_sizes()
 {
     const std::size_t n = unknowns_;
     const double factor = static_cast<double>(n) * std::numeric_limits<double>::epsilon();
+    // Only the entries an element stamps: the others are 0, which no largest entry is below.
     for (std::size_t row = 0; row < n; ++row) {
         double largest = 0;
-        for (std::size_t k = 0; k < n; ++k)
-            largest = std::max(largest, std::norm(matrix_[row * n + k]));
+        for (std::size_t at = stamped_starts_[row]; at < stamped_starts_[row + 1]; ++at)
+            largest = std::max(largest, std::norm(matrix_[stamped_[at]]));
         rounding_[row] = largest * factor * factor;
     }
 }
@@ -126,10 +155,13 @@ const std::vector<complex>& NodalSolver::solve(const double* scales)
     // Gaussian elimination with partial pivoting, in place.
     for (std::size_t column = 0; column < n; ++column) {
         std::size_t pivot = column;
-        for (std::size_t row = column + 1; row < n; ++row)
-            if (std::norm(matrix_[row * n + column]) > std::norm(matrix_[pivot * n + column]))
-                pivot = row;
-        if (std::norm(matrix_[pivot * n + column]) <= rounding_[pivot])
+        double largest = std::norm(matrix_[column * n + column]);
+        for (std::size_t row = column + 1; row < n; ++row) {
+            double size = std::norm(matrix_[row * n + column]);
+            if (size > largest)
+                pivot = row, largest = size;
+        }
+        if (largest <= rounding_[pivot])
             throw std::domain_error("a node of the network is connected to nothing");
         pivots_[column] = pivot;
         if (pivot != column) {

@@ -92,6 +92,8 @@ private:
     const Network& network_;
     std::size_t unknowns_;
     std::vector<Stamp> stamps_;
+    std::vector<std::size_t> stamped_;         // the matrix entries the elements stamp, row after row
+    std::vector<std::size_t> stamped_starts_;  // where each row's entries begin in stamped_, and where the last ends
     std::vector<complex> admittances_;
     std::vector<complex> matrix_;  // row after row
     std::vector<complex> currents_;
