@@ -99,8 +99,9 @@ private:
     std::vector<complex> currents_;
     std::vector<double> rounding_;  // of each row, squared, as note_rounding_sizes says
     std::vector<complex> voltages_;
-    std::vector<std::size_t> pivots_;  // the row swapped with each column's in the elimination
-    std::vector<complex> moved_;       // a sensitivity, by node
+    std::vector<std::size_t> pivots_;   // the row swapped with each column's in the elimination
+    std::vector<std::size_t> nonzero_;  // the columns of a pivot row's entries that are not 0
+    std::vector<complex> moved_;        // a sensitivity, by node
 };
 
 // The voltage of every node at the frequency, 1 V at the source and 0 at

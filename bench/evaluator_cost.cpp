@@ -5,8 +5,8 @@
 // response and impedance, the midrange playing flat, at 500 Hz and 8 ohms).
 // Times, each the median of several runs in this process:
 //   - one solve of its network at one frequency, and the grid's 241 solves;
-//   - the floor of a solve: the same matrix stamped from the same admittances
-//     and solved by a plain LU with partial pivoting, written out here;
+//   - the floor of a solve: the same matrix, stamped beforehand, solved by a
+//     plain dense LU with partial pivoting, written out here;
 //   - one whole response (design_response: curves, edges, peaks, the load)
 //     against that floor times the solves it makes, counted as it runs;
 //   - 1,000 and 10,000 trials of 5 % parts on one thread and on every
@@ -130,30 +130,25 @@ std::vector<std::vector<complex>> admittances_at(const Network& network, const s
     return all;
 }
 
-// The floor of one solve: the network's nodal matrix stamped from its
-// admittances and solved by Gaussian elimination with partial pivoting and
-// back substitution, with nothing else: no checks of the pivots, no sizes of
-// rounding, each pivot's inverse once and the complex arithmetic written out
-// (no library call, no care for infinities).
-class FloorSolver {
-public:
-    explicit FloorSolver(const Network& network)
-        : network_(network), n_(static_cast<std::size_t>(network.nodes - 2)), re_(n_ * n_), im_(n_ * n_), b_re_(n_),
-          b_im_(n_), x_re_(n_), x_im_(n_)
-    {}
-    complex solve(const std::vector<complex>& y)
-    {
-        const std::size_t n = n_;
-        std::fill(re_.begin(), re_.end(), 0.0);
-        std::fill(im_.begin(), im_.end(), 0.0);
-        std::fill(b_re_.begin(), b_re_.end(), 0.0);
-        std::fill(b_im_.begin(), b_im_.end(), 0.0);
+// The network's nodal matrix and its currents from the source at one frequency, stamped from its elements'
+// admittances, real and imaginary parts apart.
+struct Stamped {
+    std::vector<double> re, im, b_re, b_im;
+};
+
+std::vector<Stamped> stamped_at(const Network& network, const std::vector<std::vector<complex>>& admittances)
+{
+    std::size_t n = static_cast<std::size_t>(network.nodes - 2);
+    std::vector<Stamped> all;
+    for (const std::vector<complex>& y : admittances) {
+        Stamped m{std::vector<double>(n * n), std::vector<double>(n * n), std::vector<double>(n),
+                  std::vector<double>(n)};
         auto add = [&](std::size_t at, complex v, double sign) {
-            re_[at] += sign * v.real();
-            im_[at] += sign * v.imag();
+            m.re[at] += sign * v.real();
+            m.im[at] += sign * v.imag();
         };
         for (std::size_t e = 0; e < y.size(); ++e) {
-            int p = network_.elements[e].a - 2, q = network_.elements[e].b - 2;
+            int p = network.elements[e].a - 2, q = network.elements[e].b - 2;
             std::size_t i = static_cast<std::size_t>(p), j = static_cast<std::size_t>(q);
             if (p >= 0)
                 add(i * n + i, y[e], 1);
@@ -164,10 +159,30 @@ public:
                 add(j * n + i, y[e], -1);
             }
             if (p >= 0 && q == -1)
-                b_re_[i] += y[e].real(), b_im_[i] += y[e].imag();
+                m.b_re[i] += y[e].real(), m.b_im[i] += y[e].imag();
             if (q >= 0 && p == -1)
-                b_re_[j] += y[e].real(), b_im_[j] += y[e].imag();
+                m.b_re[j] += y[e].real(), m.b_im[j] += y[e].imag();
         }
+        all.push_back(std::move(m));
+    }
+    return all;
+}
+
+// The floor of one solve: a copy of the stamped matrix solved by Gaussian
+// elimination with partial pivoting and back substitution, with nothing
+// else: no stamping, no checks of the pivots, no sizes of rounding, each
+// pivot's inverse once and the complex arithmetic written out (no library
+// call, no care for infinities).
+class FloorSolver {
+public:
+    explicit FloorSolver(std::size_t n) : n_(n), re_(n * n), im_(n * n), b_re_(n), b_im_(n), x_re_(n), x_im_(n) {}
+    complex solve(const Stamped& m)
+    {
+        const std::size_t n = n_;
+        std::copy(m.re.begin(), m.re.end(), re_.begin());
+        std::copy(m.im.begin(), m.im.end(), im_.begin());
+        std::copy(m.b_re.begin(), m.b_re.end(), b_re_.begin());
+        std::copy(m.b_im.begin(), m.b_im.end(), b_im_.begin());
         for (std::size_t c = 0; c < n; ++c) {
             std::size_t pivot = c;
             double largest = re_[c * n + c] * re_[c * n + c] + im_[c * n + c] * im_[c * n + c];
@@ -210,7 +225,6 @@ public:
     }
 
 private:
-    const Network& network_;
     std::size_t n_;
     std::vector<double> re_, im_, b_re_, b_im_, x_re_, x_im_;
 };
@@ -229,13 +243,13 @@ void measure(const char* title, const Design& design, const DesignValues& values
                                 }) *
                       1000 / solves;
     double grid_ms = median_ms(101, [&] { evaluator.evaluate_grid(grid); });
-    std::vector<std::vector<complex>> admittances = admittances_at(network, grid);
-    FloorSolver floor(network);
+    std::vector<Stamped> matrices = stamped_at(network, admittances_at(network, grid));
+    FloorSolver floor(static_cast<std::size_t>(network.nodes - 2));
     complex kept = 0;
     double floor_us = median_ms(101,
                                 [&] {
-                                    for (const std::vector<complex>& y : admittances)
-                                        kept += floor.solve(y);
+                                    for (const Stamped& m : matrices)
+                                        kept += floor.solve(m);
                                 }) *
                       1000 / static_cast<double>(grid.size());
     solve_count = 0;
@@ -246,8 +260,8 @@ void measure(const char* title, const Design& design, const DesignValues& values
     std::printf("%s\n", title);
     std::printf("design %c, %d unknowns, %zu grid points%s\n\n", design.key, network.nodes - 2, grid.size(),
                 std::isfinite(kept.real()) ? "" : " (the floor's solution is not finite)");
-    std::printf("%-44s %10.4f ms\n", "one solve", solve_us / 1000);
-    std::printf("%-44s %10.4f ms\n", "one solve's floor (a plain LU)", floor_us / 1000);
+    std::printf("%-44s %10.3f us\n", "one solve", solve_us);
+    std::printf("%-44s %10.3f us\n", "one solve's floor (a plain LU)", floor_us);
     std::printf("%-44s %10.3f ms  %5.2f x the floor\n", "the grid's solves", grid_ms,
                 grid_ms / (floor_us * static_cast<double>(grid.size()) / 1000));
     std::printf("%-44s %10.3f ms  %5.2f x the floor of its %ld solves (%.3f ms)\n", "one response", response_ms,
