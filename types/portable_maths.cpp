@@ -1,9 +1,9 @@
 #include "types/portable_maths.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <numbers>
 #include <utility>
@@ -19,18 +19,33 @@ double nearest_integer(double x)
     return std::fabs(x) < 0x1p51 ? (x + shift) - shift : std::nearbyint(x);
 }
 
+// A double's bits and back (std::bit_cast, which the page's library lacks).
+std::uint64_t bits_of(double x)
+{
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &x, sizeof bits);
+    return bits;
+}
+
+double double_of(std::uint64_t bits)
+{
+    double x = 0;
+    std::memcpy(&x, &bits, sizeof x);
+    return x;
+}
+
 // 2^e for -1022 <= e <= 1023, from its bits.
-double power_of_two(int e) { return std::bit_cast<double>(static_cast<std::uint64_t>(1023 + e) << 52); }
+double power_of_two(int e) { return double_of(static_cast<std::uint64_t>(1023 + e) << 52); }
 
 // std::frexp for a positive finite x, from the bits where x is a normal number: exact either way.
 double mantissa_of(double x, int& e)
 {
-    std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
+    std::uint64_t bits = bits_of(x);
     int biased = static_cast<int>(bits >> 52 & 0x7ff);
     if (biased == 0)
         return std::frexp(x, &e);
     e = biased - 1022;
-    return std::bit_cast<double>((bits & ~(std::uint64_t{0x7ff} << 52)) | (std::uint64_t{1022} << 52));
+    return double_of((bits & ~(std::uint64_t{0x7ff} << 52)) | (std::uint64_t{1022} << 52));
 }
 
 // x = m 2^e with m in [sqrt(1/2), sqrt(2)); returns ln m and sets e.
