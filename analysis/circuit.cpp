@@ -80,7 +80,8 @@ double decibels(complex v) { return 20 * portable_log10(std::max(portable_abs(v)
 NodalSolver::NodalSolver(const Network& network)
     : network_(network), unknowns_(static_cast<std::size_t>(network.nodes - 2)), admittances_(network.elements.size()),
       matrix_(unknowns_ * unknowns_), currents_(unknowns_), rounding_(unknowns_),
-      voltages_(static_cast<std::size_t>(network.nodes)), pivots_(unknowns_), nonzero_(unknowns_)
+      voltages_(static_cast<std::size_t>(network.nodes)), pivots_(unknowns_), nonzero_(unknowns_),
+      moved_(static_cast<std::size_t>(network.nodes))
 {
     // Unknowns are the nodes after the source: node n is row n - 2.
     auto row = [](int node) { return node <= source ? -1 : node - 2; };
@@ -227,40 +228,34 @@ complex NodalSolver::source_current(const double* scales) const
     return current;
 }
 
-void NodalSolver::difference_weights(int plus, int minus, std::vector<complex>& weights) const
+const std::vector<complex>& NodalSolver::voltage_sensitivity(std::size_t e, const double* scales)
 {
-    // The elimination left P A = L U (P its row swaps, L's multipliers below the diagonal, U on and above
-    // it), so A^T w = c is U^T y = c, then L^T z = y, then w = P^T z: the swaps last, in reverse order.
     const std::size_t n = unknowns_;
-    weights.assign(n, complex(0));
-    if (plus > source)
-        weights[static_cast<std::size_t>(plus - 2)] += 1.0;
-    if (minus > source)
-        weights[static_cast<std::size_t>(minus - 2)] -= 1.0;
-    for (std::size_t row = 0; row < n; ++row) {
-        complex sum = weights[row];
-        for (std::size_t k = 0; k < row; ++k)
-            sum -= matrix_[k * n + row] * weights[k];
-        weights[row] = divided(sum, matrix_[row * n + row]);
-    }
-    for (std::size_t row = n; row-- > 0;)
-        for (std::size_t k = row + 1; k < n; ++k)
-            weights[row] -= matrix_[k * n + row] * weights[k];
-    for (std::size_t column = n; column-- > 0;)
-        std::swap(weights[column], weights[pivots_[column]]);
-}
-
-complex NodalSolver::difference_sensitivity(std::size_t e, const std::vector<complex>& weights,
-                                            const double* scales) const
-{
     const Element& element = network_.elements[e];
     const Stamp& stamp = stamps_[e];
+    // The element's current: the change of its admittance moves that much out of node a and into node b.
     complex g = scales ? admittances_[e] * scales[e] : admittances_[e];
     complex current =
         g * (voltages_[static_cast<std::size_t>(element.a)] - voltages_[static_cast<std::size_t>(element.b)]);
-    complex into_b = stamp.row_b >= 0 ? weights[static_cast<std::size_t>(stamp.row_b)] : complex(0);
-    complex out_of_a = stamp.row_a >= 0 ? weights[static_cast<std::size_t>(stamp.row_a)] : complex(0);
-    return current * (into_b - out_of_a);
+    std::fill(moved_.begin(), moved_.end(), complex(0));
+    complex* rhs = moved_.data() + 2;  // rows are the nodes after the source
+    if (stamp.row_a >= 0)
+        rhs[stamp.row_a] -= current;
+    if (stamp.row_b >= 0)
+        rhs[stamp.row_b] += current;
+    // The elimination swapped whole rows, multipliers too: every swap first, then the multipliers.
+    for (std::size_t column = 0; column < n; ++column)
+        std::swap(rhs[column], rhs[pivots_[column]]);
+    for (std::size_t column = 0; column < n; ++column)
+        for (std::size_t row = column + 1; row < n; ++row)
+            rhs[row] -= matrix_[row * n + column] * rhs[column];
+    for (std::size_t row = n; row-- > 0;) {
+        complex sum = rhs[row];
+        for (std::size_t k = row + 1; k < n; ++k)
+            sum -= matrix_[row * n + k] * rhs[k];
+        rhs[row] = divided(sum, matrix_[row * n + row]);
+    }
+    return moved_;
 }
 
 std::vector<complex> node_voltages(const Network& network, double hz)

@@ -75,16 +75,11 @@ public:
     const std::vector<complex>& solve(const double* scales = nullptr);
     // The current the source delivers in the last solution.
     complex source_current(const double* scales = nullptr) const;
-    // The weight of each row's current (of each node after the source) in
-    // the voltage between nodes plus and minus of the last solution, into
-    // `weights`: from the same factored matrix, one substitution with it
-    // transposed. Valid until the next solve.
-    void difference_weights(int plus, int minus, std::vector<complex>& weights) const;
-    // How that voltage moves with the logarithm of element e's scale, from its
-    // weights: the current the element's change of admittance sends, out of
-    // node a and into node b, weighed.
-    complex difference_sensitivity(std::size_t e, const std::vector<complex>& weights,
-                                   const double* scales = nullptr) const;
+    // How every node's voltage of the last solution moves with the logarithm
+    // of element e's scale: from the same factored matrix, one substitution
+    // for the current that element's change of admittance sends. Valid until
+    // the next call.
+    const std::vector<complex>& voltage_sensitivity(std::size_t e, const double* scales = nullptr);
 
 private:
     void note_rounding_sizes();

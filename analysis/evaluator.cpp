@@ -14,8 +14,7 @@ bool positive_finite(double value) { return value > 0 && std::isfinite(value); }
 
 Evaluator::Evaluator(DesignNetwork network)
     : network_(std::move(network)), solver_(network_.circuit), scales_(network_.circuit.elements.size(), 1.0),
-      gains_(network_.drivers.size(), 1.0), voltages_(network_.drivers.size()), sounds_(network_.drivers.size()),
-      weights_(network_.drivers.size())
+      gains_(network_.drivers.size(), 1.0), voltages_(network_.drivers.size()), sounds_(network_.drivers.size())
 {
     for (std::size_t e : network_.part_elements)
         built_values_.push_back(network_.circuit.elements[e].value);
@@ -69,7 +68,6 @@ void Evaluator::set_gains(double hz)
 
 void Evaluator::solve()
 {
-    weights_solved_ = false;
     const std::vector<complex>& v = solver_.solve(scales_.data());
     for (std::size_t d = 0; d < voltages_.size(); ++d) {
         const DriverLoad& driver = network_.drivers[d];
@@ -91,16 +89,15 @@ void Evaluator::play()
 
 void Evaluator::sound_sensitivities(std::size_t p, std::span<complex> sounds)
 {
-    if (!weights_solved_) {
-        for (std::size_t d = 0; d < drivers(); ++d)
-            solver_.difference_weights(network_.drivers[d].plus, network_.drivers[d].minus, weights_[d]);
-        weights_solved_ = true;
-    }
     std::size_t e = network_.part_elements[p];
+    const std::vector<complex>& moved = solver_.voltage_sensitivity(e, scales_.data());
     // A capacitor's admittance grows with its value, a coil's and a resistor's falls with it.
     double direction = network_.circuit.elements[e].kind == ElementKind::capacitor ? 1 : -1;
-    for (std::size_t d = 0; d < sounds.size(); ++d)
-        sounds[d] = direction * solver_.difference_sensitivity(e, weights_[d], scales_.data()) * gains_[d];
+    for (std::size_t d = 0; d < sounds.size(); ++d) {
+        const DriverLoad& driver = network_.drivers[d];
+        complex across = moved[static_cast<std::size_t>(driver.plus)] - moved[static_cast<std::size_t>(driver.minus)];
+        sounds[d] = direction * across * gains_[d];
+    }
 }
 
 complex Evaluator::load() const { return quotient(1.0, solver_.source_current(scales_.data())); }

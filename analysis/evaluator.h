@@ -87,9 +87,7 @@ public:
     complex load() const;
     // How each driver's sound of the last solution moves with the logarithm
     // of part p's value (one per driver, into `sounds`), worked out from the
-    // same solution: what a fit's derivatives are made of. The first call
-    // after a solve makes one transposed substitution per driver; each call
-    // then costs a few products.
+    // same solution: what a fit's derivatives are made of.
     void sound_sensitivities(std::size_t p, std::span<complex> sounds);
 
     // All of it at each frequency of a grid.
@@ -113,8 +111,6 @@ private:
     std::vector<complex> voltages_;
     std::vector<complex> sounds_;
     complex sum_ = 0;
-    std::vector<std::vector<complex>> weights_;  // of each driver's voltage, of the last solve where solved
-    bool weights_solved_ = false;
 };
 
 }  // namespace tarrowby
