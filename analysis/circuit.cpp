@@ -10,30 +10,6 @@
 namespace tarrowby {
 
 namespace {
-void check_frequency(double hz)
-{
-    if (!(hz > 0 && std::isfinite(hz)))
-        throw std::invalid_argument("a network is analysed at frequencies above 0 Hz only");
-}
-
-complex admittance(const Element& element, double hz)
-{
-    if (element.kind == ElementKind::measured)
-        return quotient(1.0, element.impedance->at(hz));
-    if (!(element.value > 0 && std::isfinite(element.value)))
-        throw std::domain_error("a part of the network has no positive finite value");
-    double omega = 2 * std::numbers::pi * hz;
-    switch (element.kind) {
-    case ElementKind::resistor: return 1.0 / element.value;
-    case ElementKind::inductor: return quotient(1.0, complex(0, omega * element.value));
-    case ElementKind::capacitor: return complex(0, omega * element.value);
-    case ElementKind::measured: break;
-    }
-    return 0;
-}
-
-bool finite(complex v) { return std::isfinite(v.real()) && std::isfinite(v.imag()); }
-
 // Zero, or a size whose products with a ratio of two of its kind (at least
 // 1e-150) stay normal numbers, scaled by the library's powers of two or not.
 bool moderate(double v)
@@ -41,9 +17,9 @@ bool moderate(double v)
     double size = std::fabs(v);
     return size == 0 || (size > 1e-75 && size < 1e75);
 }
-}
 
-complex quotient(complex a, complex b)
+// quotient's division, in the solver's loops without a call.
+[[gnu::always_inline]] inline complex divided(complex a, complex b)
 {
     double ar = a.real(), ai = a.imag(), c = b.real(), d = b.imag();
     if (!(moderate(ar) && moderate(ai) && moderate(c) && moderate(d)) || (c == 0 && d == 0))
@@ -63,18 +39,73 @@ complex quotient(complex a, complex b)
     return {(ar + d * (ai / c)) / denominator, (ai - d * (ar / c)) / denominator};
 }
 
+// 1 / (j x) for a coil's reactance x > 0: what quotient(1, j x) gives, (+0, -1 / x), without its four
+// other divisions where x is of moderate size (its ratio is 0 there, and the rest is exact).
+complex coil_admittance(double reactance)
+{
+    if (reactance > 0 && moderate(reactance))
+        return {0.0, -1 / reactance};
+    return divided(1.0, complex(0, reactance));
+}
+
+void check_frequency(double hz)
+{
+    if (!(hz > 0 && std::isfinite(hz)))
+        throw std::invalid_argument("a network is analysed at frequencies above 0 Hz only");
+}
+
+complex admittance(const Element& element, double hz)
+{
+    if (element.kind == ElementKind::measured)
+        return divided(1.0, element.impedance->at(hz));
+    if (!(element.value > 0 && std::isfinite(element.value)))
+        throw std::domain_error("a part of the network has no positive finite value");
+    double omega = 2 * std::numbers::pi * hz;
+    switch (element.kind) {
+    case ElementKind::resistor: return 1.0 / element.value;
+    case ElementKind::inductor: return coil_admittance(omega * element.value);
+    case ElementKind::capacitor: return complex(0, omega * element.value);
+    case ElementKind::measured: break;
+    }
+    return 0;
+}
+
+bool finite(complex v) { return std::isfinite(v.real()) && std::isfinite(v.imag()); }
+}
+
+complex quotient(complex a, complex b) { return divided(a, b); }
+
 double decibels(complex v) { return 20 * portable_log10(std::max(portable_abs(v), 1e-20)); }
 
 NodalSolver::NodalSolver(const Network& network)
     : network_(network), unknowns_(static_cast<std::size_t>(network.nodes - 2)), admittances_(network.elements.size()),
       matrix_(unknowns_ * unknowns_), currents_(unknowns_), rounding_(unknowns_),
-      voltages_(static_cast<std::size_t>(network.nodes)), pivots_(unknowns_),
+      voltages_(static_cast<std::size_t>(network.nodes)), pivots_(unknowns_), nonzero_(unknowns_),
       moved_(static_cast<std::size_t>(network.nodes))
 {
     // Unknowns are the nodes after the source: node n is row n - 2.
     auto row = [](int node) { return node <= source ? -1 : node - 2; };
     for (const Element& element : network.elements)
         stamps_.push_back({row(element.a), row(element.b), element.a == source, element.b == source});
+    std::vector<std::vector<std::size_t>> columns(unknowns_);
+    auto touch = [&](int here, int there) {
+        if (here < 0)
+            return;
+        std::vector<std::size_t>& row_columns = columns[static_cast<std::size_t>(here)];
+        for (int column : {here, there})
+            if (column >= 0 && std::find(row_columns.begin(), row_columns.end(), column) == row_columns.end())
+                row_columns.push_back(static_cast<std::size_t>(column));
+    };
+    for (const Stamp& s : stamps_) {
+        touch(s.row_a, s.row_b);
+        touch(s.row_b, s.row_a);
+    }
+    for (std::size_t r = 0; r < unknowns_; ++r) {
+        stamped_starts_.push_back(stamped_.size());
+        for (std::size_t column : columns[r])
+            stamped_.push_back(r * unknowns_ + column);
+    }
+    stamped_starts_.push_back(stamped_.size());
 }
 
 void NodalSolver::set_frequency(double hz)
@@ -93,10 +124,11 @@ void NodalSolver::note_rounding_sizes()
 {
     const std::size_t n = unknowns_;
     const double factor = static_cast<double>(n) * std::numeric_limits<double>::epsilon();
+    // Only the entries an element stamps: the others are 0, which no largest entry is below.
     for (std::size_t row = 0; row < n; ++row) {
         double largest = 0;
-        for (std::size_t k = 0; k < n; ++k)
-            largest = std::max(largest, std::norm(matrix_[row * n + k]));
+        for (std::size_t at = stamped_starts_[row]; at < stamped_starts_[row + 1]; ++at)
+            largest = std::max(largest, std::norm(matrix_[stamped_[at]]));
         rounding_[row] = largest * factor * factor;
     }
 }
@@ -126,10 +158,13 @@ const std::vector<complex>& NodalSolver::solve(const double* scales)
     // Gaussian elimination with partial pivoting, in place.
     for (std::size_t column = 0; column < n; ++column) {
         std::size_t pivot = column;
-        for (std::size_t row = column + 1; row < n; ++row)
-            if (std::norm(matrix_[row * n + column]) > std::norm(matrix_[pivot * n + column]))
-                pivot = row;
-        if (std::norm(matrix_[pivot * n + column]) <= rounding_[pivot])
+        double largest = std::norm(matrix_[column * n + column]);
+        for (std::size_t row = column + 1; row < n; ++row) {
+            double size = std::norm(matrix_[row * n + column]);
+            if (size > largest)
+                pivot = row, largest = size;
+        }
+        if (largest <= rounding_[pivot])
             throw std::domain_error("a node of the network is connected to nothing");
         pivots_[column] = pivot;
         if (pivot != column) {
@@ -139,15 +174,26 @@ const std::vector<complex>& NodalSolver::solve(const double* scales)
             std::swap(currents_[pivot], currents_[column]);
             std::swap(rounding_[pivot], rounding_[column]);
         }
-        complex inverse = quotient(1.0, matrix_[column * n + column]);
+        complex inverse = divided(1.0, matrix_[column * n + column]);
+        // The pivot row's entries right of the diagonal that are not 0. No entry is ever -0 (every one starts
+        // as +0, and a sum or difference that cancels is +0), so a finite factor times a 0 takes nothing
+        // from any: those are left out, to the same bits.
+        std::size_t entries = 0;
+        for (std::size_t k = column + 1; k < n; ++k)
+            if (matrix_[column * n + k] != complex(0))
+                nonzero_[entries++] = k;
         for (std::size_t row = column + 1; row < n; ++row) {
             complex factor = matrix_[row * n + column] * inverse;
             // The multiplier stays below the diagonal, for the substitutions of the sensitivities.
             matrix_[row * n + column] = factor;
             if (factor == complex(0))
                 continue;
-            for (std::size_t k = column + 1; k < n; ++k)
-                matrix_[row * n + k] -= factor * matrix_[column * n + k];
+            if (finite(factor))
+                for (std::size_t j = 0; j < entries; ++j)
+                    matrix_[row * n + nonzero_[j]] -= factor * matrix_[column * n + nonzero_[j]];
+            else
+                for (std::size_t k = column + 1; k < n; ++k)
+                    matrix_[row * n + k] -= factor * matrix_[column * n + k];
             currents_[row] -= factor * currents_[column];
         }
     }
@@ -155,11 +201,13 @@ const std::vector<complex>& NodalSolver::solve(const double* scales)
     voltages_[source] = 1;
     for (std::size_t row = n; row-- > 0;) {
         complex sum = currents_[row];
+        // The voltages so far are finite: a 0 of the row takes nothing from the sum, as above.
         for (std::size_t k = row + 1; k < n; ++k)
-            sum -= matrix_[row * n + k] * voltages_[k + 2];
+            if (matrix_[row * n + k] != complex(0))
+                sum -= matrix_[row * n + k] * voltages_[k + 2];
         // A division, not a product with the pivot's inverse: that rounds differently, and the searches
         // between grid points, on a level as flat as a sum's, follow the last digits.
-        voltages_[row + 2] = quotient(sum, matrix_[row * n + row]);
+        voltages_[row + 2] = divided(sum, matrix_[row * n + row]);
         if (!finite(voltages_[row + 2]))
             throw std::domain_error("the network's response is not finite for these values");
     }
@@ -205,7 +253,7 @@ const std::vector<complex>& NodalSolver::voltage_sensitivity(std::size_t e, cons
         complex sum = rhs[row];
         for (std::size_t k = row + 1; k < n; ++k)
             sum -= matrix_[row * n + k] * rhs[k];
-        rhs[row] = quotient(sum, matrix_[row * n + row]);
+        rhs[row] = divided(sum, matrix_[row * n + row]);
     }
     return moved_;
 }

@@ -92,13 +92,16 @@ private:
     const Network& network_;
     std::size_t unknowns_;
     std::vector<Stamp> stamps_;
+    std::vector<std::size_t> stamped_;         // the matrix entries the elements stamp, row after row
+    std::vector<std::size_t> stamped_starts_;  // where each row's entries begin in stamped_, and where the last ends
     std::vector<complex> admittances_;
     std::vector<complex> matrix_;  // row after row
     std::vector<complex> currents_;
     std::vector<double> rounding_;  // of each row, squared, as note_rounding_sizes says
     std::vector<complex> voltages_;
-    std::vector<std::size_t> pivots_;  // the row swapped with each column's in the elimination
-    std::vector<complex> moved_;       // a sensitivity, by node
+    std::vector<std::size_t> pivots_;   // the row swapped with each column's in the elimination
+    std::vector<std::size_t> nonzero_;  // the columns of a pivot row's entries that are not 0
+    std::vector<complex> moved_;        // a sensitivity, by node
 };
 
 // The voltage of every node at the frequency, 1 V at the source and 0 at

@@ -51,6 +51,11 @@ void Evaluator::set_part_values(std::span<const double> values)
 void Evaluator::set_frequency(double hz)
 {
     solver_.set_frequency(hz);
+    set_gains(hz);
+}
+
+void Evaluator::set_gains(double hz)
+{
     for (std::size_t d = 0; d < gains_.size(); ++d) {
         const DriverLoad& driver = network_.drivers[d];
         gains_[d] = driver.sound ? driver.sound->at(hz) : 1.0;
@@ -62,10 +67,18 @@ void Evaluator::set_frequency(double hz)
 void Evaluator::solve()
 {
     const std::vector<complex>& v = solver_.solve(scales_.data());
-    sum_ = 0;
     for (std::size_t d = 0; d < voltages_.size(); ++d) {
         const DriverLoad& driver = network_.drivers[d];
         voltages_[d] = v[static_cast<std::size_t>(driver.plus)] - v[static_cast<std::size_t>(driver.minus)];
+    }
+    play();
+}
+
+void Evaluator::play()
+{
+    sum_ = 0;
+    for (std::size_t d = 0; d < voltages_.size(); ++d) {
+        const DriverLoad& driver = network_.drivers[d];
         // A driver's sound: its voltage times its response file's gain and every effect on it. Nowhere else.
         // An ideal driver's is its voltage itself, not a product with 1 that could turn a zero's sign.
         sounds_[d] = driver.sound || !driver.effects.empty() ? voltages_[d] * gains_[d] : voltages_[d];
@@ -108,6 +121,20 @@ GridEvaluation Evaluator::evaluate_grid(const std::vector<double>& hz)
         grid.load.push_back(load());
     }
     return grid;
+}
+
+GridEvaluation Evaluator::replayed_grid(const std::vector<double>& hz, GridEvaluation solved)
+{
+    for (std::size_t i = 0; i < hz.size(); ++i) {
+        set_gains(hz[i]);
+        for (std::size_t d = 0; d < drivers(); ++d)
+            voltages_[d] = solved.voltages[d][i];
+        play();
+        for (std::size_t d = 0; d < drivers(); ++d)
+            solved.sounds[d][i] = sounds_[d];
+        solved.sum[i] = sum_;
+    }
+    return solved;
 }
 
 }  // namespace tarrowby

@@ -93,9 +93,16 @@ public:
 
     // All of it at each frequency of a grid.
     GridEvaluation evaluate_grid(const std::vector<double>& hz);
+    // The same from the voltages and loads of a grid that an evaluator of
+    // this circuit solved with these part values (its drivers may have played
+    // other files): only this one's drivers' files are worked out at each
+    // frequency, nothing is solved again.
+    GridEvaluation replayed_grid(const std::vector<double>& hz, GridEvaluation solved);
 
 private:
     void check_part_values(std::span<const double> values) const;
+    void set_gains(double hz);
+    void play();
 
     DesignNetwork network_;
     NodalSolver solver_;

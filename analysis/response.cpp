@@ -231,13 +231,16 @@ std::pair<double, double> crossover_region(const Design& design, const DesignVal
     return {hz[first], hz[last]};
 }
 
-// The network's curves and numbers; with a tolerance, its bands as well.
+// The network's curves and numbers; with a tolerance, its bands as well. Where
+// the grid of this circuit with these values was solved already (`solved`, at
+// the response's frequencies), its voltages are played by these files.
 void add_crossover(Response& response, const Design& design, const DesignValues& values, const std::string& suffix,
-                   const DriverFiles& files, const RealParts& real, bool with_bands)
+                   const DriverFiles& files, const RealParts& real, bool with_bands,
+                   std::optional<GridEvaluation> solved = std::nullopt)
 {
     Evaluator evaluator(design_network(design, values, Including::everything, files, real.coil_resistance));
     const std::vector<double>& hz = response.frequencies;
-    GridEvaluation grid = evaluator.evaluate_grid(hz);
+    GridEvaluation grid = solved ? evaluator.replayed_grid(hz, std::move(*solved)) : evaluator.evaluate_grid(hz);
     std::vector<CoilLoss> losses;
     if (!real.coil_resistance.none()) {
         Evaluator without(design_network(design, values, Including::everything, files));
@@ -442,17 +445,35 @@ void refuse_what_is_not_finite(const Response& response)
 }
 
 namespace {
+// A grid's evaluation at `within`, a run of its frequencies `hz`.
+GridEvaluation points_of(const GridEvaluation& grid, const std::vector<double>& hz, const std::vector<double>& within)
+{
+    auto first = static_cast<std::ptrdiff_t>(std::find(hz.begin(), hz.end(), within.front()) - hz.begin());
+    auto last = first + static_cast<std::ptrdiff_t>(within.size());
+    auto slice = [&](const std::vector<complex>& values) {
+        return std::vector<complex>(values.begin() + first, values.begin() + last);
+    };
+    GridEvaluation points{{}, {}, slice(grid.sum), slice(grid.load)};
+    for (std::size_t d = 0; d < grid.voltages.size(); ++d) {
+        points.voltages.push_back(slice(grid.voltages[d]));
+        points.sounds.push_back(slice(grid.sounds[d]));
+    }
+    return points;
+}
+
 // With response files for some drivers of a crossover, each driver without
 // one plays flat at the lowest of the others' levels in their pass bands (a
-// gain of 1 would sit some 85 dB below them), and the note says so.
+// gain of 1 would sit some 85 dB below them), and the note says so. The grid
+// solved for the levels is kept in `solved`, at every analysis frequency:
+// the drivers' files change no voltage.
 DriverFiles with_flat_drivers(const Design& design, const DesignValues& values, const DriverFiles& files,
-                              const RealParts& real, std::string& note)
+                              const RealParts& real, std::string& note, std::optional<GridEvaluation>& solved)
 {
     if (files.sound.empty() || analyses_impedance(design) || files.sound.size() == design.network->drivers.size())
         return files;
     Evaluator evaluator(design_network(design, values, Including::everything, files, real.coil_resistance));
     std::vector<double> hz = response_frequencies();
-    GridEvaluation grid = evaluator.evaluate_grid(hz);
+    GridEvaluation& grid = solved.emplace(evaluator.evaluate_grid(hz));
     std::vector<double> levels;
     for (std::size_t d = 0; d < evaluator.drivers(); ++d) {
         const DriverLoad& driver = evaluator.network().drivers[d];
@@ -481,7 +502,8 @@ Response design_response(const Design& design, const DesignValues& values, std::
                          const DriverFiles& given_files, const RealParts& real, const DesignValues* chosen_preferred)
 {
     std::string flat_note;
-    DriverFiles files = with_flat_drivers(design, values, given_files, real, flat_note);
+    std::optional<GridEvaluation> solved;
+    DriverFiles files = with_flat_drivers(design, values, given_files, real, flat_note, solved);
     Measure measure = analyses_impedance(design) ? Measure::impedance
                       : files.sound.empty()      ? Measure::voltage
                                                  : Measure::sound_pressure;
@@ -499,7 +521,9 @@ Response design_response(const Design& design, const DesignValues& values, std::
     }
     const DesignValues* preferred_values = preferred ? &*preferred : nullptr;
     if (!analyses_impedance(design)) {
-        add_crossover(response, design, values, "", files, real, !preferred);
+        add_crossover(response, design, values, "", files, real, !preferred,
+                      solved ? std::optional(points_of(*solved, response_frequencies(), response.frequencies))
+                             : std::nullopt);
         if (preferred)
             add_crossover(response, design, *preferred, suffix, files, real, true);
     } else if (has_driver_loads(design, files)) {

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "analysis/evaluator.h"
+#include "analysis/processors.h"
 
 namespace tarrowby {
 
@@ -71,7 +72,7 @@ void bands_over(const DesignNetwork& network, const std::vector<double>& hz, con
 
 unsigned thread_count(const Tolerance& tolerance, std::size_t frequencies)
 {
-    unsigned threads = tolerance.threads ? tolerance.threads : std::max(1u, std::thread::hardware_concurrency());
+    unsigned threads = tolerance.threads ? tolerance.threads : usable_processors();
     return static_cast<unsigned>(std::min<std::size_t>(threads, std::max<std::size_t>(frequencies, 1)));
 }
 }

@@ -14,7 +14,7 @@ struct Tolerance {
     double percent;  // each part within +-percent of its value
     int trials = 1000;
     std::uint64_t seed = 1;
-    unsigned threads = 0;  // the trials' threads: 0 for one on each core
+    unsigned threads = 0;  // the trials' threads: 0 for one on each processor it may use (usable_processors)
 };
 
 // The 5th and 95th percentiles of a curve at every frequency across the

@@ -32,10 +32,20 @@ MeasuredCurve::MeasuredCurve(const Measurement& measurement)
                                                                   : portable_log(magnitude));
     }
     phase_rad_ = phase_derived_ ? minimum_phase(log_hz_, log_magnitude_) : unwrapped_radians(measurement.phase_deg);
+    // Between two equal points at() adds t x 0 to the level and the phase, which changes neither (but a phase
+    // of -0, which it makes +0): their value, worked out once, is what it gives everywhere.
+    auto same = [](const std::vector<double>& values) {
+        return std::all_of(values.begin(), values.end(), [&](double v) { return v == values.front(); });
+    };
+    bool negative_zero = phase_rad_.front() == 0 && std::signbit(phase_rad_.front());
+    if (log_hz_.size() >= 2 && same(log_magnitude_) && same(phase_rad_) && !negative_zero)
+        constant_ = portable_polar(portable_exp(log_magnitude_.front()), phase_rad_.front());
 }
 
 std::complex<double> MeasuredCurve::at(double hz) const
 {
+    if (constant_)
+        return *constant_;
     double u = portable_log(hz);
     auto above = std::upper_bound(log_hz_.begin(), log_hz_.end(), u);
     std::size_t b = std::clamp<std::size_t>(static_cast<std::size_t>(above - log_hz_.begin()), 1, log_hz_.size() - 1);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <complex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,8 @@ private:
     std::vector<double> log_hz_;
     std::vector<double> log_magnitude_;  // natural log of ohms or of the gain
     std::vector<double> phase_rad_;      // unwrapped
+    // Its value at every frequency, where every point has the same level and phase (a driver playing flat).
+    std::optional<std::complex<double>> constant_;
 };
 
 // A phase in degrees, in radians with the jumps of 360 degrees a wrapped phase makes taken out.

@@ -25,10 +25,22 @@ complex product_of(complex a, complex b)
     return {a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real()};
 }
 
+// The twiddle factors of a transform of n points, e^(-2 pi i k / n) for k < n / 2, of the portable sine
+// and cosine: the runtime libraries' sine and cosine differ in the last bit, and a derived phase is to be
+// the same on every platform. Worked out once for the three transforms.
+std::vector<complex> twiddles_of(std::size_t n)
+{
+    std::vector<complex> twiddles(n / 2);
+    for (std::size_t k = 0; k < n / 2; ++k) {
+        double angle = 2 * pi * static_cast<double>(k) / static_cast<double>(n);
+        twiddles[k] = {portable_cos(angle), -portable_sin(angle)};
+    }
+    return twiddles;
+}
+
 // The discrete Fourier transform of a power-of-two number of values, in place, by radix 2 without the
-// inverse's division, with twiddle factors of the portable sine and cosine: the runtime libraries' sine
-// and cosine differ in the last bit, and a derived phase is to be the same on every platform.
-void fourier_transform(std::vector<complex>& x, bool inverse)
+// inverse's division; the inverse takes the twiddles' conjugates.
+void fourier_transform(std::vector<complex>& x, const std::vector<complex>& twiddles, bool inverse)
 {
     std::size_t n = x.size();
     for (std::size_t i = 1, j = 0; i < n; ++i) {
@@ -39,16 +51,14 @@ void fourier_transform(std::vector<complex>& x, bool inverse)
         if (i < j)
             std::swap(x[i], x[j]);
     }
-    std::vector<complex> twiddles(n / 2);
-    for (std::size_t k = 0; k < n / 2; ++k) {
-        double angle = 2 * pi * static_cast<double>(k) / static_cast<double>(n);
-        twiddles[k] = {portable_cos(angle), inverse ? portable_sin(angle) : -portable_sin(angle)};
-    }
     for (std::size_t length = 2; length <= n; length *= 2) {
         std::size_t half = length / 2, stride = n / length;
         for (std::size_t start = 0; start < n; start += length)
             for (std::size_t k = 0; k < half; ++k) {
-                complex even = x[start + k], odd = product_of(x[start + k + half], twiddles[k * stride]);
+                complex twiddle = twiddles[k * stride];
+                if (inverse)
+                    twiddle = {twiddle.real(), -twiddle.imag()};
+                complex even = x[start + k], odd = product_of(x[start + k + half], twiddle);
                 x[start + k] = even + odd;
                 x[start + k + half] = even - odd;
             }
@@ -147,12 +157,13 @@ std::vector<double> minimum_phase(const std::vector<double>& log_hz, const std::
     for (long n = -(reach - 2); n <= reach - 1; ++n)
         w[static_cast<std::size_t>((n + static_cast<long>(size)) % static_cast<long>(size))] =
             primitive(1 - n) - primitive(-n);
-    fourier_transform(a, false);
-    fourier_transform(w, false);
+    std::vector<complex> twiddles = twiddles_of(size);
+    fourier_transform(a, twiddles, false);
+    fourier_transform(w, twiddles, false);
     std::vector<complex> sums(size);
     for (std::size_t k = 0; k < size; ++k)
         sums[k] = product_of(a[k], w[k]);
-    fourier_transform(sums, true);
+    fourier_transform(sums, twiddles, true);
 
     // Past the ends the slope stays as it ends; the kernel's integral from d to infinity is pi^2 / 4 - G(d).
     double low = end_slope(log_hz, log_magnitude, true), high = end_slope(log_hz, log_magnitude, false);

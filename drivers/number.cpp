@@ -2,12 +2,17 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
-#include <locale>
-#include <sstream>
+#include <cstdlib>
 #include <string>
+
+#if defined(__GLIBC__) || defined(__EMSCRIPTEN__)
+#include <locale.h>
+#include <stdlib.h>
+#endif
 
 namespace tarrowby {
 
@@ -107,19 +112,27 @@ double decimal_value(const std::string& checked, long magnitude)
     bool read = std::from_chars(checked.data(), checked.data() + checked.size(), value).ec == std::errc();
     return read ? value : out_of_range;
 #else
-    double value = decimal_by_stream(checked);
+    double value = decimal_in_c_locale(checked);
     return std::isnan(value) ? out_of_range : value;
 #endif
 }
 }
 
-double decimal_by_stream(std::string_view checked)
+double decimal_in_c_locale(std::string_view checked)
 {
-    std::istringstream stream{std::string(checked)};
-    stream.imbue(std::locale::classic());
-    double value = 0;
-    stream >> value;
-    return stream.fail() ? NAN : value;
+    std::string text(checked);
+    char* end = nullptr;
+    errno = 0;
+#if defined(__GLIBC__) || defined(__EMSCRIPTEN__)
+    // The C locale's decimal point whatever setlocale chose: the one locale object, made once.
+    static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    double value = c_locale ? strtod_l(text.c_str(), &end, c_locale) : std::strtod(text.c_str(), &end);
+#else
+    // Elsewhere only the tests read with this, in the C locale.
+    double value = std::strtod(text.c_str(), &end);
+#endif
+    bool whole = end == text.c_str() + text.size();
+    return whole && errno != ERANGE ? value : NAN;
 }
 
 NumberReading read_number(std::string_view field, char decimal_mark)

@@ -24,9 +24,10 @@ struct NumberReading {
 NumberReading read_number(std::string_view field, char decimal_mark = '.');
 
 // The value of a decimal number already checked to be one, with '.' as its
-// mark, by an input stream in the classic locale, or NaN where the stream
-// finds it out of range: what read_number uses where the library has no
-// std::from_chars for double.
-double decimal_by_stream(std::string_view checked);
+// mark, by the C library's strtod in the C locale (strtod_l, whatever
+// setlocale chose, where the library has it), or NaN where strtod finds it
+// out of range: what read_number uses where the library has no
+// std::from_chars for double (the web page's).
+double decimal_in_c_locale(std::string_view checked);
 
 }  // namespace tarrowby

@@ -71,8 +71,11 @@ std::string response_csv(const Response& response)
         text.append(c > 0 ? "," : "").append(field(columns[c].name));
     text += "\r\n";
     for (std::size_t row = 0; row < response.frequencies.size(); ++row) {
-        for (std::size_t c = 0; c < columns.size(); ++c)
-            text.append(c > 0 ? "," : "").append(printed("%.12g", (*columns[c].values)[row]));
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            if (c > 0)
+                text += ',';
+            append_significant(text, (*columns[c].values)[row], 12);
+        }
         text += "\r\n";
     }
     return text;

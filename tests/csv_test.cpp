@@ -10,6 +10,7 @@
 #include "design/designs.h"
 #include "output/csv.h"
 #include "output/json.h"
+#include "types/printed.h"
 
 namespace tarrowby {
 
@@ -113,6 +114,43 @@ TEST(CsvOfAResponse, GivesEachToleranceBandTwoColumnsOfTheJsonsNumbers)
             EXPECT_NEAR(std::stod(rows[row][first + 2 * b + 1]), bands[b]["p95_db"][row - 1].get<double>(), 1e-6);
         }
 }
+}
+
+}  // namespace tarrowby
+
+namespace tarrowby {
+
+// One conversion writes what printf's %.*g writes, digit for digit: at the
+// edges of the ranges, where %g turns to an exponent, and where it rounds up
+// into another decade.
+TEST(SignificantDigits, AreThoseOfPrintfsG)
+{
+    const double values[] = {0.0,
+                             -0.0,
+                             1.0,
+                             -2.5,
+                             0.1,
+                             1.0 / 3,
+                             123456789012.0,
+                             1e12,
+                             999999999999.5,
+                             1e-4,
+                             9.99999999999949e-5,
+                             1e-5,
+                             1e21,
+                             1e308,
+                             1.7976931348623157e308,
+                             2.2250738585072014e-308,
+                             4.9e-324,
+                             88.26710950845401,
+                             20.58604473286984,
+                             -400.0};
+    for (double value : values)
+        for (int digits : {1, 6, 12, 17, 40, 41}) {
+            std::string text = "x";
+            append_significant(text, value, digits);
+            EXPECT_EQ(text, "x" + printed("%.*g", digits, value)) << digits << " digits";
+        }
 }
 
 }  // namespace tarrowby

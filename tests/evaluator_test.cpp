@@ -178,4 +178,29 @@ TEST(Evaluator, SoundSensitivitiesAreThoseOfSolvingAgain)
     }
 }
 
+// A grid another evaluator of the same circuit solved, played by other files
+// (the woofer's flat level added, a delay on the tweeter): the same to the
+// last bit as solving it again with them.
+TEST(Evaluator, ReplaysAGridSolvedWithOtherFilesAsItWouldSolveIt)
+{
+    DriverFiles given;
+    given.sound[DriverRole::tweeter] = rising_file();
+    DriverFiles played = given;
+    played.sound[DriverRole::woofer] = std::make_shared<const MeasuredCurve>(
+        Measurement{"flat", Measure::sound_pressure, {1, 1e6}, {86.5, 86.5}, {0, 0}, {}});
+    DesignNetwork network = design_network(second_order_two_way(), values_at(2500), Including::everything, played);
+    network.drivers[0].effects.push_back(std::make_shared<DelayOf40us>());
+    std::vector<double> hz = response_frequencies();
+    GridEvaluation solved =
+        Evaluator(design_network(second_order_two_way(), values_at(2500), Including::everything, given))
+            .evaluate_grid(hz);
+    Evaluator evaluator(network);
+    GridEvaluation again = evaluator.evaluate_grid(hz), replayed = evaluator.replayed_grid(hz, solved);
+    EXPECT_EQ(replayed.voltages, again.voltages);
+    EXPECT_EQ(replayed.sounds, again.sounds);
+    EXPECT_EQ(replayed.sum, again.sum);
+    EXPECT_EQ(replayed.load, again.load);
+    EXPECT_NE(replayed.sounds, solved.sounds);
+}
+
 }  // namespace tarrowby

@@ -288,8 +288,8 @@ struct Spelled {
 };
 
 // Every spelling on both ways of converting: std::from_chars where the library
-// has it, and the stream of the classic locale where it does not (the web
-// build's library): the same values, whatever the C locale.
+// has it, and strtod in the C locale where it does not (the web build's
+// library): the same values, whatever locale setlocale chose.
 TEST(Number, ReadsTheSameSpellingsByEitherConverterInAnyLocale)
 {
     using N = NumberReading;
@@ -335,9 +335,9 @@ TEST(Number, ReadsTheSameSpellingsByEitherConverterInAnyLocale)
         EXPECT_EQ(read.value, c.value) << c.field;
         std::string point = c.field[0] == '+' ? c.field + 1 : c.field;
         std::replace(point.begin(), point.end(), ',', '.');
-        EXPECT_EQ(decimal_by_stream(point), c.value) << c.field << " by the stream";
+        EXPECT_EQ(decimal_in_c_locale(point), c.value) << c.field << " by strtod";
     }
-    EXPECT_TRUE(std::isnan(decimal_by_stream("1e999")));
+    EXPECT_TRUE(std::isnan(decimal_in_c_locale("1e999")));
     if (comma_locale != nullptr)
         std::setlocale(LC_ALL, "C");
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <numbers>
 #include <utility>
@@ -9,10 +11,47 @@
 namespace tarrowby {
 
 namespace {
+// The integer nearest to x, ties to even, as std::nearbyint in the default rounding mode, without its call
+// where |x| < 2^51: adding and taking away 1.5 x 2^52 leaves no bit below the units.
+double nearest_integer(double x)
+{
+    const double shift = 0x1.8p52;
+    return std::fabs(x) < 0x1p51 ? (x + shift) - shift : std::nearbyint(x);
+}
+
+// A double's bits and back (std::bit_cast, which the page's library lacks).
+std::uint64_t bits_of(double x)
+{
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &x, sizeof bits);
+    return bits;
+}
+
+double double_of(std::uint64_t bits)
+{
+    double x = 0;
+    std::memcpy(&x, &bits, sizeof x);
+    return x;
+}
+
+// 2^e for -1022 <= e <= 1023, from its bits.
+double power_of_two(int e) { return double_of(static_cast<std::uint64_t>(1023 + e) << 52); }
+
+// std::frexp for a positive finite x, from the bits where x is a normal number: exact either way.
+double mantissa_of(double x, int& e)
+{
+    std::uint64_t bits = bits_of(x);
+    int biased = static_cast<int>(bits >> 52 & 0x7ff);
+    if (biased == 0)
+        return std::frexp(x, &e);
+    e = biased - 1022;
+    return double_of((bits & ~(std::uint64_t{0x7ff} << 52)) | (std::uint64_t{1022} << 52));
+}
+
 // x = m 2^e with m in [sqrt(1/2), sqrt(2)); returns ln m and sets e.
 double log_of_mantissa(double x, int& e)
 {
-    double m = std::frexp(x, &e);
+    double m = mantissa_of(x, e);
     if (m < std::numbers::sqrt2 / 2) {
         m *= 2;
         --e;
@@ -50,9 +89,32 @@ double cos_kernel(double r)
 int quadrant(double x, double& r)
 {
     const double part1 = 1.5707963267341256, part2 = 6.077100506303966e-11, part3 = 2.0222662487959506e-21;
-    double k = std::nearbyint(x * (2 / std::numbers::pi));
+    double k = nearest_integer(x * (2 / std::numbers::pi));
     r = ((x - k * part1) - k * part2) - k * part3;
+    if (std::fabs(k) < 0x1p30)
+        return (static_cast<int>(k) % 4 + 4) % 4;
     return static_cast<int>(std::fmod(k, 4.0) + 4) % 4;
+}
+
+// The sine and cosine of the quadrant's reduced argument.
+double sin_in_quadrant(int quadrant, double r)
+{
+    switch (quadrant) {
+    case 0: return sin_kernel(r);
+    case 1: return cos_kernel(r);
+    case 2: return -sin_kernel(r);
+    default: return -cos_kernel(r);
+    }
+}
+
+double cos_in_quadrant(int quadrant, double r)
+{
+    switch (quadrant) {
+    case 0: return cos_kernel(r);
+    case 1: return -sin_kernel(r);
+    case 2: return -cos_kernel(r);
+    default: return sin_kernel(r);
+    }
 }
 }
 
@@ -133,14 +195,15 @@ double portable_exp(double x)
         return 0;
     // x = k ln2 + r, |r| <= ln2 / 2, with ln 2 in two parts, the first of 40 bits (k has at most 11).
     const double ln2_high = 0.6931471805592082, ln2_low = 7.371002565167799e-13;
-    double k = std::nearbyint(x / std::numbers::ln2);
+    double k = nearest_integer(x / std::numbers::ln2);
     double r = (x - k * ln2_high) - k * ln2_low;
     double series = 1;
     for (int n = 16; n >= 1; --n)
         series = 1 + series * r / n;
-    // In two steps, so that 2^k is a double even where exp x is subnormal or near the largest.
+    // In two steps, so that 2^k is a double even where exp x is subnormal or near the largest. Each product
+    // with a power of two is the exact value rounded once, as std::ldexp gives it.
     int half = static_cast<int>(k) / 2;
-    return std::ldexp(std::ldexp(series, half), static_cast<int>(k) - half);
+    return series * power_of_two(half) * power_of_two(static_cast<int>(k) - half);
 }
 
 double portable_expm1(double x)
@@ -160,12 +223,8 @@ double portable_sin(double x)
     if (std::fabs(x) <= std::numbers::pi / 4)
         return sin_kernel(x);
     double r = 0;
-    switch (quadrant(x, r)) {
-    case 0: return sin_kernel(r);
-    case 1: return cos_kernel(r);
-    case 2: return -sin_kernel(r);
-    default: return -cos_kernel(r);
-    }
+    int q = quadrant(x, r);
+    return sin_in_quadrant(q, r);
 }
 
 double portable_cos(double x)
@@ -173,17 +232,18 @@ double portable_cos(double x)
     if (is_special(x))
         return std::cos(x);
     double r = 0;
-    switch (quadrant(x, r)) {
-    case 0: return cos_kernel(r);
-    case 1: return -sin_kernel(r);
-    case 2: return -cos_kernel(r);
-    default: return sin_kernel(r);
-    }
+    int q = quadrant(x, r);
+    return cos_in_quadrant(q, r);
 }
 
+// portable_cos and portable_sin of one reduction of the phase.
 std::complex<double> portable_polar(double magnitude, double phase)
 {
-    return {magnitude * portable_cos(phase), magnitude * portable_sin(phase)};
+    if (is_special(phase) || phase == 0 || std::fabs(phase) <= std::numbers::pi / 4)
+        return {magnitude * portable_cos(phase), magnitude * portable_sin(phase)};
+    double r = 0;
+    int q = quadrant(phase, r);
+    return {magnitude * cos_in_quadrant(q, r), magnitude * sin_in_quadrant(q, r)};
 }
 
 }  // namespace tarrowby

@@ -1,5 +1,6 @@
 #include "types/printed.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -20,6 +21,24 @@ std::string printed(const char* format, ...)
     va_end(args);
     text.resize(text.size() - 1);
     return text;
+}
+
+void append_significant(std::string& text, double value, int digits)
+{
+    // A sign, the digits, a point and an exponent of at most three digits: the buffer holds any of them.
+    char buffer[64];
+    if (digits < 1 || digits > 40) {
+        text += printed("%.*g", digits, value);
+        return;
+    }
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
+    std::to_chars_result written =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, digits);
+    text.append(buffer, written.ptr);
+#else
+    int length = std::snprintf(buffer, sizeof buffer, "%.*g", digits, value);
+    text.append(buffer, static_cast<std::size_t>(length < 0 ? 0 : length));
+#endif
 }
 
 std::string signed_number(double value, int decimals)

@@ -13,6 +13,11 @@ std::string printed(const char* format, ...) __attribute__((format(printf, 1, 2)
 // to it, prints unsigned: "0.00", never "-0.00" or "+0.00".
 std::string signed_number(double value, int decimals);
 
+// `value` appended as printf's "%.*g" with `digits` significant digits writes
+// it, converted once: by std::to_chars where the library has it for double,
+// by snprintf where not (the page's).
+void append_significant(std::string& text, double value, int digits);
+
 // As few significant digits as read back as the same double: 5, 2.5,
 // 49.99999999999999 (not the 50 of %g); zero without a sign.
 std::string shortest_number(double value);
