@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -167,6 +168,8 @@ std::optional<UsageError> read_netlist_flag(const std::string& file, Request& re
         return UsageError{"--netlist goes with --response, --json or --spice"};
     try {
         request.netlist = std::make_shared<const NetlistDesign>(read_netlist_file(file), file);
+        for (const std::string& notice : request.netlist->netlist.notices)
+            std::fprintf(stderr, "tarrowby: %s\n", notice.c_str());
         request.design = &request.netlist->design;
     } catch (const NetlistError& refused) {
         return UsageError{refused.what(), true};

@@ -92,7 +92,7 @@ nlohmann::ordered_json design_and_inputs(const WriterInput& input)
 {
     nlohmann::ordered_json json;
     if (input.netlist)
-        json["netlist"] = {{"file", input.netlist->first}, {"title", input.netlist->second}};
+        json["netlist"] = {{"file", latin1_mended(input.netlist->first)}, {"title", input.netlist->second}};
     else
         json["design"] = {{"key", std::string(1, shown_key(*input.design))}, {"name", input.design->name}};
     json["inputs"] = quantity_list(input.values.inputs);
@@ -132,7 +132,9 @@ std::string with_fit(nlohmann::ordered_json json, const WriterInput& input)
 {
     if (input.fit)
         json["fit"] = fit_json(*input.fit);
-    return json.dump() + "\n";
+    // A string that is not UTF-8 is a fault elsewhere; it is written with
+    // U+FFFD in its bytes' place rather than ending the program.
+    return json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }
 
 std::string schematic_as_text(const WriterInput& input, bool colours)

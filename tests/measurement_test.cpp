@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(Measurement, RefusedFile, ::testing::Values(
     Refusal{"Utf16WithoutAMark", frd, "2" "\x00" "0" "\x00" " " "\x00" "8" "\x00" "\n" "\x00"sv, "t.frd: line 1: binary data (a byte 0x00), not text"},
     Refusal{"BytesThatAreNotUtf8", frd, "20 85\n1000 \xff\xfe\x80\n", "t.frd: line 2: \"\\xff\\xfe\\x80\" is not a number"},
     Refusal{"LongField", frd, "20 85\n1000 x123456789012345678901234567890123456789012345678901234567890\n",
-            "t.frd: line 2: \"x123456789012345678901234567890123456...\" is not a number"},
+            "t.frd: line 2: \"x12345678901234567890123456789012345678\u2026\" is not a number"},
     Refusal{"HeaderAfterTheData", frd, "20 85\nFreq SPL\n", "t.frd: line 2: \"Freq\" is not a number"},
     Refusal{"ZeroFrequency", frd, "0 85\n20 85\n", "t.frd: line 1: the frequency must be above 0 Hz, got 0"},
     Refusal{"NegativeFrequency", frd, "-20 85\n20 85\n", "t.frd: line 1: the frequency must be above 0 Hz, got -20"},
@@ -220,8 +220,8 @@ TEST(Measurement, AFileNameIsShownWithItsControlBytesEscapedAndCut)
         ADD_FAILURE();
     } catch (const MeasurementError& error) {
         EXPECT_EQ(std::string(error.what()),
-                  "\\x1b]0;owned\\x07\\x0d" + std::string(46, 'n') +
-                      "...: fewer than two points of data, lines of frequency_hz level_db [phase_deg]");
+                  "\\x1b]0;owned\\x07\\x0d" + std::string(48, 'n') +
+                      "\u2026: fewer than two points of data, lines of frequency_hz level_db [phase_deg]");
     }
 }
 
