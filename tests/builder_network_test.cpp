@@ -365,4 +365,46 @@ TEST(BuilderNetwork, ARefusedNetlistIsOneLineWithItsFileAndLine)
 }
 }
 
+// A title and a name in Latin-1, as Windows tools write them, with a C1
+// control in the title: every output is written, the SVG parses as XML, the
+// netlist is ASCII, and standard error says once what the reading changed.
+TEST(BuilderNetwork, ANetlistInLatin1ReachesEveryOutputAsText)
+{
+    std::string file =
+        written("Weiche f\xfcr den Hochton\xc2\x9b\nV1 in 0 AC 1\nC\xfc in t 4.7u\nRtweeter t 0 8\n", ".cir");
+    std::string note =
+        "tarrowby: " + file + ": bytes that are not UTF-8 read as Latin-1, control characters dropped from the title\n";
+    BinaryRun json = run_tarrowby("--json --netlist " + file);
+    EXPECT_EQ(json.status, 0);
+    EXPECT_EQ(json.err, note);
+    nlohmann::json read = nlohmann::json::parse(json.out);
+    EXPECT_EQ(read["netlist"]["title"], "Weiche f\u00fcr den Hochton");
+    EXPECT_EQ(read["components"][0]["name"], "C\u00fc");
+    std::string svg = temporary_file(".svg");
+    EXPECT_EQ(run_command(TARROWBY_BINARY " --svg --response --netlist " + file + " 2>/dev/null >" + svg +
+                          " && xmllint --noout " + svg),
+              "");
+    BinaryRun spice = run_tarrowby("--spice --netlist " + file);
+    EXPECT_EQ(spice.status, 0);
+    EXPECT_TRUE(std::all_of(spice.out.begin(), spice.out.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x80;
+    })) << spice.out;
+    EXPECT_TRUE(spice.out.starts_with("Weiche f_xc3_xbcr den Hochton\n")) << spice.out;
+    EXPECT_EQ(run_tarrowby("--spice --netlist " + written(spice.out, ".cir")).status, 0)
+        << "the ASCII netlist reads back";
+}
+
+// A statement of endless continuation lines, through a named pipe, is refused
+// at its 1,001st word, not read to the end of memory.
+TEST(BuilderNetwork, AnEndlessStatementThroughAPipeEndsAtOnce)
+{
+    std::string fifo = temporary_file(".cir");
+    std::string result =
+        run_command("mkfifo " + fifo + " && { ( printf 't\\nV1 in 0 AC 1\\n.param\\n' ; yes '+ a=1 a=1 a=1' ) > " +
+                    fifo + " 2>/dev/null & " TARROWBY_BINARY " --response --netlist " + fifo + "; wait; }");
+    EXPECT_EQ(result, "tarrowby: " + fifo +
+                          ": line 337: the statement of line 3 has more than 1000 words, which no "
+                          "part or directive of a crossover's netlist has\n");
+}
+
 }  // namespace tarrowby
