@@ -18,6 +18,10 @@ constexpr std::string_view spaces = " \t\v\f";
 // and an impedance whose median is above it is not a driver's in ohms.
 constexpr double swapped_median = 40;
 
+// No measurement's phase, unwrapped over any band, comes near this; beyond
+// it the turns of a phase lose their digits and its sines are noise.
+constexpr double most_degrees = 1e6;
+
 // The fields of a line between separators, into a vector a reader keeps from
 // line to line: a million lines cost no allocation each.
 void split(std::string_view line, std::string_view separators, std::vector<std::string_view>& fields)
@@ -203,6 +207,10 @@ private:
                          : "no phase, where the first line of data has one");
         if (hz <= 0)
             refuse(printed("the frequency must be above 0 Hz, got %g", hz));
+        if (std::abs(degrees) > most_degrees)
+            refuse("the phase must be within \xC2\xB1"
+                   "1e6\xC2\xB0, got " +
+                   shortest_number(degrees));
         if (!(magnitude >= quantity_.lowest && magnitude <= quantity_.highest))
             refuse(printed("the %s must be %s, got %g", quantity_.magnitude, quantity_.limits, magnitude));
         if (++point_lines_ > most_points)

@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
 #include <vector>
 
 namespace tarrowby {
@@ -23,8 +24,19 @@ std::string printed(const char* format, ...)
     return text;
 }
 
+namespace {
+// A number that is not finite is no result to print: "inf ohms" or "nan dB"
+// would be read as one.
+void check_finite(double value)
+{
+    if (!std::isfinite(value))
+        throw std::domain_error("a result is not a finite number");
+}
+}
+
 std::string signed_number(double value, int decimals)
 {
+    check_finite(value);
     std::string text = printed("%+.*f", decimals, value);
     if (text.find_first_not_of("+-0.") == std::string::npos)
         return printed("%.*f", decimals, 0.0);
@@ -45,6 +57,7 @@ std::string shortest_number(double value)
 
 std::string ohms_number(double ohms, int decimals)
 {
+    check_finite(ohms);
     if (std::fabs(ohms) >= 1e6)
         return printed("%.2e", ohms);
     return printed("%.*f", decimals, ohms);

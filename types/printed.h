@@ -10,7 +10,8 @@ namespace tarrowby {
 std::string printed(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // A number with its sign, "+0.68" or "-1.20", where zero, and whatever rounds
-// to it, prints unsigned: "0.00", never "-0.00" or "+0.00".
+// to it, prints unsigned: "0.00", never "-0.00" or "+0.00". A number that is
+// not finite throws std::domain_error, as in ohms_number: it is no result.
 std::string signed_number(double value, int decimals);
 
 // As few significant digits as read back as the same double: 5, 2.5,
