@@ -420,14 +420,10 @@ Netlist read_netlist_file(const std::string& file)
             return read_netlist(text, file);
         }
         // Standard input, read to its end up to a size no netlist comes near.
-        std::string input;
-        char chunk[65536];
-        for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, stdin)) > 0;) {
-            input.append(chunk, got);
-            if (input.size() > max_input)
-                throw NetlistError("standard input: more than 16 MB is no netlist");
-        }
-        TextFile text(input, "standard input");
+        std::optional<std::string> input = read_standard_input(max_input);
+        if (!input)
+            throw NetlistError("standard input: more than 16 MB is no netlist");
+        TextFile text(*input, "standard input");
         return read_netlist(text, "standard input");
     } catch (const MeasurementError& refused) {
         throw NetlistError(refused.what());

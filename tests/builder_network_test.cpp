@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <complex>
 #include <fstream>
@@ -405,6 +406,33 @@ TEST(BuilderNetwork, AnEndlessStatementThroughAPipeEndsAtOnce)
     EXPECT_EQ(result, "tarrowby: " + fifo +
                           ": line 337: the statement of line 3 has more than 1000 words, which no "
                           "part or directive of a crossover's netlist has\n");
+}
+
+// Tolerance trials on a ladder of 120 parts run for minutes: on a terminal
+// (script(1) gives one) standard error shows how far they have come once
+// they have taken a second, and SIGINT, as Ctrl+C sends, ends them at once.
+TEST(BuilderNetwork, LongTrialsShowTheirProgressOnATerminalAndEndAtAnInterrupt)
+{
+    std::string ladder = "ladder\nV1 in 0 AC 1\n", node = "in";
+    for (int i = 1; i <= 60; ++i) {
+        std::string next = "n" + std::to_string(i);
+        ladder +=
+            "L" + std::to_string(i) + " " + node + " " + next + " 0.1m\nC" + std::to_string(i) + " " + next + " 0 1u\n";
+        node = next;
+    }
+    std::string file = written(ladder + "Rtweeter " + node + " 0 8\n", ".cir");
+    std::string command =
+        "timeout -s INT 6 " TARROWBY_BINARY " --response --tolerance=5 --trials=3000 --netlist " + file + " >/dev/null";
+    auto start = std::chrono::steady_clock::now();
+    std::string shown = run_command("script -qec '" + command + "' /dev/null");
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_NE(shown.find("\rtarrowby: tolerance trials "), std::string::npos) << shown;
+    EXPECT_NE(shown.find(" % done"), std::string::npos) << shown;
+    EXPECT_LT(seconds, 7.5) << "SIGINT after 6 s ends the trials";
+    // Not on a terminal: nothing but the answer.
+    BinaryRun piped = run_tarrowby("--response --tolerance=5 --trials=20 --netlist " + file);
+    EXPECT_EQ(piped.status, 0);
+    EXPECT_EQ(piped.err, "");
 }
 
 }  // namespace tarrowby
