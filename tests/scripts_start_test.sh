@@ -8,11 +8,11 @@ source_dir="$(cd "$(dirname "$0")/.." && pwd)"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 faults=0
-mkdir -p "$work/tree/scripts/lib" "$work/tree/build" "$work/bin" "$work/home"
+mkdir -p "$work/tree/scripts/lib" "$work/tree/build-release" "$work/bin" "$work/home"
 cp "$source_dir/scripts/start" "$work/tree/scripts/"
 cp "$source_dir/scripts/lib/progress.bash" "$work/tree/scripts/lib/"
 printf '#!/bin/sh\nexit 0\n' >"$work/tree/scripts/setup"
-printf '#!/bin/sh\necho tarrowby ran\n' >"$work/tree/build/tarrowby"
+printf '#!/bin/sh\necho tarrowby ran\n' >"$work/tree/build-release/tarrowby"
 cat >"$work/bin/cmake" <<'CMAKE'
 #!/bin/sh
 # The install says where it puts the program; configure and build say nothing.
@@ -21,7 +21,7 @@ exit 0
 CMAKE
 printf '#!/bin/sh\necho "$USER_ID"\n' >"$work/bin/id"
 printf '#!/bin/sh\necho 4\n' >"$work/bin/nproc"
-chmod +x "$work/tree/scripts/setup" "$work/tree/build/tarrowby" "$work/bin/"*
+chmod +x "$work/tree/scripts/setup" "$work/tree/build-release/tarrowby" "$work/bin/"*
 # user id, PATH after the shims, what the script must have said
 check() {
   local said long
