@@ -93,8 +93,8 @@ public:
                 continue;
             }
             std::vector<std::string> words = words_of(text);
-            if (words.size() > most_words)
-                refuse(number, too_many_words(number));
+            if (words.size() > most_words)  // a continuation line's statement starts before it
+                refuse(number, too_many_words(words[0][0] == '+' && !lines.empty() ? lines.back().number : number));
             if (words.empty() || words[0][0] == '*')
                 continue;
             std::string first = lower(words[0]);

@@ -137,6 +137,9 @@ TEST(NetlistReader, EveryRefusalNamesTheFileTheLineAndWhatIsWrong)
     std::string many_words = "t\nV1 in 0 AC 1\nR1 in 0 8", long_statement = "t\nV1 in 0 AC 1\n.param";
     for (int i = 0; i < 997; ++i)
         many_words += " x";
+    std::string long_continuation = "t\nV1 in 0 AC 1\n.param\n+";
+    for (int i = 0; i < 1001; ++i)
+        long_continuation += " a=1";
     for (int line = 0; line < 3; ++line) {
         long_statement += "\n+";
         for (int i = 0; i < 400; ++i)
@@ -192,6 +195,9 @@ TEST(NetlistReader, EveryRefusalNamesTheFileTheLineAndWhatIsWrong)
                      "of a crossover's netlist has"},
         {long_statement, "x.cir: line 6: the statement of line 3 has more than 1000 words, which no part or "
                          "directive of a crossover's netlist has"},
+        {long_continuation,
+         "x.cir: line 4: the statement of line 3 has more than 1000 words, which no part or directive of a "
+         "crossover's netlist has"},
         {"t\nV1 in 0 AC 1\nR\xc2\x9b"
          "1 in 0 2\nRtweeter in 0 8\n",
          "x.cir: line 3: the name \"R\\xc2\\x9b1\" holds a control character"},
