@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "changes/kinds.h"
 #include "types/part_values.h"
@@ -127,6 +128,8 @@ std::optional<UsageError> read_netlist(const Flag&, const std::vector<std::strin
     const std::string& file = values.front();
     try {
         request.netlist = std::make_shared<const NetlistDesign>(read_netlist_file(file), file);
+        for (const std::string& notice : request.netlist->netlist.notices)
+            std::fprintf(stderr, "tarrowby: %s\n", notice.c_str());
         request.design = &request.netlist->design;
         request.values = request.netlist->netlist.values;
     } catch (const NetlistError& refused) {

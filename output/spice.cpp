@@ -190,6 +190,17 @@ std::string drivers(const Design& design, const DesignValues& values)
                 sum + "\n";
     return text;
 }
+
+// SPICE programs read ASCII: a byte of another character, from a title or a
+// name read as Latin-1 or UTF-8, is written as _xHH, so that names stay apart.
+std::string ascii(const std::string& text)
+{
+    std::string out;
+    for (char c : text)
+        out +=
+            static_cast<unsigned char>(c) < 0x80 ? std::string(1, c) : printed("_x%02x", static_cast<unsigned char>(c));
+    return out;
+}
 }
 
 std::string spice_netlist(const Design& design, const DesignValues& values, std::optional<Series> series,
@@ -203,7 +214,7 @@ std::string spice_netlist(const Design& design, const DesignValues& values, std:
     text += "Vin in 0 AC 1\n";
     text += parts(design, values, series, resistance);
     text += drivers(design, values);
-    return text + ".ac dec 100 20 20k\n.end\n";
+    return ascii(text + ".ac dec 100 20 20k\n.end\n");
 }
 
 }  // namespace tarrowby

@@ -40,10 +40,12 @@ std::string print_colour(int pc_colour)
     return shades[pc_colour & 7];
 }
 
+// Text as XML holds it: UTF-8 (bytes that are not read as Latin-1), no
+// control character, and the markup's own characters as entities.
 std::string escaped(const std::string& text)
 {
     std::string out;
-    for (char c : text) {
+    for (char c : without_controls(latin1_mended(text))) {
         switch (c) {
         case '&': out += "&amp;"; break;
         case '<': out += "&lt;"; break;

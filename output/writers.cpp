@@ -53,7 +53,7 @@ nlohmann::ordered_json design_and_inputs(const WriterInput& input)
 {
     nlohmann::ordered_json json;
     if (input.netlist)
-        json["netlist"] = {{"file", input.netlist->first}, {"title", input.netlist->second}};
+        json["netlist"] = {{"file", latin1_mended(input.netlist->first)}, {"title", input.netlist->second}};
     else
         json["design"] = {{"key", std::string(1, shown_key(*input.design))}, {"name", input.design->name}};
     json["inputs"] = quantity_list(input.values.inputs);
@@ -91,8 +91,10 @@ std::string fit_or_parts_text(const WriterInput& input)
 // The JSON with the fit's object, where there is one.
 std::string with_fit(nlohmann::ordered_json json, const WriterInput& input)
 {
+    // A string that is not UTF-8 is a fault elsewhere; it is written with
+    // U+FFFD in its bytes' place rather than ending the program.
     if (!input.fit)
-        return json.dump() + "\n";
+        return json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
     json["fit"] = fit_json(*input.fit);
     // A part the fit left out has no value: a wire or an open in its place.
     if (json.contains("components"))
@@ -102,7 +104,7 @@ std::string with_fit(nlohmann::ordered_json json, const WriterInput& input)
                     component["value"] = nullptr;
                     component["left_out"] = left_out_name(*part.left_out);
                 }
-    return json.dump() + "\n";
+    return json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }
 
 std::string schematic_as_text(const WriterInput& input, bool colours)

@@ -44,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(CommandLine, BuilderFlagRefusal, ::testing::Values(
     Refusal{on_3({"--set", "C1=1e999"}), "--set: C1 is not a finite number, got \"1e999\""},
     Refusal{on_3({"--set", "C1=inf"}), "--set: C1 is not a number, got \"inf\""},
     Refusal{on_3({"--set", "C1=nan"}), "--set: C1 is not a number, got \"nan\""},
-    Refusal{on_3({"--set", "C1=1e40"}), "--set: C1 is out of range, got \"1e40\""},
+    Refusal{on_3({"--set", "C1=1e40"}), "--set: C1 is outside 1e-15 to 1e15 F, got \"1e40\""},
     Refusal{on_3({"--set", "=4.7"}), "--set takes NAME=VALUE, a part and its value, got \"=4.7\""},
     Refusal{on_3({"--set", "C1="}), "--set takes NAME=VALUE, a part and its value, got \"C1=\""},
     Refusal{on_3({"--set", "C1"}), "--set takes NAME=VALUE, got \"C1\""},

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <complex>
 #include <fstream>
@@ -331,6 +332,75 @@ TEST(BuilderNetwork, ARefusedNetlistIsOneLineWithItsFileAndLine)
         run_command("printf 't\\nV1 in 0 AC 1\\n' | " TARROWBY_BINARY " --response --netlist -")
             .ends_with(": tarrowby: standard input: line 2: no driver: name one Rtweeter, Rmidrange or Rwoofer\n"));
 }
+}
+
+// A title and a name in Latin-1, as Windows tools write them, with a C1
+// control in the title: every output is written, the SVG parses as XML, the
+// netlist is ASCII, and standard error says once what the reading changed.
+TEST(BuilderNetwork, ANetlistInLatin1ReachesEveryOutputAsText)
+{
+    std::string file =
+        written("Weiche f\xfcr den Hochton\xc2\x9b\nV1 in 0 AC 1\nC\xfc in t 4.7u\nRtweeter t 0 8\n", ".cir");
+    std::string note =
+        "tarrowby: " + file + ": bytes that are not UTF-8 read as Latin-1, control characters dropped from the title\n";
+    BinaryRun json = run_tarrowby("--json --netlist " + file);
+    EXPECT_EQ(json.status, 0);
+    EXPECT_EQ(json.err, note);
+    nlohmann::json read = nlohmann::json::parse(json.out);
+    EXPECT_EQ(read["netlist"]["title"], "Weiche f\u00fcr den Hochton");
+    EXPECT_EQ(read["components"][0]["name"], "C\u00fc");
+    std::string svg = temporary_file(".svg");
+    EXPECT_EQ(run_command(TARROWBY_BINARY " --svg --response --netlist " + file + " 2>/dev/null >" + svg +
+                          " && xmllint --noout " + svg),
+              "");
+    BinaryRun spice = run_tarrowby("--spice --netlist " + file);
+    EXPECT_EQ(spice.status, 0);
+    EXPECT_TRUE(std::all_of(spice.out.begin(), spice.out.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x80;
+    })) << spice.out;
+    EXPECT_TRUE(spice.out.starts_with("Weiche f_xc3_xbcr den Hochton\n")) << spice.out;
+    EXPECT_EQ(run_tarrowby("--spice --netlist " + written(spice.out, ".cir")).status, 0)
+        << "the ASCII netlist reads back";
+}
+
+// A statement of endless continuation lines, through a named pipe, is refused
+// at its 1,001st word, not read to the end of memory.
+TEST(BuilderNetwork, AnEndlessStatementThroughAPipeEndsAtOnce)
+{
+    std::string fifo = temporary_file(".cir");
+    std::string result =
+        run_command("mkfifo " + fifo + " && { ( printf 't\\nV1 in 0 AC 1\\n.param\\n' ; yes '+ a=1 a=1 a=1' ) > " +
+                    fifo + " 2>/dev/null & " TARROWBY_BINARY " --response --netlist " + fifo + "; wait; }");
+    EXPECT_EQ(result, "tarrowby: " + fifo +
+                          ": line 337: the statement of line 3 has more than 1000 words, which no "
+                          "part or directive of a crossover's netlist has\n");
+}
+
+// Tolerance trials on a ladder of 120 parts run for minutes: on a terminal
+// (script(1) gives one) standard error shows how far they have come once
+// they have taken a second, and SIGINT, as Ctrl+C sends, ends them at once.
+TEST(BuilderNetwork, LongTrialsShowTheirProgressOnATerminalAndEndAtAnInterrupt)
+{
+    std::string ladder = "ladder\nV1 in 0 AC 1\n", node = "in";
+    for (int i = 1; i <= 60; ++i) {
+        std::string next = "n" + std::to_string(i);
+        ladder +=
+            "L" + std::to_string(i) + " " + node + " " + next + " 0.1m\nC" + std::to_string(i) + " " + next + " 0 1u\n";
+        node = next;
+    }
+    std::string file = written(ladder + "Rtweeter " + node + " 0 8\n", ".cir");
+    std::string command =
+        "timeout -s INT 6 " TARROWBY_BINARY " --response --tolerance=5 --trials=3000 --netlist " + file + " >/dev/null";
+    auto start = std::chrono::steady_clock::now();
+    std::string shown = run_command("script -qec '" + command + "' /dev/null");
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_NE(shown.find("\rtarrowby: tolerance trials "), std::string::npos) << shown;
+    EXPECT_NE(shown.find(" % done"), std::string::npos) << shown;
+    EXPECT_LT(seconds, 7.5) << "SIGINT after 6 s ends the trials";
+    // Not on a terminal: nothing but the answer.
+    BinaryRun piped = run_tarrowby("--response --tolerance=5 --trials=20 --netlist " + file);
+    EXPECT_EQ(piped.status, 0);
+    EXPECT_EQ(piped.err, "");
 }
 
 }  // namespace tarrowby
