@@ -1,6 +1,7 @@
 #include "cli/builder_flags.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -20,6 +21,13 @@ struct BuilderFlags {
     std::vector<std::string> invert;
     std::vector<std::string> delay;  // "tweeter=27.6mm"
 };
+
+std::string lower(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
 
 std::string got(const std::string& text) { return ", got \"" + text + "\""; }
 
@@ -79,6 +87,11 @@ std::optional<UsageError> read_pads(const BuilderFlags& flags, const Request& re
         auto [role, text] = *pair;
         if (auto error = check_role("--pad", role, network, request, seen))
             return error;
+        for (const std::string& name : {series_resistor(role), shunt_resistor(role)})
+            for (const NetworkPart& part : network.parts)
+                if (lower(part.name) == lower(name))
+                    return UsageError{"--pad: " + network_name(request) + " has a part " + part.name +
+                                      " already, the pad's own name"};
         std::optional<float> ohms = nominal_ohms(network, values, role);
         if (!ohms)
             return UsageError{"--pad: the " + role + " has no nominal impedance to pad"};

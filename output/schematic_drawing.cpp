@@ -53,14 +53,20 @@ std::string value_text(float value, const std::string& unit)
     return printed(unit == "ohms" ? "%.1f" : "%.2f", static_cast<double>(value)) + " " + shown_unit(unit);
 }
 
-// "C1  5.31 µF", then what the command line adds: "E12: 5.6 µF", "DCR 0.45 Ω".
-std::vector<std::string> part_label(const Quantity& part, const DrawnExtras& extras,
+// "C1  5.31 µF", then what the command line adds: "E12: 5.6 µF" (or "as set"
+// for a part on hand, "kept" for one a fit held), "DCR 0.45 Ω".
+std::vector<std::string> part_label(const Quantity& part, const std::optional<PreferredChoice>& preferred,
                                     const std::vector<std::pair<std::string, double>>& resistances)
 {
     std::vector<std::string> lines{part.name + "  " + value_text(part.value, part.unit)};
-    if (extras.series)
-        lines.push_back(std::string(series_name(*extras.series)) + ": " +
-                        preferred_text(nearest_preferred(part.value, *extras.series)) + " " + shown_unit(part.unit));
+    if (preferred) {
+        auto number = preferred->numbers.find(part.name);
+        if (number != preferred->numbers.end())
+            lines.push_back(std::string(series_name(preferred->series)) + ": " + preferred_text(number->second) + " " +
+                            shown_unit(part.unit));
+        else
+            lines.push_back(part.as_set ? "as set" : "kept");
+    }
     for (const auto& [coil, ohms] : resistances)
         if (coil == part.name)
             lines.push_back(printed("DCR %g ", ohms) + shown_unit("ohms"));
@@ -117,9 +123,10 @@ std::vector<std::string> wrapped(const std::string& text, double width)
 
 class BlockLayout {
 public:
-    BlockLayout(SchematicDrawing& drawing, const Ladder& ladder, const DesignValues& values, const DrawnExtras& extras,
+    BlockLayout(SchematicDrawing& drawing, const Ladder& ladder, const DesignValues& values,
+                const std::optional<PreferredChoice>& preferred,
                 const std::vector<std::pair<std::string, double>>& resistances)
-        : drawing_(drawing), ladder_(ladder), values_(values), extras_(extras), resistances_(resistances)
+        : drawing_(drawing), ladder_(ladder), values_(values), preferred_(preferred), resistances_(resistances)
     {}
 
     // Lays the block out from `top` and gives its bottom.
@@ -146,7 +153,7 @@ private:
     {
         for (const Quantity& component : values_.components)
             if (component.name == part.name)
-                return part_label(component, extras_, resistances_);
+                return part_label(component, preferred_, resistances_);
         return {part.name};
     }
 
@@ -258,7 +265,7 @@ private:
     SchematicDrawing& drawing_;
     const Ladder& ladder_;
     const DesignValues& values_;
-    const DrawnExtras& extras_;
+    const std::optional<PreferredChoice>& preferred_;
     const std::vector<std::pair<std::string, double>>& resistances_;
     double rail_ = 0, ground_ = 0, cursor_ = 0, right_ = 0;
     Point at_{};
@@ -300,16 +307,23 @@ SchematicDrawing drawn_schematic(const Design& design, const DesignValues& value
     double right = margin + text_width(drawing.title, title_size);
     std::vector<std::pair<std::string, double>> resistances = coil_resistances(design, values, extras.coil_resistance);
     double y = margin + title_size + block_gap / 2;
+    std::optional<PreferredChoice> preferred;
+    if (extras.preferred)
+        preferred = *extras.preferred;
+    else if (extras.series)
+        preferred = nearest_choice(values, *extras.series);
     for (const Ladder& ladder : ladders(extras.network ? *extras.network : *design.network)) {
-        BlockLayout block(drawing, ladder, values, extras, resistances);
+        BlockLayout block(drawing, ladder, values, preferred, resistances);
         y = block.lay_out(y) + block_gap;
         right = std::max(right, block.right());
     }
     double width = std::max(right + margin, 480.0);
     y -= block_gap / 2;
     std::vector<std::string> notes;
-    for (const char* note : design.notes)
-        notes.push_back(std::string("Note: ") + note);
+    for (const std::string& note : extras.design_notes
+                                       ? *extras.design_notes
+                                       : std::vector<std::string>(design.notes.begin(), design.notes.end()))
+        notes.push_back("Note: " + note);
     notes.insert(notes.end(), extras.notes.begin(), extras.notes.end());
     for (const std::string& note : notes) {
         std::vector<std::string> lines = wrapped(note, width - 2 * margin);

@@ -33,11 +33,49 @@ nlohmann::ordered_json quantity_list(const std::vector<Quantity>& quantities)
     return list;
 }
 
+// Which of the driver's terminals the amplifier's + reaches through the
+// network: "+", "-", or, for a driver with neither terminal on ground (a
+// netlist's), nullptr.
+const char* fed_terminal(const DriverPlace& driver)
+{
+    if (std::string_view(driver.minus) == amplifier_minus)
+        return "+";
+    if (std::string_view(driver.plus) == amplifier_minus)
+        return "-";
+    return nullptr;
+}
+
+const DriverPlace& driver_of(const NetworkDescription& network, const std::string& role)
+{
+    for (const DriverPlace& driver : network.drivers)
+        if (role == role_name(driver.role))
+            return driver;
+    throw std::logic_error("the network has no " + role);
+}
+
+// An inverted driver, said plainly: which terminal the amplifier's + reaches,
+// on a line of its own that continues the first. Under the interactive
+// program's own drawing, which shows the design as it is, the terminal drawn
+// there is the other one.
+std::string inverted_text(const DriverPlace& driver, bool under_the_design_drawing)
+{
+    std::string text = printed(" The %s is wired in inverted polarity:\n  ", role_name(driver.role));
+    const char* fed = fed_terminal(driver);
+    if (!fed)
+        return text + printed("its + terminal is at node %s, its - terminal at node %s\n", driver.plus, driver.minus);
+    text += printed("the amplifier's + reaches its %s terminal", fed);
+    if (under_the_design_drawing)
+        text += printed(", which the drawing above marks %s", fed[0] == '+' ? "-" : "+");
+    return text + "\n";
+}
+
 // What the builder changed beyond the values, as lines under a schematic or
 // a summary: each pad's resistors, each driver inverted or delayed. A pad's
 // level is as given, or to two decimals where a fit found it.
-std::string changes_text(const BuilderChanges& changes, const DesignValues& values)
+std::string changes_text(const WriterInput& input, bool under_the_design_drawing = false)
 {
+    const BuilderChanges& changes = input.changes;
+    const DesignValues& values = input.values;
     std::string text;
     for (const Pad& pad : changes.pads)
         text += printed(" L-pad on the %s, %s dB: %s %s ohms, %s %s ohms\n", pad.role.c_str(),
@@ -47,12 +85,37 @@ std::string changes_text(const BuilderChanges& changes, const DesignValues& valu
                         shunt_resistor(pad.role).c_str(),
                         printed("%.2f", static_cast<double>(values[shunt_resistor(pad.role)])).c_str());
     for (const std::string& role : changes.inverted)
-        text += " The " + role + " is wired in inverted polarity\n";
+        text += inverted_text(driver_of(*input.design->network, role), under_the_design_drawing);
     for (const Delay& delay : changes.delays)
         text += printed(" The %s's sound comes %.1f us %s (%.1f mm %s, at 343 m/s)\n", delay.role.c_str(),
                         std::abs(delay.seconds) * 1e6, delay.seconds < 0 ? "earlier" : "later",
                         std::abs(delay.seconds) * speed_of_sound * 1e3, delay.seconds < 0 ? "ahead" : "behind");
     return text;
+}
+
+// The design's notes that hold for the network as wired: where --invert has
+// turned a driver the design draws reversed the right way round, the
+// sentences of its notes on that reversal no longer do.
+std::vector<std::string> design_notes(const WriterInput& input)
+{
+    bool reversal_undone = false;
+    for (const std::string& role : input.changes.inverted)
+        reversal_undone = reversal_undone || fed_terminal(driver_of(*input.design->network, role)) == std::string("+");
+    std::vector<std::string> notes;
+    for (const char* note : input.design->notes) {
+        std::string kept, text = note;
+        for (std::size_t at = 0; at < text.size();) {
+            std::size_t end = std::min(text.find(". ", at), text.size() - 1) + 1;
+            std::string sentence = text.substr(at, end - at);
+            if (!(reversal_undone && (sentence.find("revers") != std::string::npos)))
+                kept += (kept.empty() ? "" : " ") + sentence;
+            at = text.find_first_not_of(' ', end);
+            at = at == std::string::npos ? text.size() : at;
+        }
+        if (!kept.empty())
+            notes.push_back(kept);
+    }
+    return notes;
 }
 
 std::vector<std::string> lines_of(const std::string& text)
@@ -87,6 +150,21 @@ nlohmann::ordered_json changes_json(const BuilderChanges& changes)
     return json;
 }
 
+// Each driver's terminals as wired, by the nodes the netlist names, and the
+// one the amplifier's + reaches ("+", "-", or null where neither is on ground).
+nlohmann::ordered_json drivers_json(const NetworkDescription& network)
+{
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const DriverPlace& driver : network.drivers) {
+        const char* fed = fed_terminal(driver);
+        list.push_back({{"role", role_name(driver.role)},
+                        {"plus_node", driver.plus},
+                        {"minus_node", driver.minus},
+                        {"amplifier_plus_reaches", fed ? nlohmann::ordered_json(fed) : nlohmann::ordered_json()}});
+    }
+    return list;
+}
+
 // The design's key and name and its inputs, which every JSON object starts with.
 nlohmann::ordered_json design_and_inputs(const WriterInput& input)
 {
@@ -97,7 +175,23 @@ nlohmann::ordered_json design_and_inputs(const WriterInput& input)
         json["design"] = {{"key", std::string(1, shown_key(*input.design))}, {"name", input.design->name}};
     json["inputs"] = quantity_list(input.values.inputs);
     json.update(changes_json(input.changes));
+    json["drivers"] = drivers_json(*input.design->network);
     return json;
+}
+
+// The preferred values the network is built with: those a fit's search
+// chose, or the nearest of the series asked for; none without a series.
+std::optional<PreferredChoice> preferred_choice(const WriterInput& input)
+{
+    if (!input.fit)
+        return input.parts ? std::optional(nearest_choice(input.values, *input.parts)) : std::nullopt;
+    if (!input.fit->series || !input.fit->preferred)
+        return std::nullopt;
+    PreferredChoice choice{*input.fit->series, {}, *input.fit->preferred};
+    for (const FittedPart& part : input.fit->parts)
+        if (part.preferred)
+            choice.numbers.emplace(part.name, *part.preferred);
+    return choice;
 }
 
 // The list of preferred parts printed under the schematic and the response.
@@ -139,7 +233,7 @@ std::string schematic_as_text(const WriterInput& input, bool colours)
 {
     std::string text = rows_as_text(schematic_rows(*input.design, input.values), colours) + "\n" +
                        parts_list_text(*input.design, input.values, colours);
-    std::string changes = changes_text(input.changes, input.values);
+    std::string changes = changes_text(input, true);
     if (!changes.empty())
         text.append("\n").append(changes);
     std::string below = fit_or_parts_text(input);
@@ -161,8 +255,7 @@ std::string schematic_as_json(const WriterInput& input, bool)
 std::string response_as_text(const WriterInput& input, bool colours)
 {
     Response response = response_of(input);
-    std::string text =
-        render_plot(response, colours) + "\n" + summary_text(response) + changes_text(input.changes, input.values);
+    std::string text = render_plot(response, colours) + "\n" + summary_text(response) + changes_text(input);
     std::string below = fit_or_parts_text(input);
     return below.empty() ? text : text + "\n" + below;
 }
@@ -176,14 +269,23 @@ std::string response_as_json(const WriterInput& input, bool)
 
 std::string schematic_as_svg(const WriterInput& input, bool)
 {
-    std::string changes = changes_text(input.changes, input.values);
+    std::string changes = changes_text(input, input.svg_of_screen);
     if (!input.svg_of_screen) {
-        std::vector<std::string> notes = lines_of(changes);
+        // A line that continues the one before (indented) joins it, for the drawing to set.
+        std::vector<std::string> notes;
+        for (const std::string& line : lines_of(changes))
+            if (line.starts_with("  ") && !notes.empty())
+                notes.back() += " " + line.substr(2);
+            else
+                notes.push_back(line);
         if (input.fit)
             for (const std::string& line : lines_of(fit_summary_text(*input.fit)))
                 notes.push_back(line);
-        return schematic_svg(drawn_schematic(*input.design, input.values,
-                                             {input.parts, input.real.coil_resistance, input.design->network, notes}));
+        std::optional<PreferredChoice> preferred = preferred_choice(input);
+        DrawnExtras extras{std::nullopt, input.real.coil_resistance, input.design->network, notes};
+        extras.preferred = preferred ? &*preferred : nullptr;
+        extras.design_notes = design_notes(input);
+        return schematic_svg(drawn_schematic(*input.design, input.values, extras));
     }
     std::vector<Screen::Row> rows = schematic_rows(*input.design, input.values);
     if (!changes.empty()) {
@@ -201,7 +303,7 @@ std::string schematic_as_svg(const WriterInput& input, bool)
 
 std::string response_as_svg(const WriterInput& input, bool)
 {
-    std::string below = changes_text(input.changes, input.values), more = fit_or_parts_text(input);
+    std::string below = changes_text(input), more = fit_or_parts_text(input);
     if (!more.empty())
         below.append(below.empty() ? "" : "\n").append(more);
     return response_svg(response_of(input), below);
@@ -212,14 +314,16 @@ std::string response_as_csv(const WriterInput& input, bool) { return response_cs
 std::string network_as_spice(const WriterInput& input, bool)
 {
     std::vector<std::string> notes;
-    for (const std::string& line : lines_of(changes_text(input.changes, input.values)))
+    for (const std::string& line : lines_of(changes_text(input)))
         notes.push_back(line.substr(line.find_first_not_of(' ')));
     if (input.fit) {
         notes.push_back(printed("the parts were fitted to measured drivers: %.2f dB -> %.2f dB from the target;",
                                 input.fit->before_db, input.fit->after_db));
         notes.push_back("the drivers here are resistors of their typed impedances");
     }
-    return spice_netlist(*input.design, input.values, input.parts, input.real.coil_resistance, notes);
+    std::optional<PreferredChoice> preferred = preferred_choice(input);
+    return spice_netlist(*input.design, input.values, preferred ? &*preferred : nullptr, input.real.coil_resistance,
+                         notes);
 }
 
 std::string list_as_text(const WriterInput&, bool) { return design_list(); }

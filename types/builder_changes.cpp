@@ -1,5 +1,7 @@
 #include "types/builder_changes.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <stdexcept>
@@ -16,10 +18,43 @@ DriverPlace& driver_of(NetworkDescription& network, const std::string& role)
     throw std::invalid_argument("the network has no " + role);
 }
 
+bool same_name(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+bool has_node(const NetworkDescription& network, std::string_view node)
+{
+    for (const NetworkPart& part : network.parts)
+        if (same_name(part.a, node) || same_name(part.b, node))
+            return true;
+    for (const DriverPlace& driver : network.drivers)
+        if (same_name(driver.plus, node) || same_name(driver.minus, node))
+            return true;
+    return false;
+}
+
+// "ROLE_pad", or with _2, _3 ... after it where the network (a netlist of
+// the builder's own) has a node of that name already, compared as SPICE
+// compares names, without case.
+std::string pad_node(const NetworkDescription& network, const std::string& role)
+{
+    std::string node = role + "_pad";
+    for (int n = 2; has_node(network, node); ++n)
+        node = role + "_pad_" + std::to_string(n);
+    return node;
+}
+
 void add_pad(ChangedNetwork& changed, const Pad& pad)
 {
     DriverPlace& driver = driver_of(changed.network.description, pad.role);
-    const char* padded = changed.network.keep(pad.role + "_pad");
+    for (const std::string& name : {series_resistor(pad.role), shunt_resistor(pad.role)})
+        for (const NetworkPart& part : changed.network.description.parts)
+            if (same_name(part.name, name))
+                throw std::invalid_argument("the network has a part " + std::string(part.name) + " already");
+    const char* padded = changed.network.keep(pad_node(changed.network.description, pad.role));
     const char* series = changed.network.keep(series_resistor(pad.role));
     const char* shunt = changed.network.keep(shunt_resistor(pad.role));
     // The series resistor goes to the terminal the network feeds, not the

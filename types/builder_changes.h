@@ -68,10 +68,11 @@ struct ChangedNetwork {
 
 // The network with each pad between the driver and the network (the driver's
 // terminal that the network feeds, + unless + is on ground, moved to the node
-// ROLE_pad), each inverted driver's terminals
+// ROLE_pad, or ROLE_pad_2 ... where the network has that node), each inverted driver's terminals
 // swapped, and each set value in place of the part's own; the delays are for
 // the analysis of the sound. Throws std::invalid_argument for a role or a
-// part the network does not have.
+// part the network does not have, and for a pad whose resistor's name
+// (Rs_ROLE, Rp_ROLE) the network has already, in any case.
 ChangedNetwork changed_network(const NetworkDescription& network, const DesignValues& values,
                                const BuilderChanges& changes);
 
