@@ -10,6 +10,7 @@
 #include <iostream>
 
 #include "output/design_list.h"
+#include "output/ladder.h"
 #include "types/part_values.h"
 
 namespace tarrowby {
@@ -176,13 +177,18 @@ const EntryScreen no_entries{"", {}};
 
 std::optional<UsageError> read_netlist_flag(const std::string& file, Request& request)
 {
-    if (request.subject != Subject::response && request.format != Format::spice && request.format != Format::json)
-        return UsageError{"--netlist goes with --response, --json or --spice"};
+    if (request.svg_of_screen)
+        return UsageError{"--netlist has no screen to picture: --svg draws it"};
     try {
         request.netlist = std::make_shared<const NetlistDesign>(read_netlist_file(file), file);
         request.design = &request.netlist->design;
+        if (request.format == Format::svg)
+            ladders(request.netlist->netlist.network.description);
     } catch (const NetlistError& refused) {
         return UsageError{refused.what(), true};
+    } catch (const std::invalid_argument& shape) {
+        // The drawing draws ladders of series and shunt branches.
+        return UsageError{std::string("--svg: no ladder to draw: ") + shape.what()};
     }
     return std::nullopt;
 }

@@ -229,11 +229,14 @@ std::string with_fit(nlohmann::ordered_json json, const WriterInput& input)
     return json.dump() + "\n";
 }
 
+// The schematic as the interactive program draws it, or a netlist's title,
+// then the parts list and what the builder changed.
 std::string schematic_as_text(const WriterInput& input, bool colours)
 {
-    std::string text = rows_as_text(schematic_rows(*input.design, input.values), colours) + "\n" +
-                       parts_list_text(*input.design, input.values, colours);
-    std::string changes = changes_text(input, true);
+    std::string heading = input.netlist ? title_within(input.netlist->second, 79) + "\n"
+                                        : rows_as_text(schematic_rows(*input.design, input.values), colours);
+    std::string text = heading + "\n" + parts_list_text(*input.design, input.values, colours);
+    std::string changes = changes_text(input, !input.netlist);
     if (!changes.empty())
         text.append("\n").append(changes);
     std::string below = fit_or_parts_text(input);
