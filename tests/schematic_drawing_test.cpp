@@ -20,6 +20,7 @@
 #include "output/svg.h"
 #include "tests/run_binary.h"
 #include "tests/worked_examples.h"
+#include "types/builder_changes.h"
 #include "types/part_values.h"
 
 namespace tarrowby {
@@ -501,6 +502,24 @@ TEST(Ladder, RefusesANetworkThatIsNoLadderSayingWhy)
             ADD_FAILURE() << why;
         } catch (const std::invalid_argument& refused) {
             EXPECT_EQ(std::string(refused.what()).substr(0, std::string(why).size()), why);
+        }
+    }
+}
+
+// Each driver turned round, in designs that draw one reversed: the + mark
+// goes where the changed network has the driver's + terminal.
+TEST(DrawnSchematic, MarksAnInvertedDriversPlusWhereItIsWired)
+{
+    for (char key : {'3', '4'}) {
+        const Design& design = *find_design(key);
+        DesignValues values = compute_design(design, std::vector<float>(design.entries.size(), 500));
+        for (const DriverPlace& driver : design.network->drivers) {
+            BuilderChanges changes;
+            changes.inverted = {role_name(driver.role)};
+            ChangedDesign changed(design, values, changes);
+            DrawnExtras extras;
+            extras.network = &changed.network();
+            expect_wired_as(drawn_schematic(design, changed.values(), extras), changed.network());
         }
     }
 }
