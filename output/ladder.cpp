@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "types/printed.h"
+
 namespace tarrowby {
 
 namespace {
@@ -171,12 +173,12 @@ Ladder ladder_of(const NetworkDescription& network, const DriverPlace& driver)
             break;
         if (onward.size() != 1)
             throw std::invalid_argument("the " + role + "'s way " + (onward.empty() ? "ends" : "branches") +
-                                        " at node " + std::string(node));
+                                        " at node " + shown(node));
         add_steps(ladder, onward.front().branch, false);
         node = onward.front().b;
     }
     if (!edges.empty())
-        throw std::invalid_argument("part " + std::string(parts_of(edges.front().branch).front()->name) +
+        throw std::invalid_argument("part " + shown(parts_of(edges.front().branch).front()->name) +
                                     " is on no way to the " + role + " and on no branch to ground");
     return ladder;
 }
@@ -205,7 +207,7 @@ std::vector<Ladder> ladders(const NetworkDescription& network)
     }
     for (const NetworkPart& part : network.parts)
         if (std::find(drawn.begin(), drawn.end(), &part) == drawn.end())
-            throw std::invalid_argument(std::string("part ") + part.name + " is in no driver's ladder");
+            throw std::invalid_argument("part " + shown(part.name) + " is in no driver's ladder");
     return found;
 }
 

@@ -21,7 +21,7 @@ std::map<std::string, std::string> part_places(const NetworkDescription& network
     } catch (const std::invalid_argument&) {
         // A netlist of another shape: each part between its nodes.
         for (const NetworkPart& part : network.parts)
-            places[part.name] = std::string("between nodes ") + part.a + " and " + part.b;
+            places[part.name] = "between nodes " + shown(part.a) + " and " + shown(part.b);
         return places;
     }
     for (const Ladder& ladder : found)

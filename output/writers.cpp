@@ -62,7 +62,8 @@ std::string inverted_text(const DriverPlace& driver, bool under_the_design_drawi
     std::string text = printed(" The %s is wired in inverted polarity:\n  ", role_name(driver.role));
     const char* fed = fed_terminal(driver);
     if (!fed)
-        return text + printed("its + terminal is at node %s, its - terminal at node %s\n", driver.plus, driver.minus);
+        return text + "its + terminal is at node " + shown(driver.plus) + ", its - terminal at node " +
+                      shown(driver.minus) + "\n";
     text += printed("the amplifier's + reaches its %s terminal", fed);
     if (under_the_design_drawing)
         text += printed(", which the drawing above marks %s", fed[0] == '+' ? "-" : "+");
