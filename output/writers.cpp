@@ -63,7 +63,7 @@ std::string inverted_text(const DriverPlace& driver, bool under_the_design_drawi
     const char* fed = fed_terminal(driver);
     if (!fed)
         return text + "its + terminal is at node " + shown(driver.plus) + ", its - terminal at node " +
-                      shown(driver.minus) + "\n";
+               shown(driver.minus) + "\n";
     text += printed("the amplifier's + reaches its %s terminal", fed);
     if (under_the_design_drawing)
         text += printed(", which the drawing above marks %s", fed[0] == '+' ? "-" : "+");
