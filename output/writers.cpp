@@ -33,75 +33,20 @@ nlohmann::ordered_json quantity_list(const std::vector<Quantity>& quantities)
     return list;
 }
 
-// Which of the driver's terminals the amplifier's + reaches through the
-// network: "+", "-", or, for a driver with neither terminal on ground (a
-// netlist's), nullptr.
-const char* fed_terminal(const DriverPlace& driver)
-{
-    if (std::string_view(driver.minus) == amplifier_minus)
-        return "+";
-    if (std::string_view(driver.plus) == amplifier_minus)
-        return "-";
-    return nullptr;
-}
-
-const DriverPlace& driver_of(const NetworkDescription& network, const std::string& role)
-{
-    for (const DriverPlace& driver : network.drivers)
-        if (role == role_name(driver.role))
-            return driver;
-    throw std::logic_error("the network has no " + role);
-}
-
-// An inverted driver, said plainly: which terminal the amplifier's + reaches,
-// on a line of its own that continues the first. Under the interactive
-// program's own drawing, which shows the design as it is, the terminal drawn
-// there is the other one.
-std::string inverted_text(const DriverPlace& driver, bool under_the_design_drawing)
-{
-    std::string text = printed(" The %s is wired in inverted polarity:\n  ", role_name(driver.role));
-    const char* fed = fed_terminal(driver);
-    if (!fed)
-        return text + "its + terminal is at node " + shown(driver.plus) + ", its - terminal at node " +
-               shown(driver.minus) + "\n";
-    text += printed("the amplifier's + reaches its %s terminal", fed);
-    if (under_the_design_drawing)
-        text += printed(", which the drawing above marks %s", fed[0] == '+' ? "-" : "+");
-    return text + "\n";
-}
-
 // What the builder changed beyond the values, as lines under a schematic or
-// a summary: each pad's resistors, each driver inverted or delayed. A pad's
-// level is as given, or to two decimals where a fit found it.
-std::string changes_text(const WriterInput& input, bool under_the_design_drawing = false)
-{
-    const BuilderChanges& changes = input.changes;
-    const DesignValues& values = input.values;
-    std::string text;
-    for (const Pad& pad : changes.pads)
-        text += printed(" L-pad on the %s, %s dB: %s %s ohms, %s %s ohms\n", pad.role.c_str(),
-                        printed("%g", std::round(static_cast<double>(pad.db) * 100) / 100).c_str(),
-                        series_resistor(pad.role).c_str(),
-                        printed("%.2f", static_cast<double>(values[series_resistor(pad.role)])).c_str(),
-                        shunt_resistor(pad.role).c_str(),
-                        printed("%.2f", static_cast<double>(values[shunt_resistor(pad.role)])).c_str());
-    for (const std::string& role : changes.inverted)
-        text += inverted_text(driver_of(*input.design->network, role), under_the_design_drawing);
-    for (const Delay& delay : changes.delays)
-        text += printed(" The %s's sound comes %.1f us %s (%.1f mm %s, at 343 m/s)\n", delay.role.c_str(),
-                        std::abs(delay.seconds) * 1e6, delay.seconds < 0 ? "earlier" : "later",
-                        std::abs(delay.seconds) * speed_of_sound * 1e3, delay.seconds < 0 ? "ahead" : "behind");
-    return text;
-}
+// a summary, each change's own note, said of the network as changed.
+std::string changes_text(const WriterInput& input) { return input.changes.notes(*input.design->network, input.values); }
 
 // The design's notes that hold for the network as wired: where --invert has
 // turned a driver the design draws reversed the right way round, the
 // sentences of its notes on that reversal no longer do.
 std::vector<std::string> design_notes(const WriterInput& input)
 {
+    const Design* as_designed = find_design(input.design->key);
     bool reversal_undone = false;
-    for (const std::string& role : input.changes.inverted)
-        reversal_undone = reversal_undone || fed_terminal(driver_of(*input.design->network, role)) == std::string("+");
+    for (std::size_t d = 0; as_designed && d < input.design->network->drivers.size(); ++d)
+        reversal_undone = reversal_undone || (fed_at(as_designed->network->drivers[d], '-') &&
+                                              fed_at(input.design->network->drivers[d], '+'));
     std::vector<std::string> notes;
     for (const char* note : input.design->notes) {
         std::string kept, text = note;
@@ -130,27 +75,6 @@ std::vector<std::string> lines_of(const std::string& text)
     return lines;
 }
 
-nlohmann::ordered_json changes_json(const BuilderChanges& changes)
-{
-    nlohmann::ordered_json json = nlohmann::ordered_json::object();
-    if (!changes.pads.empty()) {
-        json["pads"] = nlohmann::ordered_json::array();
-        for (const Pad& pad : changes.pads)
-            json["pads"].push_back({{"role", pad.role},
-                                    {"db", static_cast<double>(pad.db)},
-                                    {"series_ohms", static_cast<double>(pad.series_ohms)},
-                                    {"shunt_ohms", static_cast<double>(pad.shunt_ohms)}});
-    }
-    if (!changes.inverted.empty())
-        json["inverted"] = changes.inverted;
-    if (!changes.delays.empty()) {
-        json["delays"] = nlohmann::ordered_json::array();
-        for (const Delay& delay : changes.delays)
-            json["delays"].push_back({{"role", delay.role}, {"seconds", delay.seconds}});
-    }
-    return json;
-}
-
 // Each driver's terminals as wired, by the nodes the netlist names, and the
 // one the amplifier's + reaches ("+", "-", or null where neither is on ground).
 nlohmann::ordered_json drivers_json(const NetworkDescription& network)
@@ -175,7 +99,7 @@ nlohmann::ordered_json design_and_inputs(const WriterInput& input)
     else
         json["design"] = {{"key", std::string(1, shown_key(*input.design))}, {"name", input.design->name}};
     json["inputs"] = quantity_list(input.values.inputs);
-    json.update(changes_json(input.changes));
+    json.update(input.changes.json());
     json["drivers"] = drivers_json(*input.design->network);
     return json;
 }
@@ -237,7 +161,7 @@ std::string schematic_as_text(const WriterInput& input, bool colours)
     std::string heading = input.netlist ? title_within(input.netlist->second, 79) + "\n"
                                         : rows_as_text(schematic_rows(*input.design, input.values), colours);
     std::string text = heading + "\n" + parts_list_text(*input.design, input.values, colours);
-    std::string changes = changes_text(input, !input.netlist);
+    std::string changes = changes_text(input);
     if (!changes.empty())
         text.append("\n").append(changes);
     std::string below = fit_or_parts_text(input);
@@ -273,7 +197,7 @@ std::string response_as_json(const WriterInput& input, bool)
 
 std::string schematic_as_svg(const WriterInput& input, bool)
 {
-    std::string changes = changes_text(input, input.svg_of_screen);
+    std::string changes = changes_text(input);
     if (!input.svg_of_screen) {
         // A line that continues the one before (indented) joins it, for the drawing to set.
         std::vector<std::string> notes;

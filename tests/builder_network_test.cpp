@@ -385,10 +385,11 @@ TEST(OutputsAgree, AnInvertedDriversPlusIsTheSameTerminalInEveryOutput)
                       (std::vector<std::string>{"R" + role, plus, minus, element_line(netlist, "R" + role).back()}));
             EXPECT_NE(netlist.find("+ terminal at node " + plus + "\n"), std::string::npos);
             std::string said = "the amplifier's + reaches its " + reaches + " terminal";
-            EXPECT_NE(netlist.find("* " + said + "\n"), std::string::npos) << netlist;
+            std::string before = " (its " + drawn + " without --invert)\n";
+            EXPECT_NE(netlist.find("* " + said + before), std::string::npos) << netlist;
             std::string text = run_tarrowby("--color=never " + flags).out;
-            EXPECT_NE(text.find("  " + said + ", which the drawing above marks " + drawn + "\n"), std::string::npos)
-                << text;
+            // Under the text schematic, which draws the design as it is, the terminal drawn there is `drawn`.
+            EXPECT_NE(text.find("\n  " + said + before), std::string::npos) << text;
             std::string svg = run_tarrowby("--svg " + flags).out;
             // The drawing shows the network as wired: a design's note on a reversal undone is left out.
             EXPECT_EQ(svg.find("revers") != std::string::npos, notes_reversal && !(reaches == "+" && drawn == "-"));

@@ -14,13 +14,13 @@
 #include <set>
 #include <sstream>
 
+#include "changes/kinds.h"
 #include "design/designs.h"
 #include "output/ladder.h"
 #include "output/schematic_drawing.h"
 #include "output/svg.h"
 #include "tests/run_binary.h"
 #include "tests/worked_examples.h"
-#include "types/builder_changes.h"
 #include "types/part_values.h"
 
 namespace tarrowby {
@@ -515,7 +515,7 @@ TEST(DrawnSchematic, MarksAnInvertedDriversPlusWhereItIsWired)
         DesignValues values = compute_design(design, std::vector<float>(design.entries.size(), 500));
         for (const DriverPlace& driver : design.network->drivers) {
             BuilderChanges changes;
-            changes.inverted = {role_name(driver.role)};
+            changes.add(std::make_shared<Inversion>(role_name(driver.role)));
             ChangedDesign changed(design, values, changes);
             DrawnExtras extras;
             extras.network = &changed.network();
