@@ -98,6 +98,9 @@ struct ImpedanceSummary {
 struct MeasuredImpedance {
     std::string role;
     double typed_ohms;
+    // The element a netlist gives the driver's impedance as ("Rtweeter"),
+    // which nobody typed; empty for a design's driver, whose impedance is an entry.
+    std::string netlist_element = {};
     std::vector<std::pair<double, std::optional<double>>> at_crossovers;  // hz, ohms
 };
 

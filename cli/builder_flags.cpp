@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "changes/kinds.h"
+#include "output/ladder.h"
 #include "types/part_values.h"
 
 namespace tarrowby {
@@ -55,6 +56,11 @@ std::optional<UsageError> read_pads(const Flag& flag, const std::vector<std::str
         auto [role, text] = *pair;
         if (auto error = check_role(flag, role, request, seen))
             return error;
+        for (const std::string& name : {series_resistor(role), shunt_resistor(role)})
+            for (const NetworkPart& part : request.design->network->parts)
+                if (name_among({part.name}, name))
+                    return UsageError{"--pad: " + network_name(request) + " has a part " + part.name +
+                                      " already, the pad's own name"};
         std::optional<float> ohms = nominal_ohms(*request.design->network, request.values, role);
         if (!ohms)
             return UsageError{"--pad: the " + role + " has no nominal impedance to pad"};
@@ -132,8 +138,13 @@ std::optional<UsageError> read_netlist(const Flag&, const std::vector<std::strin
             std::fprintf(stderr, "tarrowby: %s\n", notice.c_str());
         request.design = &request.netlist->design;
         request.values = request.netlist->netlist.values;
+        if (request.format == Format::svg && request.subject == Subject::schematic)
+            ladders(request.netlist->netlist.network.description);
     } catch (const NetlistError& refused) {
         return UsageError{refused.what(), true};
+    } catch (const std::invalid_argument& shape) {
+        // The drawing draws ladders of series and shunt branches.
+        return UsageError{std::string("--svg: no ladder to draw: ") + shape.what()};
     }
     return std::nullopt;
 }

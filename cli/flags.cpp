@@ -193,8 +193,8 @@ std::optional<std::string> goes_with_error(const Flag& flag, const Asked& asked)
     case GoesWith::analysed_network:
         if (asked.subject == Subject::list)
             return "--list and " + name + " do not go together";
-        if (asked.subject != Subject::response && asked.format != Format::spice && asked.format != Format::json)
-            return name + " goes with --response, --json or --spice";
+        if (asked.subject == Subject::schematic && asked.format == Format::svg && !asked.drawn)
+            return name + " has no screen to picture: --svg draws it";
         return std::nullopt;
     case GoesWith::a_tolerance:
         if (!asked.tolerance)

@@ -33,7 +33,7 @@ enum class GoesWith {
     the_response,      // --response alone
     measured_drivers,  // --response, and never a netlist, which holds resistive drivers only; or --fit
     coils_shown,       // --response, --spice or a drawn --svg, which name or hold the coils' resistances
-    analysed_network,  // --response, --json or --spice: what a network of the builder's own can give
+    analysed_network,  // all but the list and --svg=screen: a network of the builder's own has no screen
     a_tolerance,       // --tolerance
     a_fit,             // --fit
 };

@@ -30,7 +30,7 @@ const char* const formats_text = "\nFormats:\n"
                                  "  --spice   a netlist for ngspice and other SPICE programs: the parts by their\n"
                                  "            schematic names, the drivers as the response's models (a\n"
                                  "            crossover's as Rtweeter, Rmidrange, Rwoofer, their sum as node\n"
-                                 "            sum), .ac dec 100 20 20k; with --parts the exact values as comments\n";
+                                 "            sum), .ac oct 24 20 20k; with --parts the exact values as comments\n";
 
 std::string footer()
 {

@@ -46,7 +46,7 @@ json summary_json(const Response& response)
         json at = json::array();
         for (const auto& [hz, ohms] : m.at_crossovers)
             at.push_back({{"hz", hz}, {"ohms", ohms ? json(*ohms) : json(nullptr)}});
-        summary[m.role]["typed_ohms"] = m.typed_ohms;
+        summary[m.role][m.netlist_element.empty() ? "typed_ohms" : "netlist_ohms"] = m.typed_ohms;
         summary[m.role]["measured_ohms"] = at;
     }
     for (const DerivedPhase& d : response.derived_phases)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <stdexcept>
 
 #include "console/sgr.h"
 #include "output/ladder.h"
@@ -14,9 +15,18 @@ namespace {
 std::map<std::string, std::string> part_places(const NetworkDescription& network)
 {
     std::map<std::string, std::string> places;
-    for (const Ladder& ladder : ladders(network))
+    std::vector<Ladder> found;
+    try {
+        found = ladders(network);
+    } catch (const std::invalid_argument&) {
+        // A netlist of another shape: each part between its nodes.
+        for (const NetworkPart& part : network.parts)
+            places[part.name] = "between nodes " + shown(part.a) + " and " + shown(part.b);
+        return places;
+    }
+    for (const Ladder& ladder : found)
         for (const LadderStep& step : ladder.steps)
-            for (const NetworkPart* part : step.parts)
+            for (const NetworkPart* part : parts_of(step.branch))
                 places[part->name] = ladder.across_the_driver ? ladder_place(ladder, step)
                                                               : std::string(role_name(ladder.driver->role)) + ", " +
                                                                     ladder_place(ladder, step);

@@ -366,7 +366,7 @@ std::string response_svg(const Response& response, const std::string& notes)
 {
     PlotAxis axis = plot_axis(response);
     std::string body = printed("<text x=\"%g\" y=\"24\" fill=\"%s\" font-weight=\"bold\">", plot_left, ink) +
-                       escaped(response.title) + "</text>\n";
+                       escaped(title_within(response.title, plot_title_characters)) + "</text>\n";
     body += grid(axis, measure_unit(response.measure));
     body += printed("<clipPath id=\"plot\"><rect x=\"%g\" y=\"%g\" width=\"%g\" height=\"%g\"/></clipPath>\n",
                     plot_left, plot_top, plot_width, plot_height);

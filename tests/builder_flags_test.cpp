@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(CommandLine, BuilderFlagRefusal, ::testing::Values(
     Refusal{on_3({"--delay", "tweeter"}), "--delay takes ROLE=TIME, got \"tweeter\""},
     Refusal{on_3({"--delay", "bass=1ms"}), "--delay ROLE for design 3 is tweeter or woofer, got \"bass\""},
     Refusal{{"--list", "--set", "C1=1"}, "--list and --set do not go together"},
-    Refusal{{"--netlist", "x.cir"}, "--netlist goes with --response, --json or --spice"},
+    Refusal{{"--svg=screen", "--netlist", "x.cir"}, "--netlist has no screen to picture: --svg draws it"},
     Refusal{{"--response", "--netlist", "x.cir", "3"}, "--netlist takes the place of DESIGN VALUE..., got \"3\""}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 // clang-format on
