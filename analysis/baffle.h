@@ -1,0 +1,121 @@
+// A driver's sound as it leaves the flat front of its box, heard by a
+// listener: first-order edge diffraction of the front's outline, and the
+// driver's own path to the listener.
+//
+// The driver is a point source on the front. Its sound in half space (an
+// infinite front) reaches every element i of the outline, which re-radiates
+// -1/2 of it, weighted by the angle dphi_i the element subtends at the source
+// and by spherical spreading to the listener. Against the same source in half
+// space at the same point:
+//
+//     H(f) = 1 - 1/2 sum_i (dphi_i / 2 pi) (r_s / d_i) e^(-jk (rho_i + d_i - r_s)),
+//
+// rho_i from the source to the element, d_i from the element to the
+// listener, r_s from the source to the listener, k = 2 pi f / c with c =
+// 343 m/s. At low frequencies every term is in phase and H tends to
+// 1 - 1/2 (r_s / d): -6 dB for a listener far away (the baffle step); at high
+// frequencies the terms average out and H ripples about 1. The method is
+// J. Vanderkooy's, "A simple theory of cabinet edge diffraction", J. Audio
+// Eng. Soc. 39(12), 1991. What it leaves out: the box's depth and its sides,
+// a cone's beaming above ka ~ 1 (the source is a point) and rounded edges.
+#pragma once
+
+#include <complex>
+#include <vector>
+
+namespace tarrowby {
+
+using complex = std::complex<double>;
+
+// On the front: metres from its lower left corner as one faces it, x to the right, y up.
+struct FrontPoint {
+    double x;
+    double y;
+};
+
+// In front of it: z metres out along the front's normal.
+struct SpacePoint {
+    double x;
+    double y;
+    double z;
+};
+
+// The listener: `distance` metres from the reference point, at a horizontal
+// angle positive to the right as one faces the front, and a vertical one
+// positive upward (degrees, each within +-90).
+struct Listener {
+    double distance_m = 2;
+    double horizontal_deg = 0;
+    double vertical_deg = 0;
+};
+
+// Where the listener is.
+SpacePoint listener_position(FrontPoint reference, const Listener& listener);
+
+// The diffraction H(f) of a closed outline (a polygon, its corners in
+// counter-clockwise order) for a point source on or within it, heard at a
+// point in front. Built once for a source, a listener and an outline: the
+// outline is cut into elements short enough for every frequency up to
+// 20 kHz, each element's angle, distances and weight worked out there;
+// asked at a frequency it sums the elements of the coarsest cutting fine
+// enough for that frequency, without allocating.
+class EdgeDiffraction {
+public:
+    EdgeDiffraction(const std::vector<FrontPoint>& outline, FrontPoint source, SpacePoint listener);
+
+    complex at(double hz) const;
+    // Its limit at 0 Hz: 1 - 1/2 sum_i (dphi_i / 2 pi) (r_s / d_i), real.
+    double at_zero_hz() const { return at_zero_; }
+
+private:
+    // An element of the outline, as the sum takes it.
+    struct Element {
+        double weight;  // (dphi / 2 pi) (r_s / d) at its middle
+        double path;    // rho + d - r_s at its middle, metres
+        double spread;  // of rho + d from one end of the element to the other, metres
+    };
+    struct Cutting {
+        double longest_m;  // the longest element
+        std::vector<Element> elements;
+    };
+    Cutting cut(const std::vector<FrontPoint>& outline, FrontPoint source, SpacePoint listener, double length) const;
+    void add_elements(Cutting& cutting, FrontPoint source, SpacePoint listener, double r_s, FrontPoint a, FrontPoint b,
+                      double from, double to, int depth) const;
+
+    std::vector<Cutting> cuttings_;  // coarsest first
+    double own_point_ = 0;           // the weight of the outline through the source itself
+    double at_zero_ = 1;
+};
+
+// A driver on a rectangular front of width x height metres, heard by the
+// listener: its diffraction times its path against the reference point's,
+// r_ref / r_s in level and (r_s - r_ref) / c in delay. Worked out once at the
+// analysis frequencies (response_frequencies) and kept; any other frequency
+// is worked out when asked.
+class DriverOnBaffle {
+public:
+    DriverOnBaffle(double width_m, double height_m, FrontPoint driver, FrontPoint reference, const Listener& listener);
+
+    // What the baffle does to the driver's sound at a frequency: a gain to multiply it by.
+    complex gain(double hz) const;
+    // The diffraction alone, H(f).
+    complex diffraction(double hz) const { return edges_.at(hz); }
+    // What the front takes off the driver's level at low frequencies against
+    // half space: -20 log10 H(0), in dB.
+    double step_db() const;
+    double path_m() const { return path_m_; }  // r_s - r_ref
+
+private:
+    complex worked_out(double hz) const;
+
+    EdgeDiffraction edges_;
+    double level_;   // r_ref / r_s
+    double path_m_;  // r_s - r_ref
+    std::vector<double> hz_;
+    std::vector<complex> gains_;  // at hz_
+};
+
+// The rectangle's corners, counter-clockwise from the lower left.
+std::vector<FrontPoint> rectangle(double width_m, double height_m);
+
+}  // namespace tarrowby
