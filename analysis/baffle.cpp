@@ -199,6 +199,36 @@ complex DriverOnBaffle::gain(double hz) const
     return worked_out(hz);
 }
 
+std::string reference_role(const Baffle& baffle)
+{
+    // The roles in order of frequency, highest first.
+    for (DriverRole role : {DriverRole::tweeter, DriverRole::midrange, DriverRole::woofer, DriverRole::driver})
+        for (const BafflePlace& place : baffle.drivers)
+            if (place.role == role_name(role))
+                return place.role;
+    return "";
+}
+
+std::map<DriverRole, std::shared_ptr<const DriverOnBaffle>> drivers_on_baffle(const Baffle& baffle)
+{
+    std::map<DriverRole, FrontPoint> places;
+    for (const BafflePlace& place : baffle.drivers) {
+        std::optional<DriverRole> role = role_named(place.role);
+        if (!role)
+            throw std::invalid_argument("no driver is a " + place.role);
+        places[*role] = {place.x_m, place.y_m};
+    }
+    std::map<DriverRole, std::shared_ptr<const DriverOnBaffle>> on_baffle;
+    if (places.empty())
+        return on_baffle;
+    FrontPoint reference = places.at(*role_named(reference_role(baffle)));
+    Listener listener{baffle.listen_m, baffle.horizontal_deg, baffle.vertical_deg};
+    for (const auto& [role, place] : places)
+        on_baffle[role] =
+            std::make_shared<const DriverOnBaffle>(baffle.width_m, baffle.height_m, place, reference, listener);
+    return on_baffle;
+}
+
 double DriverOnBaffle::step_db() const { return -20 * portable_log10(edges_.at_zero_hz()); }
 
 }  // namespace tarrowby

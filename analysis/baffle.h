@@ -21,7 +21,11 @@
 #pragma once
 
 #include <complex>
+#include <map>
+#include <memory>
 #include <vector>
+
+#include "types/builder_changes.h"
 
 namespace tarrowby {
 
@@ -114,6 +118,15 @@ private:
     std::vector<double> hz_;
     std::vector<complex> gains_;  // at hz_
 };
+
+// Each driver of the layout on its baffle, by role, the reference point the
+// centre of the tweeter (or of the highest-frequency driver). Throws
+// std::invalid_argument for a role that is no driver's.
+std::map<DriverRole, std::shared_ptr<const DriverOnBaffle>> drivers_on_baffle(const Baffle& baffle);
+
+// The role whose centre the listener's distance and angles are from: the
+// tweeter, or the highest-frequency driver placed.
+std::string reference_role(const Baffle& baffle);
 
 // The rectangle's corners, counter-clockwise from the lower left.
 std::vector<FrontPoint> rectangle(double width_m, double height_m);

@@ -58,6 +58,9 @@ void Evaluator::set_frequency(double hz)
         // A delay turns the sound's phase by -360 degrees x f x t.
         if (driver.delay_seconds != 0)
             gains_[d] *= portable_polar(1.0, -2 * std::numbers::pi * hz * driver.delay_seconds);
+        // On a baffle, its diffraction and its path to the listener.
+        if (driver.baffle)
+            gains_[d] *= driver.baffle->gain(hz);
     }
 }
 
@@ -68,8 +71,10 @@ void Evaluator::solve()
     for (std::size_t d = 0; d < voltages_.size(); ++d) {
         const DriverLoad& driver = network_.drivers[d];
         voltages_[d] = v[static_cast<std::size_t>(driver.plus)] - v[static_cast<std::size_t>(driver.minus)];
-        // A driver's sound: its voltage times its response file's gain and its delay's turn. Nowhere else.
-        sounds_[d] = driver.sound || driver.delay_seconds != 0 ? voltages_[d] * gains_[d] : voltages_[d];
+        // A driver's sound: its voltage times its response file's gain, its delay's turn and its baffle's
+        // gain. Nowhere else.
+        sounds_[d] =
+            driver.sound || driver.delay_seconds != 0 || driver.baffle ? voltages_[d] * gains_[d] : voltages_[d];
         sum_ += sounds_[d];
     }
 }

@@ -1,5 +1,6 @@
 #include "cli/answer.h"
 
+#include "analysis/baffle.h"
 #include "cli/builder_flags.h"
 #include "fit/fit.h"
 #include "output/writers.h"
@@ -42,6 +43,9 @@ std::string answer(const Request& request, bool colours)
                       request.svg_of_screen};
     if (request.design == nullptr)
         return writer_for(request.subject, request.format)->write(input, colours);
+    // Worked out once for every analysis of the request: it does not depend on the parts.
+    if (request.changes.baffle)
+        input.files.baffle = drivers_on_baffle(*request.changes.baffle);
     if (!request.fit)
         return write_network(request, std::move(input), std::nullopt, colours);
     // The fitted network: the builder's, with any pads the fit added.

@@ -52,6 +52,10 @@ const Flag flags_after_formats[] = {
     {"--pad", "ROLE=DB", "an L-pad that takes DB off ROLE's level", GoesWith::a_design, true},
     {"--invert", "ROLE", "wire ROLE's driver the other way round", GoesWith::a_design, true},
     {"--delay", "ROLE=TIME", "delay ROLE's sound by TIME (us, ms, or mm)", GoesWith::a_design, true},
+    {"--baffle", "WxH", "the drivers on a front W x H metres (or 400x640mm)", GoesWith::a_design},
+    {"--at", "ROLE=X,Y", "ROLE's centre on the front, from its lower left", GoesWith::a_baffle, true},
+    {"--listen", "R[,H,V]", "the listener R m out, H deg right, V deg up (2,0,0)", GoesWith::a_baffle},
+    {"--bsc", "ROLE=DB", "baffle step compensation of DB before ROLE's section", GoesWith::a_baffle, true},
     {"--netlist", "FILE", "the network in FILE (- for input) for DESIGN", GoesWith::a_design},
     {"--fit", nullptr, "fit a crossover's parts to the --zma and --frd files", GoesWith::a_design},
     {"--hold", "NAME,...", "with --fit: keep these parts as the design has them", GoesWith::a_fit, true},
@@ -153,6 +157,10 @@ std::optional<std::string> goes_with_error(const Flag& flag, Subject subject, Fo
     case GoesWith::a_fit:
         if (!given.given("--fit"))
             return name + " goes with --fit";
+        return std::nullopt;
+    case GoesWith::a_baffle:
+        if (!given.given("--baffle"))
+            return name + " goes with --baffle";
         return std::nullopt;
     }
     return std::nullopt;

@@ -30,6 +30,7 @@ enum class GoesWith {
     coils_shown,       // --response, --spice or a drawn --svg, which name or hold the coils' resistances
     a_tolerance,       // --tolerance
     a_fit,             // --fit
+    a_baffle,          // --baffle
 };
 
 struct Flag {

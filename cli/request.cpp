@@ -36,6 +36,8 @@ const char* const usage_text = "Usage: tarrowby                                 
                                "       --dcr NAME=OHMS, --dcr-per-mh=OHMS, --tolerance=PERCENT with --response\n"
                                "       --set NAME=VALUE, --pad ROLE=DB, --invert ROLE, --delay ROLE=TIME: the\n"
                                "         parts on hand, L-pads, polarity and acoustic offsets\n"
+                               "       --baffle WxH --at ROLE=X,Y... [--listen R[,H,V]] [--bsc ROLE=DB]: the\n"
+                               "         drivers on the front of their box, and baffle step compensation\n"
                                "       --fit [--hold NAME,...] [--level=DB] fits a crossover's parts to the\n"
                                "         drivers' files, for every output\n";
 
@@ -346,7 +348,7 @@ CommandLine read_command_line(int argc, const char* const* argv)
     } catch (const CLI::ParseError& error) {
         return UsageError{one_line(error.what())};
     }
-    for (const char* flag : {"--zma", "--frd", "--dcr", "--set", "--pad", "--delay"})
+    for (const char* flag : {"--zma", "--frd", "--dcr", "--set", "--pad", "--delay", "--at", "--bsc"})
         if (auto error = pair_error(flag, given.values(flag), given.form(flag)))
             return *error;
 

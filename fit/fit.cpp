@@ -93,7 +93,8 @@ std::vector<bool> pass_band(const std::vector<complex>& transfer)
 }
 
 // Each driver's level: the median of its response file over its pass band,
-// and for a driver without one the median of the others' (0 dB with none).
+// on its baffle where it has one, and for a driver without a file the median
+// of the others' (0 dB with none), which it plays flat at in half space.
 std::vector<double> driver_levels(const DesignNetwork& textbook, const std::vector<double>& grid,
                                   const DriverFiles& files, const std::vector<std::vector<bool>>& bands)
 {
@@ -103,9 +104,11 @@ std::vector<double> driver_levels(const DesignNetwork& textbook, const std::vect
         auto file = files.sound.find(textbook.drivers[d].role);
         if (file == files.sound.end())
             continue;
+        auto baffle = files.baffle.find(textbook.drivers[d].role);
         std::vector<double> db;
         for (double hz : grid)
-            db.push_back(decibels(file->second->at(hz)));
+            db.push_back(decibels(file->second->at(hz)) +
+                         (baffle == files.baffle.end() ? 0 : decibels(baffle->second->gain(hz))));
         levels[d] = median_over(db, bands[d]);
         measured.push_back(levels[d]);
     }

@@ -76,6 +76,20 @@ Parts chain_from(std::string_view node, const NetworkPart* first, Parts& remaini
     return chain;
 }
 
+// Every part onward from `node`, not to ground, where there are two or more
+// and all of them end at one other node: a series step of parts in parallel.
+Parts parallel_from(std::string_view node, const Parts& remaining)
+{
+    Parts onward;
+    for (const NetworkPart* part : touching(remaining, node))
+        if (!is_ground(other_end(part, node)))
+            onward.push_back(part);
+    bool parallel = onward.size() > 1 && std::all_of(onward.begin(), onward.end(), [&](const NetworkPart* part) {
+                        return other_end(part, node) == other_end(onward.front(), node);
+                    });
+    return parallel ? onward : Parts{};
+}
+
 Ladder ladder_of(const NetworkDescription& network, const DriverPlace& driver)
 {
     std::string_view hot = hot_node(driver);
@@ -83,6 +97,13 @@ Ladder ladder_of(const NetworkDescription& network, const DriverPlace& driver)
     Parts remaining = section_parts(network, hot);
     std::string_view node = amplifier_plus;
     for (;;) {
+        if (Parts parallel = parallel_from(node, remaining); !parallel.empty()) {
+            for (const NetworkPart* part : parallel)
+                remove(remaining, part);
+            ladder.steps.push_back({false, parallel});
+            node = other_end(parallel.front(), node);
+            continue;
+        }
         std::vector<std::pair<Parts, std::string_view>> onward;
         for (const NetworkPart* part : touching(remaining, node)) {
             std::string_view end;
@@ -120,7 +141,7 @@ std::vector<Ladder> ladders(const NetworkDescription& network)
 const char* ladder_place(const Ladder& ladder, const LadderStep& step)
 {
     if (!step.to_ground)
-        return "series";
+        return step.parts.size() > 1 ? "series, in parallel" : "series";
     return ladder.across_the_driver ? "across the driver" : "to ground";
 }
 

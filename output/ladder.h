@@ -9,8 +9,9 @@
 
 namespace tarrowby {
 
-// A series part on the way to the driver, or a chain of parts from a node of
-// that way down to ground, listed from the top.
+// A series part on the way to the driver (or parts in parallel there, as a
+// baffle step compensation's coil and resistor), or a chain of parts from a
+// node of that way down to ground, listed from the top.
 struct LadderStep {
     bool to_ground;
     std::vector<const NetworkPart*> parts;
@@ -26,7 +27,7 @@ struct Ladder {
 
 // Each driver's ladder, in the description's order of drivers. Throws
 // std::invalid_argument for a network that is no ladder (a part in parallel
-// with a series part, a bridge, a part of no driver's section).
+// with a chain of series parts, a bridge, a part of no driver's section).
 std::vector<Ladder> ladders(const NetworkDescription& network);
 
 // "series", "to ground" or "across the driver": where a part of a ladder sits.

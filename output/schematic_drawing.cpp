@@ -17,6 +17,7 @@ constexpr double title_size = 20, text_size = 14, mark_size = 16;
 constexpr double line_height = 18;       // between the lines of a label
 constexpr double part_length = 48;       // from terminal to terminal
 constexpr double label_gap = 18;         // from a wire to the text beside it
+constexpr double parallel_gap = 40;      // from a series part down to the one in parallel with it
 constexpr double block_gap = 40;         // between two drivers' blocks
 constexpr double input_x = margin + 22;  // the input terminals, their marks to the left
 
@@ -134,7 +135,7 @@ public:
         at_ = {input_x, rail_};
         cursor_ = input_x + 16;
         for (const LadderStep& step : ladder_.steps)
-            step.to_ground ? shunt(step) : series(*step.parts.front());
+            step.to_ground ? shunt(step) : series(step);
         loudspeaker();
         return ground_;
     }
@@ -169,7 +170,12 @@ private:
     {
         double height = std::max(120.0, lines_height(driver_label(*ladder_.driver, values_).size()) + 24);
         for (const LadderStep& step : ladder_.steps)
-            if (step.to_ground) {
+            if (!step.to_ground && step.parts.size() > 1) {
+                double below = 0;
+                for (std::size_t i = 1; i < step.parts.size(); ++i)
+                    below += parallel_gap + 14 + lines_height(label_of(*step.parts[i]).size());
+                height = std::max(height, below + 16);
+            } else if (step.to_ground) {
                 double chain = 0;
                 for (const NetworkPart* part : step.parts)
                     chain += slot_height(*part);
@@ -194,16 +200,40 @@ private:
         at_ = to;
     }
 
-    void series(const NetworkPart& part)
+    // A series part on the rail, its label above it; parts in parallel with
+    // it each on a branch below the one before, its label under it.
+    void series(const LadderStep& step)
     {
+        const NetworkPart& part = *step.parts.front();
         std::vector<std::string> lines = label_of(part);
         double width = std::max(part_length + 24, widest(lines) + 20);
+        for (std::size_t i = 1; i < step.parts.size(); ++i)
+            width = std::max(width, widest(label_of(*step.parts[i])) + 20);
         double centre = cursor_ + width / 2;
         Point a{centre - part_length / 2, rail_}, b{centre + part_length / 2, rail_};
         wire_to(a);
         drawing_.symbols.push_back({symbol_of(part), part.name, a, b});
-        at_ = b;
         add_lines(drawing_, lines, centre, rail_ - 18 - lines_height(lines.size()), Anchor::middle);
+        Point left{a.x - 6, rail_}, right{b.x + 6, rail_};
+        double y = rail_;
+        for (std::size_t i = 1; i < step.parts.size(); ++i) {
+            const NetworkPart& beside = *step.parts[i];
+            double below = y + parallel_gap;
+            Point c{a.x, below}, d{b.x, below};
+            drawing_.wires.push_back({{left.x, y}, {left.x, below}});
+            drawing_.wires.push_back({{left.x, below}, c});
+            drawing_.symbols.push_back({symbol_of(beside), beside.name, c, d});
+            drawing_.wires.push_back({d, {right.x, below}});
+            drawing_.wires.push_back({{right.x, below}, {right.x, y}});
+            std::vector<std::string> under = label_of(beside);
+            add_lines(drawing_, under, centre, below + 14, Anchor::middle);
+            y = below + 14 + lines_height(under.size());
+        }
+        if (step.parts.size() > 1) {
+            drawing_.junctions.push_back(left);
+            drawing_.junctions.push_back(right);
+        }
+        at_ = b;
         cursor_ += width;
     }
 

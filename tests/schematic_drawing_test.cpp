@@ -424,9 +424,29 @@ TEST(DrawnSchematic, DrawsANetworkOfTheBuildersOwnWithItsNotes)
         })) << label;
 }
 
+// Two parts side by side on the way to the driver (a baffle step
+// compensation's coil and resistor) are one series step.
+TEST(Ladder, TakesPartsInParallelOnTheWayAsOneSeriesStep)
+{
+    const NetworkDescription shelved = {{{"C1", "in", "t1"}, {"R1", "x", "t1"}, {"L1", "x", "t1"}, {"C2", "x", "0"}},
+                                        {tweeter_at("x", "0")}};
+    // The tweeter's + terminal at x: C1 from in to t1, then R1 and L1 side by side from t1 to x.
+    std::vector<Ladder> found = ladders(shelved);
+    ASSERT_EQ(found.size(), 1u);
+    ASSERT_EQ(found[0].steps.size(), 3u);
+    EXPECT_FALSE(found[0].steps[1].to_ground);
+    ASSERT_EQ(found[0].steps[1].parts.size(), 2u);
+    EXPECT_STREQ(found[0].steps[1].parts[0]->name, "R1");
+    EXPECT_STREQ(found[0].steps[1].parts[1]->name, "L1");
+    EXPECT_STREQ(ladder_place(found[0], found[0].steps[1]), "series, in parallel");
+    EXPECT_TRUE(found[0].steps[2].to_ground);
+}
+
 TEST(Ladder, RefusesANetworkThatIsNoLadder)
 {
-    const NetworkDescription bypassed = {{{"R1", "in", "t1"}, {"C9", "in", "t1"}}, {tweeter_at("t1", "0")}};
+    // A part beside a chain of two series parts.
+    const NetworkDescription bypassed = {{{"R1", "in", "t1"}, {"C9", "in", "a"}, {"L9", "a", "t1"}},
+                                         {tweeter_at("t1", "0")}};
     const NetworkDescription stray = {{{"C1", "in", "t1"}, {"C2", "x", "y"}}, {tweeter_at("t1", "0")}};
     const NetworkDescription bridge = {
         {{"C1", "in", "a"}, {"C2", "in", "b"}, {"R1", "a", "b"}, {"L1", "a", "t1"}, {"L2", "b", "t1"}},

@@ -1,7 +1,9 @@
 #include "types/builder_changes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <numbers>
 #include <stdexcept>
 #include <utility>
 
@@ -33,6 +35,64 @@ void add_pad(ChangedNetwork& changed, const Pad& pad)
     changed.values.part(shunt, pad.shunt_ohms, "ohms");
 }
 
+// The driver's section: every part joined to its terminals through nodes
+// other than the amplifier's two, by its place in the network's parts.
+std::vector<std::size_t> section_of(const NetworkDescription& network, const DriverPlace& driver)
+{
+    std::vector<std::string> reached;
+    auto reach = [&](std::string_view node) {
+        if (node != amplifier_plus && node != amplifier_minus &&
+            std::find(reached.begin(), reached.end(), node) == reached.end())
+            reached.emplace_back(node);
+    };
+    reach(driver.plus);
+    reach(driver.minus);
+    std::vector<std::size_t> section;
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (std::size_t p = 0; p < network.parts.size(); ++p) {
+            const NetworkPart& part = network.parts[p];
+            bool joined = std::find(reached.begin(), reached.end(), part.a) != reached.end() ||
+                          std::find(reached.begin(), reached.end(), part.b) != reached.end();
+            if (joined && std::find(section.begin(), section.end(), p) == section.end()) {
+                section.push_back(p);
+                reach(part.a);
+                reach(part.b);
+                grew = true;
+            }
+        }
+    }
+    for (const DriverPlace& other : network.drivers)
+        if (&other != &driver && (std::find(reached.begin(), reached.end(), other.plus) != reached.end() ||
+                                  std::find(reached.begin(), reached.end(), other.minus) != reached.end()))
+            throw std::invalid_argument(std::string("the ") + role_name(driver.role) + "'s section feeds the " +
+                                        role_name(other.role) + " too");
+    return section;
+}
+
+void add_compensation(ChangedNetwork& changed, const StepCompensation& compensation)
+{
+    NetworkDescription& network = changed.network.description;
+    DriverPlace& driver = driver_of(network, compensation.role);
+    const char* fed = changed.network.keep(compensation.role + "_bsc");
+    for (std::size_t p : section_of(network, driver)) {
+        NetworkPart& part = network.parts[p];
+        for (const char** end : {&part.a, &part.b})
+            if (std::string_view(*end) == amplifier_plus)
+                *end = fed;
+    }
+    // A driver straight across the amplifier is fed through the compensation itself.
+    for (const char** end : {&driver.plus, &driver.minus})
+        if (std::string_view(*end) == amplifier_plus)
+            *end = fed;
+    const char* resistor = changed.network.keep(compensation_resistor(compensation.role));
+    const char* coil = changed.network.keep(compensation_coil(compensation.role));
+    network.parts.push_back({resistor, amplifier_plus, fed});
+    network.parts.push_back({coil, amplifier_plus, fed});
+    changed.values.part(resistor, compensation.ohms, "ohms");
+    changed.values.part(coil, compensation.mh, "mH");
+}
+
 void set_value(DesignValues& values, const SetValue& set)
 {
     for (Quantity& component : values.components)
@@ -46,6 +106,17 @@ void set_value(DesignValues& values, const SetValue& set)
 }
 
 std::string series_resistor(const std::string& role) { return "Rs_" + role; }
+std::string compensation_resistor(const std::string& role) { return "Rb_" + role; }
+std::string compensation_coil(const std::string& role) { return "Lb_" + role; }
+
+StepCompensation step_compensation(const std::string& role, float ohms, float db, double width_m)
+{
+    long double z = ohms;
+    long double rb = z * (std::pow(10.0L, static_cast<long double>(db) / 20.0) - 1.0);
+    long double f3 = 115.0 / static_cast<long double>(width_m);
+    long double lb = rb * std::sqrt(z / (z + rb)) / (2.0 * std::numbers::pi * f3);
+    return {role, db, static_cast<float>(rb), static_cast<float>(lb * 1e3)};
+}
 std::string shunt_resistor(const std::string& role) { return "Rp_" + role; }
 
 Pad l_pad(const std::string& role, float ohms, float db)
@@ -95,6 +166,8 @@ ChangedNetwork changed_network(const NetworkDescription& network, const DesignVa
     ChangedNetwork changed{OwnedNetwork(network), values};
     for (const Pad& pad : changes.pads)
         add_pad(changed, pad);
+    for (const StepCompensation& compensation : changes.compensations)
+        add_compensation(changed, compensation);
     for (const std::string& role : changes.inverted) {
         DriverPlace& driver = driver_of(changed.network.description, role);
         std::swap(driver.plus, driver.minus);

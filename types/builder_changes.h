@@ -35,14 +35,54 @@ struct Delay {
     double seconds;  // negative: the driver's sound comes earlier
 };
 
+// The front of the drivers' box: width x height metres, each driver's centre
+// from its lower left corner as one faces it, and where the listener is.
+struct BafflePlace {
+    std::string role;
+    double x_m;
+    double y_m;
+};
+
+struct Baffle {
+    double width_m;
+    double height_m;
+    std::vector<BafflePlace> drivers;  // every driver of the network, once
+    double listen_m = 2;               // from the tweeter's centre (or the highest-frequency driver's)
+    double horizontal_deg = 0;         // positive to the right as one faces the front
+    double vertical_deg = 0;           // positive upward
+};
+
+// Baffle step compensation: a coil Lb in parallel with a resistor Rb, in
+// series at the input of a driver's section, for a driver of typed impedance
+// Z: Rb = Z (10^(db/20) - 1), the shelf's depth, and
+// Lb = Rb sqrt(Z / (Z + Rb)) / (2 pi f3), f3 = 115 / W for a front W metres
+// wide, the shelf's centre at the step's usual centre. Parts named Rb_ROLE
+// and Lb_ROLE.
+struct StepCompensation {
+    std::string role;
+    float db;
+    float ohms;  // Rb, as worked out, before any --set of it
+    float mh;    // Lb
+};
+
 struct BuilderChanges {
     std::vector<SetValue> set;
     std::vector<Pad> pads;
     std::vector<std::string> inverted;  // roles wired + to - and - to +
     std::vector<Delay> delays;
+    std::optional<Baffle> baffle = std::nullopt;
+    std::vector<StepCompensation> compensations = {};
 
-    bool none() const { return set.empty() && pads.empty() && inverted.empty() && delays.empty(); }
+    bool none() const
+    {
+        return set.empty() && pads.empty() && inverted.empty() && delays.empty() && !baffle && compensations.empty();
+    }
 };
+
+// The compensation for a driver of `ohms` on a front `width_m` wide, `db` above 0.
+StepCompensation step_compensation(const std::string& role, float ohms, float db, double width_m);
+std::string compensation_resistor(const std::string& role);  // "Rb_woofer"
+std::string compensation_coil(const std::string& role);      // "Lb_woofer"
 
 // The pad's resistors for a driver of `ohms` and `db` from 0 (exclusive) to 40.
 Pad l_pad(const std::string& role, float ohms, float db);
@@ -68,10 +108,13 @@ struct ChangedNetwork {
 
 // The network with each pad between the driver and the network (the driver's
 // terminal that the network feeds, + unless + is on ground, moved to the node
-// ROLE_pad), each inverted driver's terminals
+// ROLE_pad), each step compensation between the amplifier and the driver's
+// section (the section's ends on the amplifier's + moved to the node
+// ROLE_bsc), each inverted driver's terminals
 // swapped, and each set value in place of the part's own; the delays are for
 // the analysis of the sound. Throws std::invalid_argument for a role or a
-// part the network does not have.
+// part the network does not have, or a compensated section that feeds
+// another driver too.
 ChangedNetwork changed_network(const NetworkDescription& network, const DesignValues& values,
                                const BuilderChanges& changes);
 
