@@ -13,17 +13,14 @@ namespace tarrowby {
 
 namespace {
 constexpr double two_pi = 2 * std::numbers::pi;
-// The highest frequency the outline is cut finely enough for.
-constexpr double highest_hz = 20000;
-// Elements no longer than a wavelength over this: the measured point past
-// which the response moves by less than 0.005 dB anywhere up to 20 kHz
-// (tests/baffle_test.cpp).
-constexpr double elements_per_wavelength = 8;
-
-constexpr double longest_element_m = 0.01;
+// Elements of the outline no longer than this, nor than a quarter of their
+// distance from the source, and bins of path this wide: past them the
+// response moves by less than 0.005 dB anywhere up to 20 kHz
+// (tests/baffle_test.cpp). A bin's series in k, to the fifth power of its
+// offsets of at most 1 mm, is then within a few parts in a million at 20 kHz.
+constexpr double longest_element_m = 1e-3;
 constexpr double nearness_share = 0.25;
-
-double length_needed(double hz) { return std::min(longest_element_m, speed_of_sound / hz / elements_per_wavelength); }
+constexpr double bin_m = 2e-3;
 
 double distance(FrontPoint a, SpacePoint b)
 {
@@ -35,15 +32,6 @@ double distance(FrontPoint a, FrontPoint b)
 {
     double dx = b.x - a.x, dy = b.y - a.y;
     return std::sqrt(dx * dx + dy * dy);
-}
-
-// sin(x) / x; by its series where x is small, as it is for every element fine enough.
-double sinc(double x)
-{
-    if (std::abs(x) > 0.5)
-        return portable_sin(x) / x;
-    double x2 = x * x;
-    return 1 - x2 / 6 * (1 - x2 / 20 * (1 - x2 / 42 * (1 - x2 / 72)));
 }
 
 // From a point to the nearest point of the piece p-q.
@@ -72,19 +60,18 @@ std::vector<FrontPoint> rectangle(double width_m, double height_m)
 // The piece of side a-b from t = from to t = to as elements: halved while it
 // is longer than a share of its distance from the source, so that the
 // elements near the source are as short as its nearness needs.
-void EdgeDiffraction::add_elements(Cutting& cutting, FrontPoint source, SpacePoint listener, double r_s, FrontPoint a,
-                                   FrontPoint b, double from, double to, int depth) const
+void EdgeDiffraction::add_elements(FrontPoint source, SpacePoint listener, double r_s, FrontPoint a, FrontPoint b,
+                                   double from, double to, int depth)
 {
     FrontPoint p{a.x + from * (b.x - a.x), a.y + from * (b.y - a.y)};
     FrontPoint q{a.x + to * (b.x - a.x), a.y + to * (b.y - a.y)};
     double length = distance(p, q);
     if (depth < 40 && length > nearness_share * distance_to_piece(source, p, q)) {
         double middle = (from + to) / 2;
-        add_elements(cutting, source, listener, r_s, a, b, from, middle, depth + 1);
-        add_elements(cutting, source, listener, r_s, a, b, middle, to, depth + 1);
+        add_elements(source, listener, r_s, a, b, from, middle, depth + 1);
+        add_elements(source, listener, r_s, a, b, middle, to, depth + 1);
         return;
     }
-    cutting.longest_m = std::max(cutting.longest_m, length);
     double rho_p = distance(source, p), rho_q = distance(source, q);
     double ux = p.x - source.x, uy = p.y - source.y, vx = q.x - source.x, vy = q.y - source.y;
     double angle = portable_arg(complex(ux * vx + uy * vy, ux * vy - uy * vx));
@@ -94,14 +81,31 @@ void EdgeDiffraction::add_elements(Cutting& cutting, FrontPoint source, SpacePoi
     FrontPoint m{p.x + t * (q.x - p.x), p.y + t * (q.y - p.y)};
     double d = distance(m, listener);
     double spread = (rho_q + distance(q, listener)) - (rho_p + distance(p, listener));
-    cutting.elements.push_back({angle / two_pi * r_s / d, distance(source, m) + d - r_s, spread});
+    add_element(angle / two_pi * r_s / d, distance(source, m) + d - r_s, spread);
 }
 
-EdgeDiffraction::Cutting EdgeDiffraction::cut(const std::vector<FrontPoint>& outline, FrontPoint source,
-                                              SpacePoint listener, double length) const
+void EdgeDiffraction::add_element(double weight, double path, double spread)
 {
-    Cutting cutting{0, {}};
-    double r_s = distance(source, listener);
+    // The bins' centres lie at whole multiples of their width: elements of
+    // equal paths, as a mirror image has, fall into the same bin alike. No
+    // path is negative (rho + d >= r_s).
+    auto bin = static_cast<std::size_t>(std::floor(std::max(path, 0.0) / bin_m + 0.5));
+    if (bin >= bins_.size())
+        bins_.resize(bin + 1);
+    Bin& into = bins_[bin];
+    double offset = path - static_cast<double>(bin) * bin_m, power = weight;
+    for (double& moment : into.moments) {
+        moment += power;
+        power *= offset;
+    }
+    into.spread += weight * spread * spread;
+}
+
+EdgeDiffraction::EdgeDiffraction(const std::vector<FrontPoint>& outline, FrontPoint source, SpacePoint listener)
+{
+    if (outline.size() < 3)
+        throw std::invalid_argument("an outline has three corners at least");
+    double r_s = distance(source, listener), subtended = 0;
     for (std::size_t c = 0; c < outline.size(); ++c) {
         FrontPoint a = outline[c], b = outline[(c + 1) % outline.size()];
         double side = distance(a, b);
@@ -109,66 +113,40 @@ EdgeDiffraction::Cutting EdgeDiffraction::cut(const std::vector<FrontPoint>& out
         double across = (b.x - a.x) * (source.y - a.y) - (b.y - a.y) * (source.x - a.x);
         if (side == 0 || std::abs(across) <= 1e-12 * side * side)
             continue;
-        auto pieces = static_cast<std::size_t>(std::ceil(side / length));
-        for (std::size_t i = 0; i < pieces; ++i) {
-            double from = static_cast<double>(i) / static_cast<double>(pieces);
-            double to = static_cast<double>(i + 1) / static_cast<double>(pieces);
-            add_elements(cutting, source, listener, r_s, a, b, from, to, 0);
-        }
+        double ux = a.x - source.x, uy = a.y - source.y, vx = b.x - source.x, vy = b.y - source.y;
+        subtended += portable_arg(complex(ux * vx + uy * vy, ux * vy - uy * vx));
+        auto pieces = static_cast<std::size_t>(std::ceil(side / longest_element_m));
+        for (std::size_t i = 0; i < pieces; ++i)
+            add_elements(source, listener, r_s, a, b, static_cast<double>(i) / static_cast<double>(pieces),
+                         static_cast<double>(i + 1) / static_cast<double>(pieces), 0);
     }
-    return cutting;
-}
-
-EdgeDiffraction::EdgeDiffraction(const std::vector<FrontPoint>& outline, FrontPoint source, SpacePoint listener)
-{
-    if (outline.size() < 3)
-        throw std::invalid_argument("an outline has three corners at least");
-    double longest_side = 0;
-    for (std::size_t c = 0; c < outline.size(); ++c)
-        longest_side = std::max(longest_side, distance(outline[c], outline[(c + 1) % outline.size()]));
-    // Four elements on the longest side at first, then each cutting twice as fine as the one before.
-    for (double length = longest_side / 4;; length /= 2) {
-        cuttings_.push_back(cut(outline, source, listener, length));
-        if (cuttings_.back().longest_m <= length_needed(highest_hz))
-            break;
-    }
-    double weights = 0;
-    for (const Element& element : cuttings_.back().elements)
-        weights += element.weight;
-    // The angle the outline subtends at the source, 2 pi within it; on its
+    // The angle the outline subtends at the source is 2 pi within it; on its
     // edge, what the sides through the source would subtend as it came close
     // lies at the source's own point: rho = 0, d = r_s.
-    double subtended = 0;
-    for (std::size_t c = 0; c < outline.size(); ++c) {
-        FrontPoint p = outline[c], q = outline[(c + 1) % outline.size()];
-        double ux = p.x - source.x, uy = p.y - source.y, vx = q.x - source.x, vy = q.y - source.y;
-        double across = (q.x - p.x) * (source.y - p.y) - (q.y - p.y) * (source.x - p.x);
-        double side = distance(p, q);
-        if (side == 0 || std::abs(across) <= 1e-12 * side * side)
-            continue;
-        subtended += portable_arg(complex(ux * vx + uy * vy, ux * vy - uy * vx));
-    }
-    own_point_ = std::max(0.0, 1 - subtended / two_pi);
+    own_point_ = 1 - subtended / two_pi;
     if (own_point_ < 1e-12)
         own_point_ = 0;
-    at_zero_ = 1 - (weights + own_point_) / 2;
+    double weights = own_point_;
+    for (const Bin& bin : bins_)
+        weights += bin.moments[0];
+    at_zero_ = 1 - weights / 2;
 }
 
 complex EdgeDiffraction::at(double hz) const
 {
     if (!(hz > 0))
         throw std::invalid_argument("diffraction is worked out above 0 Hz");
-    double needed = length_needed(hz);
-    const Cutting* cutting = &cuttings_.back();
-    for (const Cutting& coarser : cuttings_)
-        if (coarser.longest_m <= needed) {
-            cutting = &coarser;
-            break;
-        }
     double k = two_pi * hz / speed_of_sound;
-    complex edges = own_point_;
-    for (const Element& element : cutting->elements)
-        edges += element.weight * sinc(k * element.spread / 2) * portable_polar(1, -k * element.path);
+    // Each bin: sum of w e^(-jk offset) (1 - (k spread)^2 / 24), its series in k.
+    double k2 = k * k, k3 = k2 * k, k4 = k2 * k2, k5 = k4 * k;
+    complex step = portable_polar(1, -k * bin_m), sum = 0;
+    for (std::size_t b = bins_.size(); b-- > 0;) {
+        const double* m = bins_[b].moments;
+        complex bin(m[0] - k2 / 2 * m[2] + k4 / 24 * m[4] - k2 / 24 * bins_[b].spread,
+                    -k * m[1] + k3 / 6 * m[3] - k5 / 120 * m[5]);
+        sum = sum * step + bin;
+    }
+    complex edges = own_point_ + sum;
     return 1.0 - edges / 2.0;
 }
 

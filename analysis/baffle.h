@@ -59,10 +59,13 @@ SpacePoint listener_position(FrontPoint reference, const Listener& listener);
 // The diffraction H(f) of a closed outline (a polygon, its corners in
 // counter-clockwise order) for a point source on or within it, heard at a
 // point in front. Built once for a source, a listener and an outline: the
-// outline is cut into elements short enough for every frequency up to
-// 20 kHz, each element's angle, distances and weight worked out there;
-// asked at a frequency it sums the elements of the coarsest cutting fine
-// enough for that frequency, without allocating.
+// outline is cut into elements of a millimetre at most (shorter near the
+// source), each element's angle, distances and weight worked out there, and
+// the elements gathered by their path rho + d - r_s into bins 2 mm wide, each
+// bin holding the moments of its elements' paths about its centre. Asked at
+// a frequency, it sums the bins (each a short series in k) along the path by
+// Horner's rule: a few thousand multiplications and two sines and cosines,
+// without allocating, however long the outline.
 class EdgeDiffraction {
 public:
     EdgeDiffraction(const std::vector<FrontPoint>& outline, FrontPoint source, SpacePoint listener);
@@ -71,23 +74,22 @@ public:
     // Its limit at 0 Hz: 1 - 1/2 sum_i (dphi_i / 2 pi) (r_s / d_i), real.
     double at_zero_hz() const { return at_zero_; }
 
-private:
-    // An element of the outline, as the sum takes it.
-    struct Element {
-        double weight;  // (dphi / 2 pi) (r_s / d) at its middle
-        double path;    // rho + d - r_s at its middle, metres
-        double spread;  // of rho + d from one end of the element to the other, metres
+    // The moments of a bin's elements: sum of weight x offset^p for p = 0 to
+    // 5, the offset of each element's path from the bin's centre; and the sum
+    // of weight x spread^2, the spread of rho + d along each element, for the
+    // element's own length (sin(x) / x = 1 - x^2 / 6 ...).
+    struct Bin {
+        double moments[6] = {0, 0, 0, 0, 0, 0};
+        double spread = 0;
     };
-    struct Cutting {
-        double longest_m;  // the longest element
-        std::vector<Element> elements;
-    };
-    Cutting cut(const std::vector<FrontPoint>& outline, FrontPoint source, SpacePoint listener, double length) const;
-    void add_elements(Cutting& cutting, FrontPoint source, SpacePoint listener, double r_s, FrontPoint a, FrontPoint b,
-                      double from, double to, int depth) const;
 
-    std::vector<Cutting> cuttings_;  // coarsest first
-    double own_point_ = 0;           // the weight of the outline through the source itself
+private:
+    void add_elements(FrontPoint source, SpacePoint listener, double r_s, FrontPoint a, FrontPoint b, double from,
+                      double to, int depth);
+    void add_element(double weight, double path, double spread);
+
+    std::vector<Bin> bins_;  // one each 2 mm of path, the first's centre at 0
+    double own_point_ = 0;   // the weight of the outline through the source itself
     double at_zero_ = 1;
 };
 
