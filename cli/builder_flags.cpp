@@ -167,7 +167,7 @@ std::optional<UsageError> read_listener(const std::string& text, Baffle& baffle)
         if (auto read = lengths_of(text, ',', count); read && !text.ends_with("mm"))
             values = *read;
     if (values.empty())
-        return UsageError{"--listen takes R[,H_DEG[,V_DEG]] (2, 2,30 or 2,30,-10)" + got(text)};
+        return UsageError{"--listen takes R[,H_DEG[,V_DEG]] (2,30,-10)" + got(text)};
     if (!(values[0] > 0 && values[0] <= 1000))
         return UsageError{"--listen: R is metres above 0 up to 1000" + got(text)};
     values.resize(3, 0.0);
@@ -192,7 +192,7 @@ std::optional<UsageError> read_places(const BuilderFlags& flags, const Request& 
             return error;
         auto place = lengths_of(text, ',', 2);
         if (!place)
-            return UsageError{"--at: the " + role + "'s X,Y is two numbers in m or mm (0.2,0.44)" + got(text)};
+            return UsageError{"--at: the " + role + "'s X,Y is two numbers, in m or with mm" + got(text)};
         double x = (*place)[0], y = (*place)[1];
         if (!(x >= 0 && x <= baffle.width_m && y >= 0 && y <= baffle.height_m))
             return UsageError{"--at: the " + role + " is off the " + metres(baffle.width_m) + " x " +
@@ -215,7 +215,7 @@ std::optional<UsageError> read_baffle(const BuilderFlags& flags, const Request& 
         return UsageError{"--baffle goes with a crossover, whose drivers' sound is analysed"};
     auto size = lengths_of(flags.baffle, flags.baffle.find('X') != std::string::npos ? 'X' : 'x', 2);
     if (!size)
-        return UsageError{"--baffle takes WxH in m or mm (0.40x0.64 or 400x640mm)" + got(flags.baffle)};
+        return UsageError{"--baffle takes WxH, in m or with mm (0.4x0.64)" + got(flags.baffle)};
     double width = (*size)[0], height = (*size)[1];
     if (!(width > 0 && height > 0))
         return UsageError{"--baffle: the front's width and height are above 0" + got(flags.baffle)};
