@@ -2,6 +2,7 @@
 
 #include "analysis/baffle.h"
 #include "cli/builder_flags.h"
+#include "cli/driver_files.h"
 #include "fit/fit.h"
 #include "output/writers.h"
 

@@ -46,10 +46,11 @@ struct BafflePlace {
 struct Baffle {
     double width_m;
     double height_m;
-    std::vector<BafflePlace> drivers;  // every driver of the network, once
-    double listen_m = 2;               // from the tweeter's centre (or the highest-frequency driver's)
-    double horizontal_deg = 0;         // positive to the right as one faces the front
-    double vertical_deg = 0;           // positive upward
+    std::vector<BafflePlace> drivers;            // every driver of the network, once
+    double listen_m = 2;                         // from the tweeter's centre (or the highest-frequency driver's)
+    double horizontal_deg = 0;                   // positive to the right as one faces the front
+    double vertical_deg = 0;                     // positive upward
+    std::vector<std::string> given_places = {};  // each place as the command line gave it
 };
 
 // Baffle step compensation: a coil Lb in parallel with a resistor Rb, in

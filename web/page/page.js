@@ -3,35 +3,8 @@
 // they print. Nothing is worked out here that the engine does not print.
 'use strict';
 
-// The command line's options the form offers. A new option is one row:
-//   flag     the long option, given as --flag=VALUE (repeated for a list)
-//   label    what the form calls it
-//   kind     'choice' (one of `choices`, '' for none), 'value', 'list'
-//            (values separated by commas or spaces, one option each; a word
-//            without "=" after NAME=VALUE is more of its value: C1=6.8 uF)
-//            or 'check' (given as --flag alone when ticked)
-//   goes     the outputs it goes with: 'schematic', 'spice', 'response'
-//   needs    another option's flag without which it is not given
-const EVERYWHERE = ['schematic', 'spice', 'response'];
-const OPTIONS = [
-  {flag: 'parts', label: 'Preferred parts', kind: 'choice', choices: ['', 'E6', 'E12', 'E24'], goes: EVERYWHERE},
-  {flag: 'dcr', label: 'Coil resistance, NAME=OHMS', kind: 'list', placeholder: 'L1=0.3', goes: ['spice', 'response']},
-  {flag: 'dcr-per-mh', label: 'Other coils, ohms per mH', kind: 'value', goes: ['spice', 'response']},
-  {flag: 'tolerance', label: 'Tolerance bands, ± %', kind: 'value', goes: ['response']},
-  {flag: 'trials', label: 'Trials', kind: 'value', placeholder: '1000', goes: ['response'], needs: 'tolerance'},
-  {flag: 'seed', label: 'Seed', kind: 'value', placeholder: '1', goes: ['response'], needs: 'tolerance'},
-  {flag: 'set', label: 'Own values, NAME=VALUE', kind: 'list', placeholder: 'C1=4.7u', goes: EVERYWHERE},
-  {flag: 'pad', label: 'L-pads, ROLE=DB', kind: 'list', placeholder: 'tweeter=3', goes: EVERYWHERE},
-  {flag: 'invert', label: 'Inverted drivers, ROLE', kind: 'list', placeholder: 'woofer', goes: EVERYWHERE},
-  {flag: 'delay', label: 'Delays, ROLE=TIME (us, ms or mm)', kind: 'list', placeholder: 'tweeter=27.6mm',
-   goes: EVERYWHERE},
-  // The fit reads the driver files, so with it every output is given them.
-  {flag: 'fit', label: 'Fit the parts to the driver files', kind: 'check', goes: EVERYWHERE},
-  {flag: 'hold', label: 'Parts the fit keeps, NAME,...', kind: 'value', placeholder: 'C1,L1', goes: EVERYWHERE,
-   needs: 'fit'},
-  {flag: 'level', label: 'Fit\'s target level, dB SPL', kind: 'value', placeholder: 'lowest driver\'s',
-   goes: EVERYWHERE, needs: 'fit'},
-];
+// The command line's options the form offers (OPTIONS) are in options.js,
+// made from the engine's flag records when it is built.
 
 // What the page shows and offers to download: the command line's flags for each.
 const OUTPUTS = {
