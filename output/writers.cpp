@@ -62,7 +62,7 @@ std::string baffle_text(const BuilderChanges& changes, const DesignValues& value
         text += printed(" The %s's centre is %s m from the baffle's left and %s m up\n", place.role.c_str(),
                         printed("%g", place.x_m).c_str(), printed("%g", place.y_m).c_str());
     for (const StepCompensation& compensation : changes.compensations)
-        text += printed(" Baffle step compensation on the %s, %s dB: %s %s ohms, %s %s mH\n", compensation.role.c_str(),
+        text += printed(" Baffle step shelf, %s, %s dB: %s %s ohms, %s %s mH\n", compensation.role.c_str(),
                         printed("%g", std::round(static_cast<double>(compensation.db) * 100) / 100).c_str(),
                         compensation_resistor(compensation.role).c_str(),
                         printed("%.2f", static_cast<double>(values[compensation_resistor(compensation.role)])).c_str(),
