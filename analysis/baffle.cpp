@@ -6,8 +6,9 @@
 #include <stdexcept>
 
 #include "analysis/circuit.h"
-#include "types/builder_changes.h"
+#include "changes/kinds.h"
 #include "types/portable_maths.h"
+#include "types/printed.h"
 
 namespace tarrowby {
 
@@ -177,34 +178,177 @@ complex DriverOnBaffle::gain(double hz) const
     return worked_out(hz);
 }
 
-std::string reference_role(const Baffle& baffle)
+namespace {
+// The roles in order of frequency, highest first: the first placed is the reference.
+std::string reference_of(const std::vector<BafflePlace>& places)
 {
-    // The roles in order of frequency, highest first.
     for (DriverRole role : {DriverRole::tweeter, DriverRole::midrange, DriverRole::woofer, DriverRole::driver})
-        for (const BafflePlace& place : baffle.drivers)
+        for (const BafflePlace& place : places)
             if (place.role == role_name(role))
                 return place.role;
     return "";
 }
 
-std::map<DriverRole, std::shared_ptr<const DriverOnBaffle>> drivers_on_baffle(const Baffle& baffle)
+// Where the listener is: "2 m from the tweeter on its axis", "... at 30 degrees right and 10 degrees down".
+std::string listener_text(const Listener& listener, const std::string& reference)
 {
-    std::map<DriverRole, FrontPoint> places;
-    for (const BafflePlace& place : baffle.drivers) {
-        std::optional<DriverRole> role = role_named(place.role);
-        if (!role)
+    std::string text = printed("%g m from the %s", listener.distance_m, reference.c_str());
+    if (listener.horizontal_deg == 0 && listener.vertical_deg == 0)
+        return text + " on its axis";
+    auto angle = [](double degrees, const char* plus, const char* minus) {
+        return printed("%g degrees %s", std::abs(degrees), degrees < 0 ? minus : plus);
+    };
+    return text + " at " + angle(listener.horizontal_deg, "right", "left") + " and " +
+           angle(listener.vertical_deg, "up", "down");
+}
+}
+
+BaffleMount::BaffleMount(double width_m, double height_m, std::vector<BafflePlace> places, Listener listener)
+    : width_m_(width_m), height_m_(height_m), places_(std::move(places)), listener_(listener),
+      reference_(reference_of(places_))
+{
+    FrontPoint reference{};
+    for (const BafflePlace& place : places_) {
+        if (!role_named(place.role))
             throw std::invalid_argument("no driver is a " + place.role);
-        places[*role] = {place.x_m, place.y_m};
+        if (place.role == reference_)
+            reference = {place.x_m, place.y_m};
     }
-    std::map<DriverRole, std::shared_ptr<const DriverOnBaffle>> on_baffle;
-    if (places.empty())
-        return on_baffle;
-    FrontPoint reference = places.at(*role_named(reference_role(baffle)));
-    Listener listener{baffle.listen_m, baffle.horizontal_deg, baffle.vertical_deg};
-    for (const auto& [role, place] : places)
-        on_baffle[role] =
-            std::make_shared<const DriverOnBaffle>(baffle.width_m, baffle.height_m, place, reference, listener);
-    return on_baffle;
+    for (const BafflePlace& place : places_)
+        on_baffle_[place.role] = std::make_shared<const DriverOnBaffle>(
+            width_m, height_m, FrontPoint{place.x_m, place.y_m}, reference, listener);
+}
+
+void BaffleMount::apply(ChangedNetwork& changed) const
+{
+    for (const auto& [role, on_baffle] : on_baffle_)
+        driver_of(changed.network.description, role).effects.push_back(on_baffle);
+}
+
+const DriverOnBaffle* BaffleMount::driver(const std::string& role) const
+{
+    auto found = on_baffle_.find(role);
+    return found == on_baffle_.end() ? nullptr : found->second.get();
+}
+
+std::string BaffleMount::note(const DesignValues&) const
+{
+    std::string text = printed(" On a baffle of %g x %g m\n Heard %s", width_m_, height_m_,
+                               listener_text(listener_, reference_).c_str());
+    for (const BafflePlace& place : places_)
+        text += printed("\n The %s's centre is %g m from the baffle's left and %g m up", place.role.c_str(), place.x_m,
+                        place.y_m);
+    return text;
+}
+
+nlohmann::ordered_json BaffleMount::json() const
+{
+    nlohmann::ordered_json places = nlohmann::ordered_json::array();
+    for (const BafflePlace& place : places_)
+        places.push_back({{"role", place.role}, {"x_m", place.x_m}, {"y_m", place.y_m}});
+    return {{"width_m", width_m_},
+            {"height_m", height_m_},
+            {"drivers", places},
+            {"listener",
+             {{"distance_m", listener_.distance_m},
+              {"horizontal_deg", listener_.horizontal_deg},
+              {"vertical_deg", listener_.vertical_deg},
+              {"from", reference_}}}};
+}
+
+std::string compensation_resistor(const std::string& role) { return "Rb_" + role; }
+std::string compensation_coil(const std::string& role) { return "Lb_" + role; }
+
+StepCompensation StepCompensation::shelf(const std::string& role, float ohms, float db, double width_m)
+{
+    long double z = ohms;
+    long double rb = z * (std::pow(10.0L, static_cast<long double>(db) / 20.0) - 1.0);
+    long double f3 = 115.0 / static_cast<long double>(width_m);
+    long double lb = rb * std::sqrt(z / (z + rb)) / (2.0 * std::numbers::pi * f3);
+    return {role, db, static_cast<float>(rb), static_cast<float>(lb * 1e3)};
+}
+
+namespace {
+// The driver's section: every part joined to its terminals through nodes
+// other than the amplifier's two, by its place in the network's parts.
+std::vector<std::size_t> section_of(const NetworkDescription& network, const DriverPlace& driver)
+{
+    std::vector<std::string> reached;
+    auto reach = [&](std::string_view node) {
+        if (node != amplifier_plus && node != amplifier_minus &&
+            std::find(reached.begin(), reached.end(), node) == reached.end())
+            reached.emplace_back(node);
+    };
+    auto is_reached = [&](const char* node) {
+        return std::find(reached.begin(), reached.end(), node) != reached.end();
+    };
+    reach(driver.plus);
+    reach(driver.minus);
+    std::vector<std::size_t> section;
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (std::size_t p = 0; p < network.parts.size(); ++p) {
+            const NetworkPart& part = network.parts[p];
+            if ((is_reached(part.a) || is_reached(part.b)) &&
+                std::find(section.begin(), section.end(), p) == section.end()) {
+                section.push_back(p);
+                reach(part.a);
+                reach(part.b);
+                grew = true;
+            }
+        }
+    }
+    for (const DriverPlace& other : network.drivers)
+        if (&other != &driver && (is_reached(other.plus) || is_reached(other.minus)))
+            throw std::invalid_argument(std::string("the ") + role_name(driver.role) + "'s section feeds the " +
+                                        role_name(other.role) + " too");
+    return section;
+}
+}
+
+void StepCompensation::apply(ChangedNetwork& changed) const
+{
+    NetworkDescription& network = changed.network.description;
+    DriverPlace& driver = driver_of(network, role);
+    const char* fed = changed.network.keep(role + "_bsc");
+    for (std::size_t p : section_of(network, driver)) {
+        NetworkPart& part = network.parts[p];
+        for (const char** end : {&part.a, &part.b})
+            if (std::string_view(*end) == amplifier_plus)
+                *end = fed;
+    }
+    // A driver straight across the amplifier is fed through the compensation itself.
+    for (const char** end : {&driver.plus, &driver.minus})
+        if (std::string_view(*end) == amplifier_plus)
+            *end = fed;
+    const char* resistor = changed.network.keep(compensation_resistor(role));
+    const char* coil = changed.network.keep(compensation_coil(role));
+    network.parts.push_back({resistor, amplifier_plus, fed});
+    network.parts.push_back({coil, amplifier_plus, fed});
+    changed.values.part(resistor, ohms, "ohms");
+    changed.values.part(coil, mh, "mH");
+}
+
+std::vector<std::string> StepCompensation::parts_added() const
+{
+    return {compensation_resistor(role), compensation_coil(role)};
+}
+
+std::string StepCompensation::note(const DesignValues& values) const
+{
+    return printed(
+        " Baffle step shelf, %s, %s dB: %s %s ohms, %s %s mH", role.c_str(),
+        printed("%g", std::round(static_cast<double>(db) * 100) / 100).c_str(), compensation_resistor(role).c_str(),
+        printed("%.2f", static_cast<double>(values[compensation_resistor(role)])).c_str(),
+        compensation_coil(role).c_str(), printed("%.2f", static_cast<double>(values[compensation_coil(role)])).c_str());
+}
+
+nlohmann::ordered_json StepCompensation::json() const
+{
+    return {{"role", role},
+            {"db", static_cast<double>(db)},
+            {"ohms", static_cast<double>(ohms)},
+            {"mh", static_cast<double>(mh)}};
 }
 
 double DriverOnBaffle::step_db() const { return -20 * portable_log10(edges_.at_zero_hz()); }

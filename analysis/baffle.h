@@ -25,7 +25,8 @@
 #include <memory>
 #include <vector>
 
-#include "types/builder_changes.h"
+#include "changes/changes.h"
+#include "types/network.h"
 
 namespace tarrowby {
 
@@ -98,12 +99,12 @@ private:
 // r_ref / r_s in level and (r_s - r_ref) / c in delay. Worked out once at the
 // analysis frequencies (response_frequencies) and kept; any other frequency
 // is worked out when asked.
-class DriverOnBaffle {
+class DriverOnBaffle : public SoundEffect {
 public:
     DriverOnBaffle(double width_m, double height_m, FrontPoint driver, FrontPoint reference, const Listener& listener);
 
     // What the baffle does to the driver's sound at a frequency: a gain to multiply it by.
-    complex gain(double hz) const;
+    complex gain(double hz) const override;
     // The diffraction alone, H(f).
     complex diffraction(double hz) const { return edges_.at(hz); }
     // What the front takes off the driver's level at low frequencies against
@@ -121,14 +122,73 @@ private:
     std::vector<complex> gains_;  // at hz_
 };
 
-// Each driver of the layout on its baffle, by role, the reference point the
-// centre of the tweeter (or of the highest-frequency driver). Throws
-// std::invalid_argument for a role that is no driver's.
-std::map<DriverRole, std::shared_ptr<const DriverOnBaffle>> drivers_on_baffle(const Baffle& baffle);
+// A driver's centre on the front, metres from its lower left corner.
+struct BafflePlace {
+    std::string role;
+    double x_m;
+    double y_m;
+};
 
-// The role whose centre the listener's distance and angles are from: the
-// tweeter, or the highest-frequency driver placed.
-std::string reference_role(const Baffle& baffle);
+// The builder's change that puts the drivers on the front of their box: a
+// front width x height metres, each driver's place on it and the listener,
+// the reference point the centre of the tweeter (or of the highest-frequency
+// driver placed). Each driver's sound on the front is worked out once, when
+// the change is made, and every network it is applied to plays it: a
+// SoundEffect on each driver (its response file, if any, is its half-space
+// response).
+class BaffleMount : public BuilderChange {
+public:
+    // Throws std::invalid_argument for a role that is no driver's.
+    BaffleMount(double width_m, double height_m, std::vector<BafflePlace> places, Listener listener);
+
+    void apply(ChangedNetwork& changed) const override;
+    std::string note(const DesignValues& values) const override;
+    const char* json_list() const override { return "baffle"; }
+    nlohmann::ordered_json json() const override;
+
+    double width_m() const { return width_m_; }
+    // The driver of that role on the front, or nullptr.
+    const DriverOnBaffle* driver(const std::string& role) const;
+    const std::string& reference_role() const { return reference_; }
+
+private:
+    double width_m_;
+    double height_m_;
+    std::vector<BafflePlace> places_;
+    Listener listener_;
+    std::string reference_;
+    std::map<std::string, std::shared_ptr<const DriverOnBaffle>> on_baffle_;
+};
+
+// Baffle step compensation: a coil Lb in parallel with a resistor Rb, in
+// series at the input of a driver's section, for a driver of typed impedance
+// Z: Rb = Z (10^(db/20) - 1), the shelf's depth, and
+// Lb = Rb sqrt(Z / (Z + Rb)) / (2 pi f3), f3 = 115 / W for a front W metres
+// wide, the shelf's centre at the step's usual centre. Parts named Rb_ROLE
+// and Lb_ROLE; the section's ends on the amplifier's + move to the node
+// ROLE_bsc.
+class StepCompensation : public BuilderChange {
+public:
+    StepCompensation(std::string role, float db, float ohms, float mh)
+        : role(std::move(role)), db(db), ohms(ohms), mh(mh)
+    {}
+    // The compensation for a driver of `ohms` on a front `width_m` wide.
+    static StepCompensation shelf(const std::string& role, float ohms, float db, double width_m);
+
+    // Throws std::invalid_argument for a section that feeds another driver too.
+    void apply(ChangedNetwork& changed) const override;
+    std::vector<std::string> parts_added() const override;
+    std::string note(const DesignValues& values) const override;
+    const char* json_list() const override { return "baffle_step_compensations"; }
+    nlohmann::ordered_json json() const override;
+
+    std::string role;
+    float db;
+    float ohms;  // Rb, as worked out, before any --set of it
+    float mh;    // Lb
+};
+std::string compensation_resistor(const std::string& role);  // "Rb_woofer"
+std::string compensation_coil(const std::string& role);      // "Lb_woofer"
 
 // The rectangle's corners, counter-clockwise from the lower left.
 std::vector<FrontPoint> rectangle(double width_m, double height_m);

@@ -81,8 +81,8 @@ std::vector<ModelElement> driver_model(const DriverPlace& driver, const DesignVa
     return {};
 }
 
-template <typename Of>
-std::shared_ptr<const Of> file_of(const std::map<DriverRole, std::shared_ptr<const Of>>& files, DriverRole role)
+std::shared_ptr<const MeasuredCurve> file_of(const std::map<DriverRole, std::shared_ptr<const MeasuredCurve>>& files,
+                                             DriverRole role)
 {
     auto found = files.find(role);
     return found == files.end() ? nullptr : found->second;
@@ -154,8 +154,8 @@ DesignNetwork design_network(const Design& design, const DesignValues& values, I
         else
             for (const ModelElement& element : driver_model(driver, values))
                 network.circuit.add(element.kind, nodes[element.a], nodes[element.b], element.value);
-        network.drivers.push_back({driver.role, driver.pass, plus, minus, file_of(files.sound, driver.role),
-                                   driver.delay_seconds, file_of(files.baffle, driver.role)});
+        network.drivers.push_back(
+            {driver.role, driver.pass, plus, minus, file_of(files.sound, driver.role), driver.effects});
     }
     return network;
 }

@@ -9,7 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/baffle.h"
 #include "analysis/circuit.h"
 #include "types/design.h"
 
@@ -25,17 +24,14 @@ struct DriverLoad {
     Pass pass;
     int plus;
     int minus;
-    std::shared_ptr<const MeasuredCurve> sound;              // its measured response, or none for an ideal driver
-    double delay_seconds = 0;                                // of its sound, as the description's driver has it
-    std::shared_ptr<const DriverOnBaffle> baffle = nullptr;  // its front and its path to the listener, or none
+    std::shared_ptr<const MeasuredCurve> sound;               // its measured response, or none for an ideal driver
+    std::vector<std::shared_ptr<const SoundEffect>> effects;  // the description's driver's, on its sound
 };
 
 // The measurements given for a design's drivers, by role.
 struct DriverFiles {
     std::map<DriverRole, std::shared_ptr<const MeasuredCurve>> impedance;  // in ohms
     std::map<DriverRole, std::shared_ptr<const MeasuredCurve>> sound;      // as a gain
-    // On a baffle, each driver's sound times its gain there; a response file is its half-space response.
-    std::map<DriverRole, std::shared_ptr<const DriverOnBaffle>> baffle = {};
 };
 
 struct DesignNetwork {

@@ -262,8 +262,9 @@ void add_crossover(Response& response, const Design& design, const DesignValues&
         const DriverLoad& driver = evaluator.network().drivers[d];
         Curve curve = curve_of(role_name(driver.role) + suffix, curve_role(driver.role), preferred, grid.sounds[d],
                                response.measure);
-        if (driver.baffle)
-            add_baffle(response, curve, *driver.baffle, role_name(driver.role), !preferred);
+        for (const std::shared_ptr<const SoundEffect>& effect : driver.effects)
+            if (const auto* on_baffle = dynamic_cast<const DriverOnBaffle*>(effect.get()))
+                add_baffle(response, curve, *on_baffle, role_name(driver.role), !preferred);
         double level =
             spl ? pass_band_level(hz, curve.magnitude, driver.pass, crossovers_at(design, values, driver.pass)) : 0;
         auto db_at = [&](double f) {

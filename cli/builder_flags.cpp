@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "analysis/baffle.h"
 #include "analysis/networks.h"
+#include "changes/kinds.h"
 #include "types/part_values.h"
 
 namespace tarrowby {
@@ -54,7 +56,6 @@ constexpr double least_pad_db = 0.01, most_pad_db = 40;
 
 std::optional<UsageError> read_pads(const Flag& flag, const std::vector<std::string>& values, Request& request)
 {
-    RequestNetwork network(request);
     std::vector<std::string> seen;
     for (const std::string& given : values) {
         auto pair = pair_of(given);
@@ -63,25 +64,15 @@ std::optional<UsageError> read_pads(const Flag& flag, const std::vector<std::str
         auto [role, text] = *pair;
         if (auto error = check_role(flag, role, request, seen))
             return error;
-        std::optional<float> ohms = nominal_ohms(network.network(), network.values(), role);
+        std::optional<float> ohms = nominal_ohms(*request.design->network, request.values, role);
         if (!ohms)
             return UsageError{"--pad: the " + role + " has no nominal impedance to pad"};
         std::optional<double> db = flag_number(text);
         if (!db || !(*db >= least_pad_db && *db <= most_pad_db))
             return UsageError{"--pad: the " + role + "'s DB is a number from 0.01 to 40" + got(text)};
-        request.changes.pads.push_back(l_pad(role, *ohms, static_cast<float>(*db)));
+        request.changes.add(std::make_shared<const Pad>(Pad::l_pad(role, *ohms, static_cast<float>(*db))));
     }
     return std::nullopt;
-}
-
-// The parts of the request's network, a pad's resistors among them.
-std::vector<std::string> part_names(const Request& request)
-{
-    RequestNetwork network(request);
-    std::vector<std::string> names;
-    for (const Quantity& component : network.values().components)
-        names.push_back(component.name);
-    return names;
 }
 
 std::optional<UsageError> read_set(const Flag&, const std::vector<std::string>& values, Request& request)
@@ -96,8 +87,8 @@ std::optional<UsageError> read_set(const Flag&, const std::vector<std::string>& 
         if (!name)
             return UsageError{"--set: " + shown(typed) + " is not a part of " + network_name(request) + " (" +
                               listed(names, " ", " ") + ")"};
-        for (const SetValue& set : request.changes.set)
-            if (set.name == *name)
+        for (const auto& set : request.changes.of_kind<SetValue>())
+            if (set->name == *name)
                 return UsageError{"--set: " + *name + " is given twice"};
         auto value = typed_value(text, *part_kind(*name));
         if (const std::string* fault = std::get_if<std::string>(&value))
@@ -105,7 +96,7 @@ std::optional<UsageError> read_set(const Flag&, const std::vector<std::string>& 
         float stored = static_cast<float>(std::get<double>(value));
         if (!std::isfinite(stored) || stored <= 0)
             return UsageError{"--set: " + *name + " is out of range" + got(text)};
-        request.changes.set.push_back({*name, stored});
+        request.changes.add(std::make_shared<const SetValue>(*name, stored));
     }
     return std::nullopt;
 }
@@ -116,7 +107,7 @@ std::optional<UsageError> read_inverted(const Flag& flag, const std::vector<std:
     for (const std::string& role : values) {
         if (auto error = check_role(flag, role, request, seen))
             return error;
-        request.changes.inverted.push_back(role);
+        request.changes.add(std::make_shared<const Inversion>(role));
     }
     return std::nullopt;
 }
@@ -136,7 +127,7 @@ std::optional<UsageError> read_delays(const Flag& flag, const std::vector<std::s
             return UsageError{"--delay: TIME is 80.5us, 0.0805ms or 27.6mm" + got(text)};
         if (std::abs(*seconds) > 1)
             return UsageError{"--delay: the " + role + "'s TIME is within 1 s either way" + got(text)};
-        request.changes.delays.push_back({role, *seconds});
+        request.changes.add(std::make_shared<const Delay>(role, *seconds));
     }
     return std::nullopt;
 }
@@ -168,14 +159,6 @@ std::optional<std::vector<double>> lengths_of(std::string text, char separator, 
     return lengths;
 }
 
-// The baffle the request's flags fill in: --at and --listen before --baffle gives its size.
-Baffle& baffle_of(Request& request)
-{
-    if (!request.changes.baffle)
-        request.changes.baffle = Baffle{0, 0, {}};
-    return *request.changes.baffle;
-}
-
 std::optional<UsageError> read_places(const Flag& flag, const std::vector<std::string>& values, Request& request)
 {
     std::vector<std::string> seen;
@@ -189,9 +172,8 @@ std::optional<UsageError> read_places(const Flag& flag, const std::vector<std::s
         auto place = lengths_of(text, ',', 2);
         if (!place)
             return UsageError{"--at: the " + role + "'s X,Y is two numbers, in m or with mm" + got(text)};
-        baffle_of(request).drivers.push_back({role, (*place)[0], (*place)[1]});
-        // What was given, for the message of a place off the front.
-        request.changes.baffle->given_places.push_back(text);
+        request.baffle_layout.places.push_back({role, (*place)[0], (*place)[1]});
+        request.baffle_layout.given.push_back(text);
     }
     return std::nullopt;
 }
@@ -209,10 +191,7 @@ std::optional<UsageError> read_listener(const Flag&, const std::vector<std::stri
     read.resize(3, 0.0);
     if (!(std::abs(read[1]) < 90 && std::abs(read[2]) < 90))
         return UsageError{"--listen: each angle lies between -90 and 90 degrees" + got(text)};
-    Baffle& baffle = baffle_of(request);
-    baffle.listen_m = read[0];
-    baffle.horizontal_deg = read[1];
-    baffle.vertical_deg = read[2];
+    request.baffle_layout.listener = {read[0], read[1], read[2]};
     return std::nullopt;
 }
 
@@ -236,19 +215,18 @@ std::optional<UsageError> read_baffle(const Flag&, const std::vector<std::string
         return UsageError{"--baffle: the front's width and height are above 0" + got(text)};
     if (width > largest_front_m || height > largest_front_m)
         return UsageError{"--baffle: the front is at most 20 m a side" + got(text)};
-    Baffle& baffle = baffle_of(request);
-    baffle.width_m = width;
-    baffle.height_m = height;
-    for (std::size_t d = 0; d < baffle.drivers.size(); ++d) {
-        const BafflePlace& place = baffle.drivers[d];
+    const BaffleLayout& layout = request.baffle_layout;
+    for (std::size_t d = 0; d < layout.places.size(); ++d) {
+        const BafflePlace& place = layout.places[d];
         if (!(place.x_m >= 0 && place.x_m <= width && place.y_m >= 0 && place.y_m <= height))
             return UsageError{"--at: the " + place.role + " is off the " + metres(width) + " x " + metres(height) +
-                              " m front" + got(baffle.given_places[d])};
+                              " m front" + got(layout.given[d])};
     }
     for (const std::string& role : roles_of(*request.design->network))
-        if (std::none_of(baffle.drivers.begin(), baffle.drivers.end(),
+        if (std::none_of(layout.places.begin(), layout.places.end(),
                          [&](const BafflePlace& place) { return place.role == role; }))
             return UsageError{"--baffle: the " + role + " needs its place, --at " + role + "=X,Y"};
+    request.changes.add(std::make_shared<const BaffleMount>(width, height, layout.places, layout.listener));
     return std::nullopt;
 }
 
@@ -265,17 +243,17 @@ std::optional<UsageError> read_compensations(const Flag& flag, const std::vector
         auto [role, text] = *pair;
         if (auto error = check_role(flag, role, request, seen))
             return error;
-        RequestNetwork network(request);
-        std::optional<float> ohms = nominal_ohms(network.network(), network.values(), role);
+        std::optional<float> ohms = nominal_ohms(*request.design->network, request.values, role);
         if (!ohms)
             return UsageError{"--bsc: the " + role + " has no nominal impedance to work from"};
         std::optional<double> db = flag_number(text);
         if (!db || !(*db >= least_shelf_db && *db <= most_shelf_db))
             return UsageError{"--bsc: the " + role + "'s DB is a number from 0.01 to 20" + got(text)};
-        request.changes.compensations.push_back(
-            step_compensation(role, *ohms, static_cast<float>(*db), request.changes.baffle->width_m));
+        double width = request.changes.of_kind<BaffleMount>().front()->width_m();
+        request.changes.add(std::make_shared<const StepCompensation>(
+            StepCompensation::shelf(role, *ohms, static_cast<float>(*db), width)));
         try {
-            RequestNetwork compensated(request);
+            ChangedDesign compensated(*request.design, request.values, request.changes);
         } catch (const std::invalid_argument& refused) {
             return UsageError{std::string("--bsc: ") + refused.what()};
         }
@@ -289,17 +267,43 @@ std::optional<UsageError> read_netlist(const Flag&, const std::vector<std::strin
     try {
         request.netlist = std::make_shared<const NetlistDesign>(read_netlist_file(file), file);
         request.design = &request.netlist->design;
+        request.values = request.netlist->netlist.values;
     } catch (const NetlistError& refused) {
         return UsageError{refused.what(), true};
     }
     return std::nullopt;
 }
 
-DesignValues values_of(const Request& request)
-{
-    return request.netlist ? request.netlist->netlist.values : compute_design(*request.design, request.entries);
 }
 
+std::optional<double> delay_seconds(std::string_view text)
+{
+    struct Unit {
+        std::string_view suffix;
+        double seconds;
+    };
+    static const Unit units[] = {
+        {"us", 1e-6}, {"\xc2\xb5s", 1e-6}, {"\xce\xbcs", 1e-6}, {"ms", 1e-3}, {"mm", 1e-3 / speed_of_sound}};
+    for (const Unit& unit : units)
+        if (text.size() > unit.suffix.size() && text.ends_with(unit.suffix)) {
+            std::optional<double> number = flag_number(text.substr(0, text.size() - unit.suffix.size()));
+            return number ? std::optional<double>(*number * unit.seconds) : std::nullopt;
+        }
+    return std::nullopt;
+}
+
+std::vector<std::string> part_names(const Request& request)
+{
+    std::vector<std::string> names;
+    for (const Quantity& component : request.values.components)
+        names.push_back(component.name);
+    for (const std::shared_ptr<const BuilderChange>& change : request.changes.all())
+        for (const std::string& name : change->parts_added())
+            names.push_back(name);
+    return names;
+}
+
+namespace {
 const EntryScreen no_entries{"", {}};
 }
 
@@ -383,10 +387,6 @@ NetlistDesign::NetlistDesign(Netlist read, std::string file)
     : file(std::move(file)),
       netlist(std::move(read)), design{'\0',    netlist.title.c_str(),       Family::two_way, no_entries, nullptr,
                                        nullptr, &netlist.network.description}
-{}
-
-RequestNetwork::RequestNetwork(const Request& request)
-    : ChangedDesign(*request.design, values_of(request), request.changes)
 {}
 
 }  // namespace tarrowby

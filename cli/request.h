@@ -10,13 +10,14 @@
 #include <variant>
 #include <vector>
 
+#include "analysis/baffle.h"
 #include "analysis/netlist.h"
 #include "analysis/networks.h"
 #include "analysis/parts.h"
 #include "analysis/tolerance.h"
+#include "changes/changes.h"
 #include "design/designs.h"
 #include "output/writers.h"
-#include "types/builder_changes.h"
 #include "types/measure.h"
 
 namespace tarrowby {
@@ -49,12 +50,21 @@ struct NetlistDesign {
     Design design;
 };
 
+// The drivers' places on a baffle and the listener, as --at (each place as
+// given, for its messages) and --listen read them.
+struct BaffleLayout {
+    std::vector<BafflePlace> places;
+    std::vector<std::string> given;
+    Listener listener;
+};
+
 struct Request {
     Subject subject = Subject::schematic;
     Format format = Format::text;
     Colouring colouring = Colouring::automatic;
     const Design* design = nullptr;                // for every subject but the list
     std::vector<float> entries;                    // one per entry of the design, as its entry field reads them
+    DesignValues values;                           // the design's, as the entries give them, or the netlist's
     std::optional<Series> parts;                   // the preferred values of this series beside the exact ones
     std::vector<DriverFile> driver_files;          // measured drivers for the response
     CoilResistance coil_resistance;                // in series with the coils
@@ -63,6 +73,10 @@ struct Request {
     BuilderChanges changes;                        // parts set, pads, drivers inverted or delayed
     std::shared_ptr<const NetlistDesign> netlist;  // with --netlist: `design` is its design
     std::optional<FitAsked> fit;                   // the parts fitted to the driver files
+    BaffleLayout baffle_layout;                    // --at and --listen, read for --baffle to make its change of
+    // The network the request is of, with the builder's changes made: worked
+    // out once, when every flag is read; none for the list.
+    std::shared_ptr<const ChangedDesign> network;
 };
 
 // Help or version: printed to standard output, exit status 0.

@@ -6,6 +6,7 @@
 #include <numbers>
 #include <stdexcept>
 
+#include "analysis/baffle.h"
 #include "analysis/response.h"
 #include "analysis/tolerance.h"
 #include "drivers/measurement.h"
@@ -34,12 +35,14 @@ void check_request(const FitRequest& request)
 
 bool has_pad(const BuilderChanges& changes, const std::string& role)
 {
-    return std::any_of(changes.pads.begin(), changes.pads.end(), [&](const Pad& pad) { return pad.role == role; });
+    auto pads = changes.of_kind<Pad>();
+    return std::any_of(pads.begin(), pads.end(), [&](const auto& pad) { return pad->role == role; });
 }
 
 bool is_set(const BuilderChanges& changes, const std::string& name)
 {
-    return std::any_of(changes.set.begin(), changes.set.end(), [&](const SetValue& set) { return set.name == name; });
+    auto set = changes.of_kind<SetValue>();
+    return std::any_of(set.begin(), set.end(), [&](const auto& value) { return value->name == name; });
 }
 
 // The analysis frequencies within the range where every file has data.
@@ -102,7 +105,8 @@ double level_over_pass_band(const MeasuredCurve& file, const std::string& role, 
 // Each driver's level: the median of its response file over its pass band
 // (found on the whole analysis grid), and for a driver without one the median
 // of the others' (0 dB with none), which it plays flat at in half space.
-std::vector<double> driver_levels(const DesignNetwork& textbook, const DriverFiles& files)
+std::vector<double> driver_levels(const DesignNetwork& textbook, const DriverFiles& files,
+                                  const BuilderChanges& changes)
 {
     std::vector<double> grid = response_frequencies();
     std::vector<std::vector<complex>> transfers = driver_voltages(textbook, grid);
@@ -112,10 +116,11 @@ std::vector<double> driver_levels(const DesignNetwork& textbook, const DriverFil
         auto file = files.sound.find(textbook.drivers[d].role);
         if (file == files.sound.end())
             continue;
-        auto baffle = files.baffle.find(textbook.drivers[d].role);
-        levels[d] =
-            level_over_pass_band(*file->second, role_name(textbook.drivers[d].role), grid, pass_band(transfers[d]),
-                                 baffle == files.baffle.end() ? nullptr : baffle->second.get());
+        std::string role = role_name(textbook.drivers[d].role);
+        const DriverOnBaffle* baffle = nullptr;
+        for (const auto& mount : changes.of_kind<BaffleMount>())
+            baffle = mount->driver(role);
+        levels[d] = level_over_pass_band(*file->second, role, grid, pass_band(transfers[d]), baffle);
         measured.push_back(levels[d]);
     }
     double flat_db = measured.empty() ? 0 : percentile(measured, 0.5);
@@ -187,12 +192,10 @@ FitTargets textbook_targets(const FitRequest& request, std::pair<double, double>
     std::vector<float> entries;
     for (const Quantity& input : request.values.inputs)
         entries.push_back(input.value);
-    BuilderChanges wiring;
-    wiring.inverted = request.changes.inverted;
-    ChangedDesign wired(design, compute_design(design, entries), wiring);
+    ChangedDesign wired(design, compute_design(design, entries), request.changes.only<Inversion>());
     DesignNetwork textbook = design_network(wired.design(), wired.values());
     std::vector<std::vector<complex>> transfers = driver_voltages(textbook, grid);
-    std::vector<double> levels = driver_levels(textbook, request.files);
+    std::vector<double> levels = driver_levels(textbook, request.files, request.changes);
     return targets_of(textbook, transfers, grid, range, levels, request.level_db);
 }
 
@@ -206,7 +209,8 @@ BuilderChanges with_own_pads(const FitRequest& request, const FitTargets& target
         double over = targets.driver_levels_db[d] - targets.level_db;
         std::optional<float> ohms = nominal_ohms(*request.design->network, request.values, role);
         if (over > pad_threshold_db && ohms && !has_pad(changes, role))
-            changes.pads.push_back(l_pad(role, *ohms, static_cast<float>(std::min(over, largest_pad_db))));
+            changes.add_beside(std::make_shared<const Pad>(
+                Pad::l_pad(role, *ohms, static_cast<float>(std::min(over, largest_pad_db)))));
     }
     return changes;
 }
@@ -256,9 +260,9 @@ Problem problem_of(const FitRequest& request)
             problem.fitted_parts.push_back(problem.parts.size());
         problem.parts.push_back({name, unit, value, value, fixed, std::nullopt});
     }
-    for (const Pad& pad : problem.changes.pads)
+    for (const auto& pad : problem.changes.of_kind<Pad>())
         problem.pads.push_back(
-            {pad.role, pad.db, problem.start[series_resistor(pad.role)], problem.start[shunt_resistor(pad.role)]});
+            {pad->role, pad->db, problem.start[series_resistor(pad->role)], problem.start[shunt_resistor(pad->role)]});
     return problem;
 }
 
@@ -285,9 +289,9 @@ bool is_fixed(const Problem& problem, const std::string& name)
 // take off at the driver's nominal impedance; a resistor kept stays as it was.
 BuilderChanges fitted_changes(const FitRequest& request, const Problem& problem)
 {
-    BuilderChanges changes = problem.changes;
-    for (std::size_t k = 0; k < changes.pads.size(); ++k) {
-        Pad& pad = changes.pads[k];
+    std::vector<std::shared_ptr<const Pad>> pads = problem.changes.of_kind<Pad>();
+    for (std::size_t k = 0; k < pads.size(); ++k) {
+        Pad pad = *pads[k];
         const FittedPad& fitted = problem.pads[k];  // problem.pads follows the changes' pads
         bool series_kept = is_fixed(problem, series_resistor(pad.role));
         bool shunt_kept = is_fixed(problem, shunt_resistor(pad.role));
@@ -300,8 +304,9 @@ BuilderChanges fitted_changes(const FitRequest& request, const Problem& problem)
             pad.series_ohms = static_cast<float>(fitted.series_ohms);
         if (!shunt_kept)
             pad.shunt_ohms = static_cast<float>(fitted.shunt_ohms);
+        pads[k] = std::make_shared<const Pad>(pad);
     }
-    return changes;
+    return problem.changes.with_replaced(pads);
 }
 
 // The factor of each fitted element that takes its start to a preferred value.

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
-#include "analysis/baffle.h"
 #include "output/csv.h"
 #include "output/design_list.h"
 #include "output/fit_report.h"
@@ -35,60 +34,8 @@ nlohmann::ordered_json quantity_list(const std::vector<Quantity>& quantities)
 }
 
 // What the builder changed beyond the values, as lines under a schematic or
-// a summary: each pad's resistors, each driver inverted or delayed. A pad's
-// level is as given, or to two decimals where a fit found it.
-// Where the listener is: "2 m from the tweeter on its axis", "... at 30 degrees right and 10 down".
-std::string listener_text(const Baffle& baffle)
-{
-    std::string text =
-        printed("%g m from the %s", baffle.listen_m, baffle.drivers.empty() ? "front" : reference_role(baffle).c_str());
-    if (baffle.horizontal_deg == 0 && baffle.vertical_deg == 0)
-        return text + " on its axis";
-    auto angle = [](double degrees, const char* plus, const char* minus) {
-        return printed("%g degrees %s", std::abs(degrees), degrees < 0 ? minus : plus);
-    };
-    return text + " at " + angle(baffle.horizontal_deg, "right", "left") + " and " +
-           angle(baffle.vertical_deg, "up", "down");
-}
-
-std::string baffle_text(const BuilderChanges& changes, const DesignValues& values)
-{
-    if (!changes.baffle)
-        return "";
-    const Baffle& baffle = *changes.baffle;
-    std::string text = printed(" On a baffle of %s x %s m\n Heard %s\n", printed("%g", baffle.width_m).c_str(),
-                               printed("%g", baffle.height_m).c_str(), listener_text(baffle).c_str());
-    for (const BafflePlace& place : baffle.drivers)
-        text += printed(" The %s's centre is %s m from the baffle's left and %s m up\n", place.role.c_str(),
-                        printed("%g", place.x_m).c_str(), printed("%g", place.y_m).c_str());
-    for (const StepCompensation& compensation : changes.compensations)
-        text += printed(" Baffle step shelf, %s, %s dB: %s %s ohms, %s %s mH\n", compensation.role.c_str(),
-                        printed("%g", std::round(static_cast<double>(compensation.db) * 100) / 100).c_str(),
-                        compensation_resistor(compensation.role).c_str(),
-                        printed("%.2f", static_cast<double>(values[compensation_resistor(compensation.role)])).c_str(),
-                        compensation_coil(compensation.role).c_str(),
-                        printed("%.2f", static_cast<double>(values[compensation_coil(compensation.role)])).c_str());
-    return text;
-}
-
-std::string changes_text(const BuilderChanges& changes, const DesignValues& values)
-{
-    std::string text;
-    for (const Pad& pad : changes.pads)
-        text += printed(" L-pad on the %s, %s dB: %s %s ohms, %s %s ohms\n", pad.role.c_str(),
-                        printed("%g", std::round(static_cast<double>(pad.db) * 100) / 100).c_str(),
-                        series_resistor(pad.role).c_str(),
-                        printed("%.2f", static_cast<double>(values[series_resistor(pad.role)])).c_str(),
-                        shunt_resistor(pad.role).c_str(),
-                        printed("%.2f", static_cast<double>(values[shunt_resistor(pad.role)])).c_str());
-    for (const std::string& role : changes.inverted)
-        text += " The " + role + " is wired in inverted polarity\n";
-    for (const Delay& delay : changes.delays)
-        text += printed(" The %s's sound comes %.1f us %s (%.1f mm %s, at 343 m/s)\n", delay.role.c_str(),
-                        std::abs(delay.seconds) * 1e6, delay.seconds < 0 ? "earlier" : "later",
-                        std::abs(delay.seconds) * speed_of_sound * 1e3, delay.seconds < 0 ? "ahead" : "behind");
-    return text + baffle_text(changes, values);
-}
+// a summary, each change's own note.
+std::string changes_text(const BuilderChanges& changes, const DesignValues& values) { return changes.notes(values); }
 
 std::vector<std::string> lines_of(const std::string& text)
 {
@@ -101,49 +48,6 @@ std::vector<std::string> lines_of(const std::string& text)
     return lines;
 }
 
-nlohmann::ordered_json changes_json(const BuilderChanges& changes)
-{
-    nlohmann::ordered_json json = nlohmann::ordered_json::object();
-    if (!changes.pads.empty()) {
-        json["pads"] = nlohmann::ordered_json::array();
-        for (const Pad& pad : changes.pads)
-            json["pads"].push_back({{"role", pad.role},
-                                    {"db", static_cast<double>(pad.db)},
-                                    {"series_ohms", static_cast<double>(pad.series_ohms)},
-                                    {"shunt_ohms", static_cast<double>(pad.shunt_ohms)}});
-    }
-    if (!changes.inverted.empty())
-        json["inverted"] = changes.inverted;
-    if (!changes.delays.empty()) {
-        json["delays"] = nlohmann::ordered_json::array();
-        for (const Delay& delay : changes.delays)
-            json["delays"].push_back({{"role", delay.role}, {"seconds", delay.seconds}});
-    }
-    if (changes.baffle) {
-        const Baffle& baffle = *changes.baffle;
-        nlohmann::ordered_json places = nlohmann::ordered_json::array();
-        for (const BafflePlace& place : baffle.drivers)
-            places.push_back({{"role", place.role}, {"x_m", place.x_m}, {"y_m", place.y_m}});
-        json["baffle"] = {{"width_m", baffle.width_m},
-                          {"height_m", baffle.height_m},
-                          {"drivers", places},
-                          {"listener",
-                           {{"distance_m", baffle.listen_m},
-                            {"horizontal_deg", baffle.horizontal_deg},
-                            {"vertical_deg", baffle.vertical_deg},
-                            {"from", reference_role(baffle)}}}};
-    }
-    if (!changes.compensations.empty()) {
-        json["baffle_step_compensations"] = nlohmann::ordered_json::array();
-        for (const StepCompensation& compensation : changes.compensations)
-            json["baffle_step_compensations"].push_back({{"role", compensation.role},
-                                                         {"db", static_cast<double>(compensation.db)},
-                                                         {"ohms", static_cast<double>(compensation.ohms)},
-                                                         {"mh", static_cast<double>(compensation.mh)}});
-    }
-    return json;
-}
-
 // The design's key and name and its inputs, which every JSON object starts with.
 nlohmann::ordered_json design_and_inputs(const WriterInput& input)
 {
@@ -153,7 +57,7 @@ nlohmann::ordered_json design_and_inputs(const WriterInput& input)
     else
         json["design"] = {{"key", std::string(1, shown_key(*input.design))}, {"name", input.design->name}};
     json["inputs"] = quantity_list(input.values.inputs);
-    json.update(changes_json(input.changes));
+    json.update(input.changes.json());
     return json;
 }
 
