@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "analysis/baffle.h"
-#include "analysis/netlist.h"
 #include "analysis/networks.h"
 #include "analysis/parts.h"
 #include "analysis/tolerance.h"
 #include "changes/changes.h"
 #include "design/designs.h"
+#include "drivers/netlist.h"
 #include "output/writers.h"
 #include "types/measure.h"
 
