@@ -13,7 +13,8 @@ namespace {
 FitOutcome fit_of(const Request& request, const DriverFiles& files)
 {
     return fit_parts({request.design, request.values, files, request.coil_resistance, request.fit->hold,
-                      request.fit->level_db, request.parts, request.changes});
+                      request.fit->level_db, request.parts, request.changes, true, request.fit->alignment,
+                      request.fit->ranges, request.fit->min_load_ohms});
 }
 
 // The writer's output for the network, the request's or the fit's, with the
@@ -47,6 +48,8 @@ std::string answer(const Request& request, bool colours)
         return write_network(request, *request.network, request.changes, std::move(input), std::nullopt, colours);
     // The fitted network: the builder's, with any pads the fit added.
     FitOutcome fit = fit_of(request, input.files);
+    // A driver without a response file plays flat at the fit's level, in the fit and its response alike.
+    input.files = fit.played_files;
     ChangedDesign fitted(*request.design, request.values, fit.changes);
     BuilderChanges changes = fit.changes;
     return write_network(request, fitted, changes, std::move(input), std::move(fit), colours);

@@ -10,6 +10,7 @@
 #include "cli/request.h"
 #include "console/platform.h"
 #include "drivers/measurement.h"
+#include "fit/fit.h"
 
 namespace tarrowby {
 
@@ -45,6 +46,9 @@ int run_command_line(int argc, const char* const* argv)
     std::string output;
     try {
         output = answer(request, use_colours(request.colouring));
+    } catch (const FitRefused& refused) {
+        std::fprintf(stderr, "tarrowby: --fit: %s\n", refused.what());
+        return 2;
     } catch (const MeasurementError& refused) {
         std::fprintf(stderr, "tarrowby: %s\n", refused.what());
         return 2;
