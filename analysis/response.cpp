@@ -7,6 +7,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "analysis/baffle.h"
 #include "analysis/evaluator.h"
 #include "types/printed.h"
 
@@ -162,6 +163,18 @@ void add_load(Response& response, std::string name, bool preferred, Evaluator& e
     response.loads.push_back(std::move(curve));
 }
 
+// What the driver's baffle does at each frequency, beside its curve; its step, once.
+void add_baffle(Response& response, Curve& curve, const DriverOnBaffle& baffle, const std::string& role, bool step)
+{
+    for (double hz : response.frequencies) {
+        complex gain = baffle.gain(hz);
+        curve.baffle_db.push_back(decibels(gain));
+        curve.baffle_phase_deg.push_back(degrees(gain));
+    }
+    if (step)
+        response.baffle_steps.push_back({role, baffle.step_db()});
+}
+
 // The level of a driver's voltage at a frequency, without its response file's
 // sound: what coil resistance takes off it is the same in its sound.
 double voltage_db(Evaluator& evaluator, std::size_t d, double hz)
@@ -267,6 +280,9 @@ void add_crossover(Response& response, const Design& design, const DesignValues&
         const DriverLoad& driver = evaluator.network().drivers[d];
         Curve curve = curve_of(role_name(driver.role) + suffix, curve_role(driver.role), preferred, grid.sounds[d],
                                response.measure);
+        for (const std::shared_ptr<const SoundEffect>& effect : driver.effects)
+            if (const auto* on_baffle = dynamic_cast<const DriverOnBaffle*>(effect.get()))
+                add_baffle(response, curve, *on_baffle, role_name(driver.role), !preferred);
         double level =
             spl ? pass_band_level(hz, curve.magnitude, driver.pass, crossovers_at(design, values, driver.pass)) : 0;
         auto db_at = [&](double f) {

@@ -17,6 +17,7 @@ constexpr double title_size = 20, text_size = 14, mark_size = 16;
 constexpr double line_height = 18;       // between the lines of a label
 constexpr double part_length = 48;       // from terminal to terminal
 constexpr double label_gap = 18;         // from a wire to the text beside it
+constexpr double parallel_gap = 40;      // from a series part down to the one in parallel with it
 constexpr double block_gap = 40;         // between two drivers' blocks
 constexpr double input_x = margin + 22;  // the input terminals, their marks to the left
 

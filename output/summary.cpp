@@ -72,6 +72,8 @@ std::string summary_text(const Response& response)
         if (s.coil_loss)
             text += s.name + ": " + signed_number(s.coil_loss->db, 2) + " dB at " + hz_text(s.coil_loss->at_hz) +
                     " from coil resistance\n";
+    for (const BaffleStep& step : response.baffle_steps)
+        text += printed("%s: baffle step %.1f dB\n", step.role.c_str(), step.db);
     bool notch = response.notch_tuning_hz.has_value();
     for (const ImpedanceSummary& s : response.impedances)
         text += printed("%s: %s %s ohms at %s\n", s.name.c_str(), notch ? "lowest" : "peak",
