@@ -231,7 +231,7 @@ const DriverOnBaffle* BaffleMount::driver(const std::string& role) const
     return found == on_baffle_.end() ? nullptr : found->second.get();
 }
 
-std::string BaffleMount::note(const DesignValues&) const
+std::string BaffleMount::note(const NetworkDescription&, const DesignValues&) const
 {
     std::string text = printed(" On a baffle of %g x %g m\n Heard %s", width_m_, height_m_,
                                listener_text(listener_, reference_).c_str());
@@ -334,7 +334,7 @@ std::vector<std::string> StepCompensation::parts_added() const
     return {compensation_resistor(role), compensation_coil(role)};
 }
 
-std::string StepCompensation::note(const DesignValues& values) const
+std::string StepCompensation::note(const NetworkDescription&, const DesignValues& values) const
 {
     return printed(
         " Baffle step shelf, %s, %s dB: %s %s ohms, %s %s mH", role.c_str(),

@@ -142,7 +142,7 @@ public:
     BaffleMount(double width_m, double height_m, std::vector<BafflePlace> places, Listener listener);
 
     void apply(ChangedNetwork& changed) const override;
-    std::string note(const DesignValues& values) const override;
+    std::string note(const NetworkDescription& network, const DesignValues& values) const override;
     const char* json_list() const override { return "baffle"; }
     nlohmann::ordered_json json() const override;
 
@@ -178,7 +178,7 @@ public:
     // Throws std::invalid_argument for a section that feeds another driver too.
     void apply(ChangedNetwork& changed) const override;
     std::vector<std::string> parts_added() const override;
-    std::string note(const DesignValues& values) const override;
+    std::string note(const NetworkDescription& network, const DesignValues& values) const override;
     const char* json_list() const override { return "baffle_step_compensations"; }
     nlohmann::ordered_json json() const override;
 

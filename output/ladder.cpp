@@ -145,20 +145,6 @@ void add_steps(Ladder& ladder, const Branch& branch, bool to_ground)
         add_steps(ladder, inner, to_ground);
 }
 
-// Every part onward from `node`, not to ground, where there are two or more
-// and all of them end at one other node: a series step of parts in parallel.
-Parts parallel_from(std::string_view node, const Parts& remaining)
-{
-    Parts onward;
-    for (const NetworkPart* part : touching(remaining, node))
-        if (!is_ground(other_end(part, node)))
-            onward.push_back(part);
-    bool parallel = onward.size() > 1 && std::all_of(onward.begin(), onward.end(), [&](const NetworkPart* part) {
-                        return other_end(part, node) == other_end(onward.front(), node);
-                    });
-    return parallel ? onward : Parts{};
-}
-
 Ladder ladder_of(const NetworkDescription& network, const DriverPlace& driver)
 {
     std::string role = role_name(driver.role);
@@ -228,7 +214,7 @@ std::vector<Ladder> ladders(const NetworkDescription& network)
 const char* ladder_place(const Ladder& ladder, const LadderStep& step)
 {
     if (!step.to_ground)
-        return step.branch.kind == Branch::Kind::parallel ? "series, in parallel" : "series";
+        return "series";
     return ladder.across_the_driver ? "across the driver" : "to ground";
 }
 
