@@ -4,7 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <stdexcept>
+#include <string>
+#include <variant>
 
 #include "cli/answer.h"
 #include "cli/request.h"
@@ -30,21 +33,13 @@ int print(const std::string& text)
     }
     return 0;
 }
-}
 
-int run_command_line(int argc, const char* const* argv)
+// The status of answering a request with `write`, which returns the status
+// of printing: a refusal printed as one line on standard error.
+int answering(const std::function<int()>& write)
 {
-    CommandLine command_line = parse_command_line(argc, argv);
-    if (const UsageError* error = std::get_if<UsageError>(&command_line)) {
-        std::fprintf(stderr, "tarrowby: %s\n", error->message.c_str());
-        return 2;
-    }
-    if (const Information* information = std::get_if<Information>(&command_line))
-        return print(information->text);
-    const Request& request = std::get<Request>(command_line);
-    std::string output;
     try {
-        output = answer(request, use_colours(request.colouring));
+        return write();
     } catch (const MeasurementError& refused) {
         std::fprintf(stderr, "tarrowby: %s\n", refused.what());
         return 2;
@@ -55,7 +50,50 @@ int run_command_line(int argc, const char* const* argv)
         std::fprintf(stderr, "tarrowby: %s\n", error.what());
         return 1;
     }
-    return print(output);
+}
+
+// The request of a command line, or its exit status where it asks for none
+// (help, version, a usage error), printed.
+std::variant<Request, int> request_of(int argc, const char* const* argv)
+{
+    CommandLine command_line = parse_command_line(argc, argv);
+    if (const UsageError* error = std::get_if<UsageError>(&command_line)) {
+        std::fprintf(stderr, "tarrowby: %s\n", error->message.c_str());
+        return 2;
+    }
+    if (const Information* information = std::get_if<Information>(&command_line))
+        return print(information->text);
+    return std::get<Request>(std::move(command_line));
+}
+}
+
+int run_command_line(int argc, const char* const* argv)
+{
+    std::variant<Request, int> asked = request_of(argc, argv);
+    if (const int* status = std::get_if<int>(&asked))
+        return *status;
+    const Request& request = std::get<Request>(asked);
+    std::string output;
+    int status = answering([&] {
+        output = answer(request, use_colours(request.colouring));
+        return 0;
+    });
+    return status != 0 ? status : print(output);
+}
+
+int run_for_each_output(int argc, const char* const* argv, std::span<const Writer* const> writers)
+{
+    std::variant<Request, int> asked = request_of(argc, argv);
+    if (const int* status = std::get_if<int>(&asked))
+        return *status;
+    int printing = 0;
+    return answering([&] {
+        answer_each(std::get<Request>(asked), writers, false, [&](const std::string& output) {
+            if (printing == 0)
+                printing = print(std::to_string(output.size()) + "\n" + output);
+        });
+        return printing;
+    });
 }
 
 }  // namespace tarrowby
