@@ -3,7 +3,7 @@
 # fetch), beside the page's own HTML, script and style. The page runs the
 # engine's main with an argument list and the driver files written into its
 # in-memory file system, and reads back standard output, standard error and
-# the exit status.
+# the exit status, in a Web Worker of its own.
 
 # Standard output of the browser's platform: never a console.
 add_library(tarrowby_web STATIC web/standard_output.cpp)
@@ -28,8 +28,12 @@ target_link_options(tarrowby_engine PRIVATE
   -sEXIT_RUNTIME=0
   -sALLOW_MEMORY_GROWTH=1
   -sFORCE_FILESYSTEM=1
-  -sENVIRONMENT=web,node
+  -sENVIRONMENT=web,worker,node
   -sEXPORTED_RUNTIME_METHODS=callMain,FS)
+# The page runs the engine in a worker made from the text of its script.
+add_custom_command(TARGET tarrowby_engine POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -DENGINE=$<TARGET_FILE:tarrowby_engine> -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/wrap-engine.cmake
+  VERBATIM)
 
 # The page's own files, copied beside the engine.
 foreach(file index.html page.js style.css)
