@@ -457,7 +457,10 @@ class Page {
     const input = element('input', {id, type: 'file', 'data-role': role, 'data-kind': kind.flag,
                                     'aria-describedby': `${id}-name ${id}-message`});
     input.addEventListener('change', () => {
-      if (input.files.length) this.takeFiles([{file: input.files[0], slot}]);
+      if (!input.files.length) return;
+      this.takeFiles([{file: input.files[0], slot}]);
+      // The name is shown beside the input; emptied, the input takes the same file again once it is mended.
+      input.value = '';
     });
     const remove = element('button', {id: `${id}-remove`, type: 'button', class: 'clear', text: 'Remove',
                                       'aria-label': `Remove the ${role} ${kind.label} file`});
