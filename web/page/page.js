@@ -971,7 +971,7 @@ class Page {
 
 // A plot of ohms against frequency on a logarithmic frequency axis, drawn from the engine's numbers.
 function loadPlot(frequencies, ohms) {
-  const width = 640, height = 220, left = 48, right = 12, top = 12, bottom = 36;
+  const width = 640, height = 230, left = 48, right = 12, top = 24, bottom = 36;
   const lowHz = frequencies[0], highHz = frequencies[frequencies.length - 1];
   const finite = ohms.filter(Number.isFinite);
   const highest = Math.max(...finite), lowest = Math.min(...finite);
@@ -997,7 +997,7 @@ function loadPlot(frequencies, ohms) {
     labels.append(svgElement('text', {x: left - 6, y: y(value) + 4, 'text-anchor': 'end'}, shortNumber(value)));
   }
   labels.append(svgElement('text', {x: width - right, y: height - 6, 'text-anchor': 'end'}, 'Hz'));
-  labels.append(svgElement('text', {x: 4, y: top + 10}, 'ohms'));
+  labels.append(svgElement('text', {x: 4, y: 12}, 'ohms'));
   const points = frequencies.map((hz, i) => Number.isFinite(ohms[i]) ? `${x(hz).toFixed(1)},${y(ohms[i]).toFixed(1)}` : '')
                             .filter(Boolean);
   svg.append(grid, labels, svgElement('polyline', {points: points.join(' '), fill: 'none', stroke: '#0b5cad',
