@@ -236,6 +236,8 @@ describe('measured drivers', () => {
     assert.deepEqual(shown, components.map(part => [part.name, String(part.value)]));
     const response = runNative(['--response', '--color=never', ...command], examples);
     assert.equal(await page.$eval('#summary', pre => pre.textContent), summaryOf(response.stdout.toString()));
+    assert.equal(await page.evaluate(() => window.tarrowby.downloadName('responseSvg')),
+                 'tarrowby-7-2500-6-8-response-fitted.svg');
     await page.type('#option-level', 'x');
     await settled(page);
     const refused = runNative(['--json', '--level=x', ...command], examples);
@@ -323,6 +325,9 @@ async function download(page, folder, output) {
   return {name, downloaded: readFileSync(path.join(folder, name))};
 }
 
+const heldIn = {json: 'parts.json', svg: 'schematic.svg', spice: 'netlist.cir', responseCsv: 'response.csv',
+                responseJson: 'response.json', responseSvg: 'response.svg'};
+
 describe('downloads', () => {
   const files = ['--frd', 'tweeter=tweeter.frd', '--zma', 'tweeter=tweeter.zma',
                  '--frd', 'woofer=woofer.frd', '--zma', 'woofer=woofer.zma'];
@@ -366,6 +371,8 @@ describe('downloads', () => {
         await session.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: folder});
         for (const [output, flags] of Object.entries(expected)) {
           const {name, downloaded} = await download(page, folder, output);
+          // The name says what the file holds, for which design and values.
+          assert.equal(name, `tarrowby-${values.join('-')}-${heldIn[output]}`);
           const native = runNative([...flags, ...values], examples);
           assert.equal(native.status, 0, native.stderr);
           // The response's curves, bands and summary come from the portable elementary functions, not from

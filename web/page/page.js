@@ -360,6 +360,15 @@ class Page {
     if (design === this.design()) this.buildDriverFiles();
   }
 
+  // What the design's response names its drivers, from its run; true where they were not known before.
+  learnRoles(responseJson) {
+    const key = this.design().key;
+    if (this.rolesOfDesign[key]) return false;
+    this.rolesOfDesign[key] = ROLES.filter(role => responseJson.curves.some(curve => curve.name === role));
+    this.buildDriverFiles();
+    return true;
+  }
+
   // Whether the page has done all it was asked: no typing waited for, no file being read, no run.
   idle() {
     return !this.typing && !this.reading && this.updating === 0 && !this.engine.running && !this.engine.queue.length;
@@ -746,7 +755,6 @@ class Page {
     const following = FOLLOWING.filter(flag => this.optionValue(flag) !== '');
     this.updating++;
     try {
-      if (!this.rolesOfDesign[this.design().key]) await this.findRoles();
       if (stepped && following.length) {
         await this.runAndShow(following);
         this.showWorking(following.includes('fit') ? 'Fitting the other parts…' : 'Working out the tolerance bands…');
@@ -783,8 +791,16 @@ class Page {
       this.showUpperCutoff(outputs[1]);
       if (!performance.getEntriesByName('first schematic').length) performance.mark('first schematic');
     }
-    if (shownAll) this.showResponse(outputs[2], outputs[3], JSON.parse(outputs[4]));
-    else this.showResponse(null);
+    if (shownAll) {
+      const responseJson = JSON.parse(outputs[4]);
+      // A design's first run, given no files, names its drivers: with files for them it is run again.
+      if (this.learnRoles(responseJson) && Object.keys(this.files).length) return this.runAndShow(leaving);
+      this.showResponse(outputs[2], outputs[3], responseJson);
+    } else {
+      this.showResponse(null);
+      // Refused before its response, a design's first run names no drivers: its starting values do.
+      if (!this.rolesOfDesign[this.design().key]) await this.findRoles();
+    }
     if (result.status !== 0) this.showRefusal(result.stderr);
     else this.showNotes(result.stderr, shownAll ? outputs[3] : '');
     this.showDownloads();
