@@ -45,14 +45,15 @@ async function giveExampleFiles(page) {
   await settled(page);
 }
 
-// The resident memory of the browser's renderers, the page's and its worker's, after a collection of garbage.
+// The resident memory of the page's renderer (the browser's largest, with the page's worker in it),
+// after a collection of garbage.
 async function rendererMegabytes(browser, page) {
   await (await page.createCDPSession()).send('HeapProfiler.collectGarbage');
   await new Promise(resolve => setTimeout(resolve, 500));
   const {processInfo} = await (await browser.target().createCDPSession()).send('SystemInfo.getProcessInfo');
   let kilobytes = 0;
   for (const process of processInfo.filter(info => info.type === 'renderer'))
-    kilobytes += Number(/VmRSS:\s+(\d+)/.exec(readFileSync(`/proc/${process.id}/status`, 'utf8'))[1]);
+    kilobytes = Math.max(kilobytes, Number(/VmRSS:\s+(\d+)/.exec(readFileSync(`/proc/${process.id}/status`, 'utf8'))[1]));
   return kilobytes / 1024;
 }
 
