@@ -1,6 +1,7 @@
 #include "cli/answer.h"
 
 #include "cli/builder_flags.h"
+#include "cli/driver_files.h"
 #include "fit/fit.h"
 #include "output/writers.h"
 

@@ -1,34 +1,13 @@
 #include "cli/builder_flags.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <iostream>
 
-#include "output/design_list.h"
 #include "types/part_values.h"
 
 namespace tarrowby {
 
 namespace {
-struct BuilderFlags {
-    std::vector<std::string> set;  // "C1=4.7u", as given
-    std::vector<std::string> pad;  // "tweeter=4"
-    std::vector<std::string> invert;
-    std::vector<std::string> delay;  // "tweeter=27.6mm"
-};
-
-std::string got(const std::string& text) { return ", got \"" + text + "\""; }
-
-// "design 3" or "the netlist".
-std::string network_name(const Request& request)
-{
-    return request.netlist ? std::string("the netlist") : std::string("design ") + shown_key(*request.design);
-}
-
 std::string listed(const std::vector<std::string>& names, const char* last = " or ", const char* between = ", ")
 {
     std::string list;
@@ -54,117 +33,116 @@ std::optional<std::pair<std::string, std::string>> pair_of(const std::string& gi
     return std::pair{given.substr(0, equals), given.substr(equals + 1)};
 }
 
-std::optional<UsageError> check_role(const char* flag, const std::string& role, const NetworkDescription& network,
-                                     const Request& request, std::vector<std::string>& seen)
+// A role of the request's network, not given to the flag before.
+std::optional<UsageError> check_role(const Flag& flag, const std::string& role, const Request& request,
+                                     std::vector<std::string>& seen)
 {
-    std::vector<std::string> roles = roles_of(network);
+    std::vector<std::string> roles = roles_of(*request.design->network);
     if (std::find(roles.begin(), roles.end(), role) == roles.end())
-        return UsageError{std::string(flag) + " ROLE for " + network_name(request) + " is " + listed(roles) +
+        return UsageError{std::string(flag.name) + " ROLE for " + network_name(request) + " is " + listed(roles) +
                           got(role)};
     if (std::find(seen.begin(), seen.end(), role) != seen.end())
-        return UsageError{std::string(flag) + " gives the " + role + " twice"};
+        return UsageError{std::string(flag.name) + " gives the " + role + " twice"};
     seen.push_back(role);
     return std::nullopt;
 }
 
-std::optional<UsageError> read_pads(const BuilderFlags& flags, const Request& request,
-                                    const NetworkDescription& network, const DesignValues& values,
-                                    BuilderChanges& changes)
+// A pad takes from a hundredth of a decibel, less than any ear hears, to
+// 40 dB, past which a driver is as good as off.
+constexpr double least_pad_db = 0.01, most_pad_db = 40;
+
+std::optional<UsageError> read_pads(const Flag& flag, const std::vector<std::string>& values, Request& request)
 {
+    RequestNetwork network(request);
     std::vector<std::string> seen;
-    for (const std::string& given : flags.pad) {
+    for (const std::string& given : values) {
         auto pair = pair_of(given);
         if (!pair)
             return UsageError{"--pad takes ROLE=DB, a driver and its decibels off" + got(given)};
         auto [role, text] = *pair;
-        if (auto error = check_role("--pad", role, network, request, seen))
+        if (auto error = check_role(flag, role, request, seen))
             return error;
-        std::optional<float> ohms = nominal_ohms(network, values, role);
+        std::optional<float> ohms = nominal_ohms(network.network(), network.values(), role);
         if (!ohms)
             return UsageError{"--pad: the " + role + " has no nominal impedance to pad"};
-        char* end = nullptr;
-        double db = std::strtod(text.c_str(), &end);
-        bool number = text.find_first_not_of("0123456789.+-eE") == std::string::npos && *end == '\0';
-        if (!number || !(db > 0 && db <= 40))
-            return UsageError{"--pad: the " + role + "'s DB is a number above 0 up to 40" + got(text)};
-        changes.pads.push_back(l_pad(role, *ohms, static_cast<float>(db)));
+        std::optional<double> db = flag_number(text);
+        if (!db || !(*db >= least_pad_db && *db <= most_pad_db))
+            return UsageError{"--pad: the " + role + "'s DB is a number from 0.01 to 40" + got(text)};
+        request.changes.pads.push_back(l_pad(role, *ohms, static_cast<float>(*db)));
     }
     return std::nullopt;
 }
 
-// The names of the parts once the pads are in: the design's and each pad's two resistors.
-std::vector<std::string> part_names(const DesignValues& values, const BuilderChanges& changes)
+// The parts of the request's network, a pad's resistors among them.
+std::vector<std::string> part_names(const Request& request)
 {
+    RequestNetwork network(request);
     std::vector<std::string> names;
-    for (const Quantity& component : values.components)
+    for (const Quantity& component : network.values().components)
         names.push_back(component.name);
-    for (const Pad& pad : changes.pads) {
-        names.push_back(series_resistor(pad.role));
-        names.push_back(shunt_resistor(pad.role));
-    }
     return names;
 }
 
-std::optional<UsageError> read_set(const BuilderFlags& flags, const Request& request, const DesignValues& values,
-                                   BuilderChanges& changes)
+std::optional<UsageError> read_set(const Flag&, const std::vector<std::string>& values, Request& request)
 {
-    std::vector<std::string> names = part_names(values, changes);
-    for (const std::string& given : flags.set) {
+    std::vector<std::string> names = part_names(request);
+    for (const std::string& given : values) {
         auto pair = pair_of(given);
         if (!pair)
             return UsageError{"--set takes NAME=VALUE, a part and its value" + got(given)};
-        auto [name, text] = *pair;
-        if (std::find(names.begin(), names.end(), name) == names.end())
-            return UsageError{"--set: " + name + " is not a part of " + network_name(request) + " (" +
+        auto [typed, text] = *pair;
+        std::optional<std::string> name = name_among(names, typed);
+        if (!name)
+            return UsageError{"--set: " + shown(typed) + " is not a part of " + network_name(request) + " (" +
                               listed(names, " ", " ") + ")"};
-        for (const SetValue& set : changes.set)
-            if (set.name == name)
-                return UsageError{"--set: " + name + " is given twice"};
-        auto value = typed_value(text, *part_kind(name));
+        for (const SetValue& set : request.changes.set)
+            if (set.name == *name)
+                return UsageError{"--set: " + *name + " is given twice"};
+        auto value = typed_value(text, *part_kind(*name));
         if (const std::string* fault = std::get_if<std::string>(&value))
-            return UsageError{"--set: " + name + " " + *fault + got(text)};
+            return UsageError{"--set: " + *name + " " + *fault + got(text)};
         float stored = static_cast<float>(std::get<double>(value));
         if (!std::isfinite(stored) || stored <= 0)
-            return UsageError{"--set: " + name + " is out of range" + got(text)};
-        changes.set.push_back({name, stored});
+            return UsageError{"--set: " + *name + " is out of range" + got(text)};
+        request.changes.set.push_back({*name, stored});
     }
     return std::nullopt;
 }
 
-std::optional<UsageError> read_polarity_and_delay(const BuilderFlags& flags, const Request& request,
-                                                  const NetworkDescription& network, BuilderChanges& changes)
+std::optional<UsageError> read_inverted(const Flag& flag, const std::vector<std::string>& values, Request& request)
 {
-    std::vector<std::string> inverted, delayed;
-    for (const std::string& role : flags.invert) {
-        if (auto error = check_role("--invert", role, network, request, inverted))
+    std::vector<std::string> seen;
+    for (const std::string& role : values) {
+        if (auto error = check_role(flag, role, request, seen))
             return error;
-        changes.inverted.push_back(role);
+        request.changes.inverted.push_back(role);
     }
-    for (const std::string& given : flags.delay) {
+    return std::nullopt;
+}
+
+std::optional<UsageError> read_delays(const Flag& flag, const std::vector<std::string>& values, Request& request)
+{
+    std::vector<std::string> seen;
+    for (const std::string& given : values) {
         auto pair = pair_of(given);
         if (!pair)
             return UsageError{"--delay takes ROLE=TIME (80.5us, 0.0805ms or 27.6mm)" + got(given)};
         auto [role, text] = *pair;
-        if (auto error = check_role("--delay", role, network, request, delayed))
+        if (auto error = check_role(flag, role, request, seen))
             return error;
         std::optional<double> seconds = delay_seconds(text);
         if (!seconds)
             return UsageError{"--delay: TIME is 80.5us, 0.0805ms or 27.6mm" + got(text)};
         if (std::abs(*seconds) > 1)
             return UsageError{"--delay: the " + role + "'s TIME is within 1 s either way" + got(text)};
-        changes.delays.push_back({role, *seconds});
+        request.changes.delays.push_back({role, *seconds});
     }
     return std::nullopt;
 }
 
-}
-
-const EntryScreen no_entries{"", {}};
-
-std::optional<UsageError> read_netlist_flag(const std::string& file, Request& request)
+std::optional<UsageError> read_netlist(const Flag&, const std::vector<std::string>& values, Request& request)
 {
-    if (request.subject != Subject::response && request.format != Format::spice && request.format != Format::json)
-        return UsageError{"--netlist goes with --response, --json or --spice"};
+    const std::string& file = values.front();
     try {
         request.netlist = std::make_shared<const NetlistDesign>(read_netlist_file(file), file);
         request.design = &request.netlist->design;
@@ -174,31 +152,57 @@ std::optional<UsageError> read_netlist_flag(const std::string& file, Request& re
     return std::nullopt;
 }
 
-std::optional<UsageError> read_builder_flags(const GivenFlags& given, Request& request)
-{
-    BuilderFlags flags{given.values("--set"), given.values("--pad"), given.values("--invert"), given.values("--delay")};
-    if (flags.set.empty() && flags.pad.empty() && flags.invert.empty() && flags.delay.empty())
-        return std::nullopt;
-    request.changes = {};
-    RequestNetwork unchanged(request);
-    const NetworkDescription& network = unchanged.network();
-    const DesignValues& values = unchanged.values();
-    BuilderChanges changes;
-    if (auto error = read_pads(flags, request, network, values, changes))
-        return error;
-    if (auto error = read_set(flags, request, values, changes))
-        return error;
-    if (auto error = read_polarity_and_delay(flags, request, network, changes))
-        return error;
-    request.changes = changes;
-    return std::nullopt;
-}
-
-namespace {
 DesignValues values_of(const Request& request)
 {
     return request.netlist ? request.netlist->netlist.values : compute_design(*request.design, request.entries);
 }
+
+const EntryScreen no_entries{"", {}};
+}
+
+std::vector<Flag> builder_flags()
+{
+    return {
+        {.name = "--set",
+         .value = "NAME=VALUE",
+         .help = "use VALUE for the part NAME (repeatable)",
+         .goes_with = GoesWith::a_design,
+         .repeatable = true,
+         .read = read_set,
+         .reading = Reading::with_every_part,  // a pad's resistors may be set
+         .page = {"Own values, NAME=VALUE", "C1=4.7u", true},
+         .usage = ""},
+        {.name = "--pad",
+         .value = "ROLE=DB",
+         .help = "an L-pad that takes DB off ROLE's level",
+         .goes_with = GoesWith::a_design,
+         .repeatable = true,
+         .read = read_pads,
+         .page = {"L-pads, ROLE=DB", "tweeter=3", true},
+         .usage = ""},
+        {.name = "--invert",
+         .value = "ROLE",
+         .help = "wire ROLE's driver the other way round",
+         .goes_with = GoesWith::a_design,
+         .repeatable = true,
+         .read = read_inverted,
+         .page = {"Inverted drivers, ROLE", "woofer", true},
+         .usage = ""},
+        {.name = "--delay",
+         .value = "ROLE=TIME",
+         .help = "delay ROLE's sound by TIME (us, ms, or mm)",
+         .goes_with = GoesWith::a_design,
+         .repeatable = true,
+         .read = read_delays,
+         .page = {"Delays, ROLE=TIME (us, ms or mm)", "tweeter=27.6mm", true},
+         .usage = ": the parts on hand, L-pads, polarity and acoustic offsets"},
+        {.name = "--netlist",
+         .value = "FILE",
+         .help = "the network in FILE (- for input) for DESIGN",
+         .goes_with = GoesWith::analysed_network,
+         .read = read_netlist,
+         .reading = Reading::before_the_design},
+    };
 }
 
 NetlistDesign::NetlistDesign(Netlist read, std::string file)

@@ -32,25 +32,58 @@ std::optional<DriverRole> role_of(const Design& design, const std::string& name)
 
 std::string option_of(Measure kind) { return std::string("--") + format_of(kind).name; }
 
-std::optional<std::string> add_driver_files(std::vector<DriverFile>& files, const Design& design, Measure kind,
-                                            const std::vector<std::string>& values)
+namespace {
+// The files of the ROLE=FILE values of one flag for the request's design.
+std::optional<UsageError> add_driver_files(Measure kind, const std::vector<std::string>& values, Request& request)
 {
     std::string option = option_of(kind);
+    const Design& design = *request.design;
     for (const std::string& value : values) {
         std::size_t equals = value.find('=');
         if (equals == 0 || equals == std::string::npos || equals + 1 == value.size())
-            return option + " takes ROLE=FILE, got \"" + shown(value) + "\"";
+            return UsageError{option + " takes ROLE=FILE" + got(value)};
         std::string name = value.substr(0, equals);
         std::optional<DriverRole> role = role_of(design, name);
         if (!role)
-            return option + " ROLE for design " + static_cast<char>(std::toupper(design.key)) + " is " +
-                   role_list(design) + ", got \"" + shown(name) + "\"";
-        for (const DriverFile& file : files)
+            return UsageError{option + " ROLE for design " + static_cast<char>(std::toupper(design.key)) + " is " +
+                              role_list(design) + got(name)};
+        for (const DriverFile& file : request.driver_files)
             if (file.kind == kind && file.role == *role)
-                return option + " gives the " + name + " twice";
-        files.push_back({kind, *role, value.substr(equals + 1)});
+                return UsageError{option + " gives the " + name + " twice"};
+        request.driver_files.push_back({kind, *role, value.substr(equals + 1)});
     }
     return std::nullopt;
+}
+
+std::optional<UsageError> read_impedance_files(const Flag&, const std::vector<std::string>& values, Request& request)
+{
+    return add_driver_files(Measure::impedance, values, request);
+}
+
+std::optional<UsageError> read_sound_files(const Flag&, const std::vector<std::string>& values, Request& request)
+{
+    return add_driver_files(Measure::sound_pressure, values, request);
+}
+}
+
+std::vector<Flag> driver_file_flags()
+{
+    return {
+        {.name = "--zma",
+         .value = "ROLE=FILE",
+         .help = "with --response or --fit: ROLE's impedance in FILE",
+         .goes_with = GoesWith::measured_drivers,
+         .repeatable = true,
+         .read = read_impedance_files,
+         .usage = ""},
+        {.name = "--frd",
+         .value = "ROLE=FILE",
+         .help = "with --response or --fit: ROLE's sound as FILE says",
+         .goes_with = GoesWith::measured_drivers,
+         .repeatable = true,
+         .read = read_sound_files,
+         .usage = "give --response and --fit a driver's measured impedance or frequency response"},
+    };
 }
 
 DriverFiles read_driver_files(const std::vector<DriverFile>& files)

@@ -3,13 +3,11 @@
 #include <algorithm>
 
 #include "cli/builder_flags.h"
-#include "cli/part_flags.h"
 #include "output/design_list.h"
 
 namespace tarrowby {
 
 namespace {
-
 // The names of every --hold, split at the commas.
 std::vector<std::string> held_names(const std::vector<std::string>& values)
 {
@@ -22,12 +20,9 @@ std::vector<std::string> held_names(const std::vector<std::string>& values)
         }
     return names;
 }
-}
 
-std::optional<UsageError> read_fit_flags(const GivenFlags& given, Request& request)
+std::optional<UsageError> read_fit(const Flag&, const std::vector<std::string>&, Request& request)
 {
-    if (!given.given("--fit"))
-        return std::nullopt;
     if (request.netlist)
         return UsageError{"--fit fits a design's parts, not a netlist's"};
     const Design& design = *request.design;
@@ -36,23 +31,68 @@ std::optional<UsageError> read_fit_flags(const GivenFlags& given, Request& reque
                           shown_key(design)};
     if (request.driver_files.empty())
         return UsageError{"--fit needs a driver file to fit to: --zma ROLE=FILE or --frd ROLE=FILE"};
-    FitAsked fit;
+    request.fit = FitAsked{};
+    return std::nullopt;
+}
+
+std::optional<UsageError> read_held(const Flag&, const std::vector<std::string>& values, Request& request)
+{
     // Held parts are of the network with the builder's pads.
     RequestNetwork network(request);
-    for (const std::string& name : held_names(given.values("--hold"))) {
-        if (name.empty())
+    std::vector<std::string> names;
+    for (const Quantity& component : network.values().components)
+        names.push_back(component.name);
+    for (const std::string& typed : held_names(values)) {
+        if (typed.empty())
             return UsageError{"--hold: takes part names separated by commas, got an empty name"};
-        if (!has_part(network.network(), name))
-            return UsageError{std::string("--hold: design ") + shown_key(design) + " has no part " + name};
-        fit.hold.push_back(name);
+        std::optional<std::string> name = name_among(names, typed);
+        if (!name)
+            return UsageError{std::string("--hold: design ") + shown_key(*request.design) + " has no part " +
+                              shown(typed)};
+        request.fit->hold.push_back(*name);
     }
-    if (given.given("--level")) {
-        fit.level_db = flag_number(given.value("--level"));
-        if (!fit.level_db)
-            return UsageError{"--level: takes a number of dB SPL" + got_value(given.value("--level"))};
-    }
-    request.fit = fit;
     return std::nullopt;
+}
+
+std::optional<UsageError> read_level(const Flag&, const std::vector<std::string>& values, Request& request)
+{
+    request.fit->level_db = flag_number(values.front());
+    if (!request.fit->level_db)
+        return UsageError{"--level: takes a number of dB SPL" + got(values.front())};
+    return std::nullopt;
+}
+}
+
+std::vector<Flag> fit_flags()
+{
+    // Read once every part is in: a pad's resistors may be held.
+    return {
+        {.name = "--fit",
+         .value = nullptr,
+         .help = "fit a crossover's parts to the --zma and --frd files",
+         .goes_with = GoesWith::a_design,
+         .read = read_fit,
+         .reading = Reading::with_every_part,
+         .page = {"Fit the parts to the driver files"},
+         .usage = ""},
+        {.name = "--hold",
+         .value = "NAME,...",
+         .help = "with --fit: keep these parts as the design has them",
+         .goes_with = GoesWith::a_fit,
+         .repeatable = true,
+         .read = read_held,
+         .reading = Reading::with_every_part,
+         .page = {"Parts the fit keeps, NAME,...", "C1,L1"},
+         .usage = ""},
+        {.name = "--level",
+         .value = "DB",
+         .help = "with --fit: the target level in dB SPL",
+         .goes_with = GoesWith::a_fit,
+         .read = read_level,
+         .reading = Reading::with_every_part,
+         .page = {"Fit's target level, dB SPL", "lowest driver's"},
+         .usage = "fits a crossover's parts to the drivers' files, for every output"},
+    };
 }
 
 }  // namespace tarrowby

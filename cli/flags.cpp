@@ -3,70 +3,74 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cctype>
-#include <cstring>
+#include <cmath>
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
 
 #include "analysis/parts.h"
+#include "cli/builder_flags.h"
+#include "cli/driver_files.h"
+#include "cli/fit_flags.h"
+#include "cli/output_flags.h"
+#include "cli/part_flags.h"
+#include "output/design_list.h"
+#include "types/printed.h"
 
 namespace tarrowby {
 
-std::optional<Series> series_of(std::string text)
+std::string spelled(const Flag& flag)
 {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
-    return series_named(text);
+    if (flag.value == nullptr)
+        return flag.name;
+    return std::string(flag.name) + (flag.repeatable ? " " : "=") + flag.value;
+}
+
+std::string got(std::string_view text) { return ", got \"" + shown(text) + "\""; }
+
+std::string network_name(const Request& request)
+{
+    return request.netlist ? std::string("the netlist") : std::string("design ") + shown_key(*request.design);
 }
 
 namespace {
-std::string colouring_error(const std::string& text)
+bool same_letters(std::string_view a, std::string_view b)
 {
-    if (text == "auto" || text == "always" || text == "never")
-        return {};
-    return "takes auto, always or never, got \"" + text + "\"";
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
 }
 
-std::string series_error(const std::string& text)
+std::optional<std::string> name_among(const std::vector<std::string>& names, std::string_view given)
 {
-    if (series_of(text))
-        return {};
-    return "takes E6, E12 or E24, got \"" + text + "\"";
+    for (const std::string& name : names)
+        if (name == given)
+            return name;
+    for (const std::string& name : names)
+        if (same_letters(name, given))
+            return name;
+    return std::nullopt;
 }
 
-const Flag flags_before_formats[] = {
-    {"--color", "WHEN", "colour the output: auto (the default), always or never", GoesWith::anything, false,
-     colouring_error},
-    {"--response", nullptr, "print the response instead (with --json, as data)", GoesWith::anything, false, nullptr,
-     Subject::response},
-    {"--parts", "SERIES", "add the preferred parts of E6, E12 or E24", GoesWith::a_design, false, series_error},
-};
+std::optional<double> flag_number(std::string_view text)
+{
+    if (text.empty() || text.find_first_not_of("0123456789.+-eE") != std::string_view::npos)
+        return std::nullopt;
+    std::string number(text);
+    char* end = nullptr;
+    double value = std::strtod(number.c_str(), &end);
+    if (*end != '\0' || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
 
-const Flag flags_after_formats[] = {
-    {"--list", nullptr, "list the designs and the values each takes", GoesWith::anything, false, nullptr,
-     Subject::list},
-    {"--zma", "ROLE=FILE", "with --response: ROLE's driver is the impedance in FILE", GoesWith::measured_drivers, true},
-    {"--frd", "ROLE=FILE", "with --response: ROLE's driver sounds as FILE says", GoesWith::measured_drivers, true},
-    {"--dcr", "NAME=OHMS", "give a coil its DC resistance (repeatable)", GoesWith::coils_shown, true},
-    {"--dcr-per-mh", "OHMS", "give every coil not named a resistance per mH", GoesWith::coils_shown},
-    {"--tolerance", "PERCENT", "draw every part within +-PERCENT: bands of the response", GoesWith::the_response},
-    {"--trials", "N", "the draws of the network for the bands (default 1000)", GoesWith::a_tolerance},
-    {"--seed", "S", "the seed of the draws (default 1)", GoesWith::a_tolerance},
-    {"--set", "NAME=VALUE", "use VALUE for the part NAME (repeatable)", GoesWith::a_design, true},
-    {"--pad", "ROLE=DB", "an L-pad that takes DB off ROLE's level", GoesWith::a_design, true},
-    {"--invert", "ROLE", "wire ROLE's driver the other way round", GoesWith::a_design, true},
-    {"--delay", "ROLE=TIME", "delay ROLE's sound by TIME (us, ms, or mm)", GoesWith::a_design, true},
-    {"--netlist", "FILE", "the network in FILE (- for input) for DESIGN", GoesWith::a_design},
-    {"--fit", nullptr, "fit a crossover's parts to the --zma and --frd files", GoesWith::a_design},
-    {"--hold", "NAME,...", "with --fit: keep these parts as the design has them", GoesWith::a_fit, true},
-    {"--level", "DB", "with --fit: the target level in dB SPL", GoesWith::a_fit},
-};
-
+namespace {
 std::vector<Flag> all_flags()
 {
-    std::vector<Flag> all(std::begin(flags_before_formats), std::end(flags_before_formats));
-    for (const Writer& writer : writers())
-        if (writer.help != nullptr)
-            // --svg draws the schematic, and --svg=screen pictures its cells as the console shows them.
-            all.push_back({writer.flag, nullptr, writer.help, GoesWith::anything, false, nullptr, std::nullopt,
-                           writer.format, writer.format == Format::svg ? "drawn" : nullptr});
-    all.insert(all.end(), std::begin(flags_after_formats), std::end(flags_after_formats));
+    std::vector<Flag> all;
+    for (std::vector<Flag> kind : {output_flags(), driver_file_flags(), part_flags(), builder_flags(), fit_flags()})
+        all.insert(all.end(), kind.begin(), kind.end());
     return all;
 }
 }
@@ -75,6 +79,28 @@ const std::vector<Flag>& flags()
 {
     static const std::vector<Flag> all = all_flags();
     return all;
+}
+
+const Flag& flag_named(std::string_view name)
+{
+    for (const Flag& flag : flags())
+        if (name == flag.name)
+            return flag;
+    throw std::logic_error("no flag is named " + std::string(name));
+}
+
+namespace {
+// CLI11's check of a value against the record's choices: its message, or empty.
+std::string choice_error(const Flag& flag, const std::string& text)
+{
+    for (std::string_view choice : flag.choices)
+        if (text == choice || (flag.either_case && same_letters(text, choice)))
+            return {};
+    std::string choices;
+    for (std::size_t i = 0; i < flag.choices.size(); ++i)
+        choices.append(i == 0 ? "" : i + 1 == flag.choices.size() ? " or " : ", ").append(flag.choices[i]);
+    return "takes " + choices + got(text);
+}
 }
 
 GivenFlags::GivenFlags(CLI::App& app)
@@ -93,69 +119,155 @@ GivenFlags::GivenFlags(CLI::App& app)
             read.option = app.add_option(flag.name, read.value, flag.help);
         if (flag.value != nullptr)
             read.option->type_name(flag.value);
-        if (flag.check != nullptr)
-            read.option->check(CLI::Validator(flag.check, "", flag.value));
+        if (flag.hidden)
+            read.option->group("");
+        if (!flag.choices.empty())
+            read.option->check(
+                CLI::Validator([&flag](std::string& text) { return choice_error(flag, text); }, "", flag.value));
     }
 }
 
-const GivenFlags::Read& GivenFlags::read(const char* name) const
+const GivenFlags::Read& GivenFlags::read(const Flag& flag) const
 {
-    return *std::find_if(reads_.begin(), reads_.end(),
-                         [&](const Read& read) { return std::strcmp(read.flag->name, name) == 0; });
+    for (const Read& read : reads_)
+        if (read.flag == &flag)
+            return read;
+    throw std::logic_error(std::string("the flag ") + flag.name + " is not among the flags read");
 }
 
-bool GivenFlags::given(const char* name) const
+bool GivenFlags::given(const Flag& flag) const
 {
-    const Read& flag = read(name);
-    if (flag.flag->value == nullptr)
-        return flag.option->count() > 0;
+    const Read& read = this->read(flag);
+    if (flag.value == nullptr && flag.bare == nullptr)
+        return read.option->count() > 0;
+    if (flag.bare != nullptr)
+        return read.option->count() > 0 || !read.value.empty();
     // An empty value, given as an argument of its own, is as if the flag were not given.
-    return !flag.value.empty() || !flag.values.empty();
+    return !read.value.empty() || !read.values.empty();
 }
 
-const std::string& GivenFlags::value(const char* name) const { return read(name).value; }
+std::vector<std::string> GivenFlags::values(const Flag& flag) const
+{
+    const Read& read = this->read(flag);
+    if (flag.repeatable)
+        return read.values;
+    if (flag.value == nullptr && flag.bare == nullptr)
+        return {};
+    return {read.value};
+}
 
-const std::vector<std::string>& GivenFlags::values(const char* name) const { return read(name).values; }
+const std::string& GivenFlags::value(std::string_view name) const { return read(flag_named(name)).value; }
 
-const char* GivenFlags::form(const char* name) const { return read(name).flag->value; }
-
-std::optional<std::string> goes_with_error(const Flag& flag, Subject subject, Format format, const GivenFlags& given)
+std::optional<std::string> goes_with_error(const Flag& flag, const Asked& asked)
 {
     std::string name = flag.name;
     switch (flag.goes_with) {
     case GoesWith::anything: return std::nullopt;
     case GoesWith::a_design:
-        if (subject == Subject::list)
+        if (asked.subject == Subject::list)
             return "--list and " + name + " do not go together";
         return std::nullopt;
     case GoesWith::the_response:
-        if (subject != Subject::response)
+        if (asked.subject != Subject::response)
             return name + " goes with --response";
         return std::nullopt;
     case GoesWith::measured_drivers:
         // A fit's files are what the parts are fitted to, for every output.
-        if (given.given("--fit"))
+        if (asked.fit)
             return std::nullopt;
-        if (format == Format::spice)
+        if (asked.format == Format::spice)
             return "a netlist holds resistive drivers only: " + name + " goes with --response";
-        if (subject != Subject::response)
+        if (asked.subject != Subject::response)
             return name + " goes with --response";
         return std::nullopt;
     case GoesWith::coils_shown:
-        if (subject != Subject::response && format != Format::spice &&
-            !(format == Format::svg && given.value("--svg") != "screen"))
+        if (asked.subject != Subject::response && asked.format != Format::spice &&
+            !(asked.format == Format::svg && asked.drawn))
             return name + " goes with --response, --spice or --svg";
         return std::nullopt;
+    case GoesWith::analysed_network:
+        if (asked.subject == Subject::list)
+            return "--list and " + name + " do not go together";
+        if (asked.subject != Subject::response && asked.format != Format::spice && asked.format != Format::json)
+            return name + " goes with --response, --json or --spice";
+        return std::nullopt;
     case GoesWith::a_tolerance:
-        if (!given.given("--tolerance"))
+        if (!asked.tolerance)
             return name + " goes with --tolerance";
         return std::nullopt;
     case GoesWith::a_fit:
-        if (!given.given("--fit"))
+        if (!asked.fit)
             return name + " goes with --fit";
         return std::nullopt;
     }
     return std::nullopt;
+}
+
+const char* needs(const Flag& flag)
+{
+    switch (flag.goes_with) {
+    case GoesWith::a_tolerance: return "--tolerance";
+    case GoesWith::a_fit: return "--fit";
+    default: return nullptr;
+    }
+}
+
+namespace {
+// "schematic", "schematic --json", "response --csv": an output by its flags.
+std::string output_name(const Writer& writer)
+{
+    std::string name = writer.subject == Subject::schematic  ? "schematic"
+                       : writer.subject == Subject::response ? "response"
+                                                             : "list";
+    return writer.flag ? name + " " + writer.flag : name;
+}
+
+// Whether the flag goes with the writer's output, with the flags it needs given.
+bool goes_with(const Flag& flag, const Writer& writer)
+{
+    Asked asked{writer.subject, writer.format, true, true, true};
+    if (goes_with_error(flag, asked))
+        return false;
+    const char* needed = needs(flag);
+    return needed == nullptr || goes_with(flag_named(needed), writer);
+}
+
+nlohmann::ordered_json page_json(const Flag& flag)
+{
+    if (flag.page.label == nullptr)
+        return nullptr;
+    nlohmann::ordered_json page = {{"label", flag.page.label}};
+    if (flag.page.placeholder)
+        page["placeholder"] = flag.page.placeholder;
+    page["list"] = flag.page.list;
+    return page;
+}
+}
+
+std::string flags_json()
+{
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const Flag& flag : flags()) {
+        if (flag.hidden)
+            continue;
+        nlohmann::ordered_json outputs = nlohmann::ordered_json::array();
+        for (const Writer& writer : writers())
+            if (goes_with(flag, writer))
+                outputs.push_back(output_name(writer));
+        nlohmann::ordered_json choices = nlohmann::ordered_json::array();
+        for (std::string_view choice : flag.choices)
+            choices.push_back(choice);
+        const char* needed = needs(flag);
+        list.push_back({{"flag", flag.name},
+                        {"value", flag.value ? nlohmann::ordered_json(flag.value) : nullptr},
+                        {"help", flag.help},
+                        {"repeatable", flag.repeatable},
+                        {"choices", choices},
+                        {"outputs", outputs},
+                        {"needs", needed ? nlohmann::ordered_json(needed) : nullptr},
+                        {"page", page_json(flag)}});
+    }
+    return list.dump() + "\n";
 }
 
 }  // namespace tarrowby

@@ -7,10 +7,9 @@
 #include <optional>
 #include <tuple>
 
-#include "cli/builder_flags.h"
-#include "cli/fit_flags.h"
 #include "cli/flags.h"
-#include "cli/part_flags.h"
+#include "cli/output_flags.h"
+#include "cli/usage.h"
 #include "output/design_list.h"
 #include "version/version.h"
 
@@ -19,30 +18,6 @@ namespace tarrowby {
 namespace {
 // A message's columns after "tarrowby: ", within 80.
 constexpr std::size_t message_columns = 70;
-
-const char* const usage_text = "Usage: tarrowby                                 the interactive menu\n"
-                               "       tarrowby [--color=WHEN] DESIGN VALUE...  the schematic as text\n"
-                               "       tarrowby --json DESIGN VALUE...          its inputs and parts as JSON\n"
-                               "       tarrowby --svg DESIGN VALUE...           the schematic as an SVG picture\n"
-                               "       tarrowby --spice DESIGN VALUE...         its network as a SPICE netlist\n"
-                               "       tarrowby --response DESIGN VALUE...      its response as plot and summary\n"
-                               "       tarrowby --response --json|--svg|--csv DESIGN VALUE...\n"
-                               "                                                the response as JSON, SVG or CSV\n"
-                               "       tarrowby --response --netlist FILE       the response of your own network\n"
-                               "       tarrowby --list                          the designs and their values\n"
-                               "       --parts=SERIES (E6, E12, E24) adds preferred parts to a design's output\n"
-                               "       --zma ROLE=FILE, --frd ROLE=FILE give the response a driver's measured\n"
-                               "         impedance or frequency response\n"
-                               "       --dcr NAME=OHMS, --dcr-per-mh=OHMS, --tolerance=PERCENT with --response\n"
-                               "       --set NAME=VALUE, --pad ROLE=DB, --invert ROLE, --delay ROLE=TIME: the\n"
-                               "         parts on hand, L-pads, polarity and acoustic offsets\n"
-                               "       --fit [--hold NAME,...] [--level=DB] fits a crossover's parts to the\n"
-                               "         drivers' files, for every output\n";
-
-class Help : public CLI::Formatter {
-public:
-    std::string make_usage(const CLI::App*, std::string) const override { return usage_text; }
-};
 
 const char* const formats_text = "\nFormats:\n"
                                  "  --svg     SVG 1.1 with a viewBox, every word as text, the generic monospace\n"
@@ -67,10 +42,10 @@ std::string footer()
            "above 0.\n"
            "\n--color=auto colours when standard output is a terminal and NO_COLOR is unset\n"
            "or empty.\n"
-           "\n--zma and --frd go with --response. ROLE is tweeter, midrange or woofer for a\n"
-           "crossover, driver for I, R and N. A .zma file has lines of frequency_hz ohms\n"
-           "[phase_deg], a .frd file lines of frequency_hz level_db [phase_deg]; without\n"
-           "phase, the minimum phase is used.\n"
+           "\n--zma and --frd go with --response and --fit. ROLE is tweeter, midrange or\n"
+           "woofer for a crossover, driver for I, R and N. A .zma file has lines of\n"
+           "frequency_hz ohms [phase_deg], a .frd file lines of frequency_hz level_db\n"
+           "[phase_deg]; without phase, the minimum phase is used.\n"
            "\n--netlist FILE (- for standard input) reads a SPICE netlist: R, L and C\n"
            "between nodes, the source V... IN 0 AC 1 and the drivers Rtweeter, Rmidrange,\n"
            "Rwoofer (first node +). A --set VALUE is in uF, mH or ohms, or has an SI prefix\n"
@@ -110,9 +85,8 @@ std::size_t columns_of(const std::string& text)
 // value typed: the value is what the user has to see whole.
 std::string entry_error(const Entry& entry, const std::string& complaint, const std::string& text)
 {
-    std::string got = ", got \"" + text + "\"";
-    std::string described = std::string("the ") + entry.description + " " + complaint + got;
-    std::string named = std::string(entry.name) + " " + complaint + got;
+    std::string described = std::string("the ") + entry.description + " " + complaint + got(text);
+    std::string named = std::string(entry.name) + " " + complaint + got(text);
     if (columns_of(described) <= message_columns || columns_of(named) > message_columns)
         return described;  // whole, or with a value too long for any line, shortened
     return named;
@@ -147,7 +121,7 @@ CommandLine design_and_values(Request request, const std::vector<std::string>& a
     const std::string& key = arguments[0];
     const Design* design = key.size() == 1 ? find_design(static_cast<unsigned char>(key[0])) : nullptr;
     if (design == nullptr)
-        return UsageError{"DESIGN is a menu key (" + key_list() + "), got \"" + arguments[0] + "\""};
+        return UsageError{"DESIGN is a menu key (" + key_list() + ")" + got(arguments[0])};
     std::size_t wanted = design->entries.size();
     std::string takes = std::string("design ") + shown_key(*design) + " takes " + std::to_string(wanted) + " values (" +
                         entry_names(*design) + ")";
@@ -156,7 +130,7 @@ CommandLine design_and_values(Request request, const std::vector<std::string>& a
         return UsageError{takes + "; " + missing.name + " is missing"};
     }
     if (arguments.size() - 1 > wanted)
-        return UsageError{takes + ", got an extra \"" + arguments[wanted + 1] + "\""};
+        return UsageError{takes + ", got an extra \"" + shown(arguments[wanted + 1]) + "\""};
     request.design = design;
     for (std::size_t i = 0; i < wanted; ++i) {
         if (auto error = value_error(design->entries[i], arguments[i + 1]))
@@ -171,13 +145,8 @@ std::optional<std::string> negative_value_error(int argc, const char* const* arg
 {
     for (int i = 1; i < argc; ++i)
         if (argv[i][0] == '-' && (argv[i][1] == '.' || (argv[i][1] >= '0' && argv[i][1] <= '9')))
-            return "a VALUE takes digits and at most one point, got \"" + std::string(argv[i]) + "\"";
+            return "a VALUE takes digits and at most one point" + got(argv[i]);
     return std::nullopt;
-}
-
-std::string svg_style_error(const std::string& style)
-{
-    return "--svg takes no value or =screen, got \"" + style + "\"";
 }
 
 // An option given "=" and nothing: its own check's message, or what it takes.
@@ -187,7 +156,7 @@ std::string empty_value_error(CLI::Option& option, const std::string& name)
     try {
         return name + ": " + (*option.get_validator())(empty);
     } catch (const CLI::OptionNotFound&) {
-        return name + ": takes " + option.get_type_name() + ", got \"\"";
+        return name + ": takes " + option.get_type_name() + got("");
     }
 }
 
@@ -210,29 +179,32 @@ std::optional<std::string> attached_value_error(CLI::App& app, int argc, const c
             continue;
         }
         if (option->get_expected_max() == 0)
-            return name + " takes no value, got \"" + argument + "\"";
+            return name + " takes no value" + got(argument);
         if (equals + 1 == argument.size())
             return empty_value_error(*option, name);
     }
     return std::nullopt;
 }
 
-// CLI11's messages on one line, starting in lower case after "tarrowby: ".
+// CLI11's messages on one line, starting in lower case after "tarrowby: ",
+// an argument they quote shown as every message shows what it got.
 std::string one_line(std::string message)
 {
     std::replace(message.begin(), message.end(), '\n', ' ');
+    message = shown(message, message.size());
     if (!message.empty() && message[0] >= 'A' && message[0] <= 'Z' && (message.size() < 2 || message[1] > 'Z'))
         message[0] = static_cast<char>(message[0] - 'A' + 'a');
     return message;
 }
 // A flag that takes NAME=VALUE given as "NAME VALUE" (a blank for the
 // '='): its NAME is taken for the whole, and VALUE for the design.
-std::optional<UsageError> pair_error(const std::string& flag, const std::vector<std::string>& values,
-                                     const std::string& form)
+std::optional<UsageError> pair_error(const Flag& flag, const GivenFlags& given)
 {
-    for (const std::string& value : values)
+    if (!flag.repeatable || flag.value == nullptr || std::strchr(flag.value, '=') == nullptr)
+        return std::nullopt;
+    for (const std::string& value : given.values(flag))
         if (value.find('=') == std::string::npos)
-            return UsageError{flag + " takes " + form + ", got \"" + value + "\""};
+            return UsageError{std::string(flag.name) + " takes " + flag.value + got(value)};
     return std::nullopt;
 }
 
@@ -250,42 +222,25 @@ std::string mismatch_message(CLI::App& app, const CLI::ArgumentMismatch& error)
     return name + " needs a value (" + option->get_type_name() + ")";
 }
 
-// Sets what the request prints and how from the flags given; a usage error
-// where two flags ask for different things.
-std::optional<UsageError> choose_output(Request& request, const GivenFlags& given)
-{
-    const Flag* format = nullptr;
-    const Flag* subject = nullptr;
-    for (const Flag& flag : flags()) {
-        if ((!flag.format && !flag.subject) || !given.given(flag.name))
-            continue;
-        const Flag*& chosen = flag.format ? format : subject;
-        if (chosen) {
-            // --list goes with nothing, and is named first where it is refused.
-            bool list_first = flag.subject == Subject::list;
-            return UsageError{std::string(list_first ? flag.name : chosen->name) + " and " +
-                              (list_first ? chosen->name : flag.name) + " do not go together"};
-        }
-        chosen = &flag;
-        if (flag.format)
-            request.format = *flag.format;
-        else
-            request.subject = *flag.subject;
-    }
-    if (format && subject && writer_for(request.subject, request.format) == nullptr)
-        return UsageError{std::string(format->name) + " and " + subject->name + " do not go together"};
-    if (format && !subject && writer_for(request.subject, request.format) == nullptr)
-        return UsageError{std::string(format->name) + " goes with --response"};
-    return std::nullopt;
-}
-
 // The first flag given with a request it does not go with.
 std::optional<UsageError> flags_together_error(const Request& request, const GivenFlags& given)
 {
+    Asked asked{request.subject, request.format, given.value("--svg") != "screen", given.given("--fit"),
+                given.given("--tolerance")};
     for (const Flag& flag : flags())
-        if (given.given(flag.name))
-            if (auto error = goes_with_error(flag, request.subject, request.format, given))
+        if (given.given(flag))
+            if (auto error = goes_with_error(flag, asked))
                 return UsageError{*error};
+    return std::nullopt;
+}
+
+// Every flag given that is read at that time, in the order of the records.
+std::optional<UsageError> read_flags(Reading reading, const GivenFlags& given, Request& request)
+{
+    for (const Flag& flag : flags())
+        if (flag.reading == reading && flag.read != nullptr && given.given(flag))
+            if (auto error = flag.read(flag, given.values(flag), request))
+                return error;
     return std::nullopt;
 }
 
@@ -304,19 +259,6 @@ std::string fitted(std::string message)
         return message;
     bool quoted = message.back() == '"';
     return message.substr(0, cut) + (quoted ? "...\"" : "...");
-}
-
-// "--svg" draws the schematic, "--svg=screen" pictures its cells as the console shows them.
-std::optional<UsageError> read_svg_style(const std::string& style, Request& request)
-{
-    if (style.empty() || style == "drawn")
-        return std::nullopt;
-    if (style != "screen")
-        return UsageError{svg_style_error(style)};
-    if (request.subject != Subject::schematic)
-        return UsageError{"--svg=screen goes with a design's schematic"};
-    request.svg_of_screen = true;
-    return std::nullopt;
 }
 
 CommandLine read_command_line(int argc, const char* const* argv)
@@ -346,47 +288,31 @@ CommandLine read_command_line(int argc, const char* const* argv)
     } catch (const CLI::ParseError& error) {
         return UsageError{one_line(error.what())};
     }
-    for (const char* flag : {"--zma", "--frd", "--dcr", "--set", "--pad", "--delay"})
-        if (auto error = pair_error(flag, given.values(flag), given.form(flag)))
+    for (const Flag& flag : flags())
+        if (auto error = pair_error(flag, given))
             return *error;
+    if (given.given("--list-flags"))
+        return Information{flags_json()};
 
     Request request;
-    const std::string& colouring = given.value("--color");
-    request.colouring = colouring == "always"  ? Colouring::always
-                        : colouring == "never" ? Colouring::never
-                                               : Colouring::automatic;
     if (auto error = choose_output(request, given))
-        return *error;
-    if (auto error = read_svg_style(given.value("--svg"), request))
         return *error;
     if (auto error = flags_together_error(request, given))
         return *error;
-    if (given.given("--parts"))
-        request.parts = series_of(given.value("--parts"));
     if (request.subject == Subject::list) {
         if (!arguments.empty())
-            return UsageError{"--list takes no design or values, got \"" + arguments[0] + "\""};
+            return UsageError{"--list takes no design or values" + got(arguments[0])};
+    } else if (given.given("--netlist") && !arguments.empty())
+        return UsageError{"--netlist takes the place of DESIGN VALUE..." + got(arguments[0])};
+    if (auto error = read_flags(Reading::before_the_design, given, request))
+        return *error;
+    if (request.subject == Subject::list)
         return request;
-    }
-    if (given.given("--netlist")) {
-        if (!arguments.empty())
-            return UsageError{"--netlist takes the place of DESIGN VALUE..., got \"" + arguments[0] + "\""};
-        if (auto error = read_netlist_flag(given.value("--netlist"), request))
-            return *error;
-    }
     CommandLine command_line = request.netlist ? CommandLine(request) : design_and_values(request, arguments);
-    if (Request* chosen = std::get_if<Request>(&command_line)) {
-        for (Measure kind : {Measure::impedance, Measure::sound_pressure})
-            if (auto error = add_driver_files(chosen->driver_files, *chosen->design, kind,
-                                              given.values(option_of(kind).c_str())))
-                return UsageError{*error};
-        if (auto error = read_part_flags(given, *chosen))
-            return *error;
-        if (auto error = read_builder_flags(given, *chosen))
-            return *error;
-        if (auto error = read_fit_flags(given, *chosen))
-            return *error;
-    }
+    if (Request* chosen = std::get_if<Request>(&command_line))
+        for (Reading reading : {Reading::with_the_design, Reading::with_every_part})
+            if (auto error = read_flags(reading, given, *chosen))
+                return *error;
     return command_line;
 }
 }

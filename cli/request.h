@@ -14,14 +14,21 @@
 #include "analysis/networks.h"
 #include "analysis/parts.h"
 #include "analysis/tolerance.h"
-#include "cli/driver_files.h"
 #include "design/designs.h"
 #include "output/writers.h"
 #include "types/builder_changes.h"
+#include "types/measure.h"
 
 namespace tarrowby {
 
 enum class Colouring { automatic, always, never };
+
+// A measured file given for a driver: --zma ROLE=FILE or --frd ROLE=FILE.
+struct DriverFile {
+    Measure kind;
+    DriverRole role;
+    std::string file;  // UTF-8
+};
 
 // A fit of the parts to the driver files.
 struct FitAsked {

@@ -1,6 +1,7 @@
 // The impedance leveling circuit (menu key I): R1 and C1 in series across the
 // driver, worked out from its voice coil, Le and Re, to hold its impedance
 // level where the inductance would raise it.
+#include "compensation/compensation.h"
 #include "compensation/screen_parts.h"
 #include "schematic/rows.h"
 #include "schematic/stored.h"
@@ -66,7 +67,7 @@ const NetworkDescription leveling_circuit_network = {
 };
 }
 
-extern const Design leveling_circuit_design = {
+const Design leveling_circuit_design = {
     .key = 'i',
     .name = "impedance leveling circuit",
     .family = Family::compensation,

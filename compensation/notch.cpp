@@ -2,6 +2,7 @@
 // R and N): C1, L1 and R1 from Re, Qes, Qms and Fs, or from Fs and the rated
 // impedance; both draw the same notch. With Q's the driver's resonance is
 // known to the response, without them the notch stands alone.
+#include "compensation/compensation.h"
 #include "compensation/screen_parts.h"
 #include "schematic/rows.h"
 #include "schematic/stored.h"
@@ -107,7 +108,7 @@ const NetworkDescription notch_without_q_network = {
 };
 }
 
-extern const Design notch_with_q_design = {
+const Design notch_with_q_design = {
     .key = 'r',
     .name = "resonance smoothing RLC series notch filter using Q's",
     .family = Family::compensation,
@@ -117,7 +118,7 @@ extern const Design notch_with_q_design = {
     .network = &notch_with_q_network,
 };
 
-extern const Design notch_without_q_design = {
+const Design notch_without_q_design = {
     .key = 'n',
     .name = "resonance smoothing RLC series notch filter not using Q's",
     .family = Family::compensation,

@@ -1,22 +1,15 @@
 // The table of designs, in menu order. Each design is defined in its own file,
 // with its menu key and name beside its entries, formulas, schematic and
-// network. A new design is its own file, added to its family's library in
-// CMakeLists.txt, its declaration here and its place in the list below.
+// network. A new design is its own file, added to its family's folder's
+// CMakeLists.txt, declared in its family's header and given its place in the
+// list below.
 #include "design/designs.h"
 
-namespace tarrowby {
+#include "compensation/compensation.h"
+#include "threeway/three_way.h"
+#include "twoway/two_way.h"
 
-extern const Design first_order_two_way_design;
-extern const Design first_order_three_way_design;
-extern const Design second_order_two_way_design;
-extern const Design second_order_three_way_design;
-extern const Design third_order_two_way_design;
-extern const Design third_order_three_way_design;
-extern const Design fourth_order_two_way_design;
-extern const Design fourth_order_three_way_design;
-extern const Design leveling_circuit_design;
-extern const Design notch_with_q_design;
-extern const Design notch_without_q_design;
+namespace tarrowby {
 
 const std::vector<Design>& designs()
 {

@@ -71,19 +71,10 @@ std::vector<std::vector<complex>> driver_voltages(DesignNetwork network, const s
     return Evaluator(std::move(network)).evaluate_grid(grid).voltages;
 }
 
-double median_over(const std::vector<double>& db, const std::vector<bool>& band)
-{
-    std::vector<double> within;
-    for (std::size_t i = 0; i < db.size(); ++i)
-        if (band[i])
-            within.push_back(db[i]);
-    return percentile(within, 0.5);
-}
-
 // The grid points where a transfer is within 3 dB of its largest value.
 std::vector<bool> pass_band(const std::vector<complex>& transfer)
 {
-    double largest = 0;
+    double largest = -HUGE_VAL;
     for (complex h : transfer)
         largest = std::max(largest, decibels(h));
     std::vector<bool> band;
@@ -92,21 +83,37 @@ std::vector<bool> pass_band(const std::vector<complex>& transfer)
     return band;
 }
 
-// Each driver's level: the median of its response file over its pass band,
-// and for a driver without one the median of the others' (0 dB with none).
-std::vector<double> driver_levels(const DesignNetwork& textbook, const std::vector<double>& grid,
-                                  const DriverFiles& files, const std::vector<std::vector<bool>>& bands)
+// The median of a response file's level over a driver's pass band, at the
+// points of the whole analysis grid where the file has data, whether or not
+// the other files reach there (a tweeter's impedance sweep may start above a
+// woofer's pass band).
+double level_over_pass_band(const MeasuredCurve& file, const std::string& role, const std::vector<double>& grid,
+                            const std::vector<bool>& band)
 {
+    std::vector<double> within;
+    for (std::size_t i = 0; i < grid.size(); ++i)
+        if (band[i] && file.covers(grid[i]))
+            within.push_back(decibels(file.at(grid[i])));
+    if (within.empty())
+        throw MeasurementError("the " + role + "'s response file has no data in its pass band");
+    return percentile(within, 0.5);
+}
+
+// Each driver's level: the median of its response file over its pass band
+// (found on the whole analysis grid), and for a driver without one the median
+// of the others' (0 dB with none).
+std::vector<double> driver_levels(const DesignNetwork& textbook, const DriverFiles& files)
+{
+    std::vector<double> grid = response_frequencies();
+    std::vector<std::vector<complex>> transfers = driver_voltages(textbook, grid);
     std::size_t drivers = textbook.drivers.size();
     std::vector<double> levels(drivers, std::nan("")), measured;
     for (std::size_t d = 0; d < drivers; ++d) {
         auto file = files.sound.find(textbook.drivers[d].role);
         if (file == files.sound.end())
             continue;
-        std::vector<double> db;
-        for (double hz : grid)
-            db.push_back(decibels(file->second->at(hz)));
-        levels[d] = median_over(db, bands[d]);
+        levels[d] =
+            level_over_pass_band(*file->second, role_name(textbook.drivers[d].role), grid, pass_band(transfers[d]));
         measured.push_back(levels[d]);
     }
     double flat_db = measured.empty() ? 0 : percentile(measured, 0.5);
@@ -183,10 +190,7 @@ FitTargets textbook_targets(const FitRequest& request, std::pair<double, double>
     ChangedDesign wired(design, compute_design(design, entries), wiring);
     DesignNetwork textbook = design_network(wired.design(), wired.values());
     std::vector<std::vector<complex>> transfers = driver_voltages(textbook, grid);
-    std::vector<std::vector<bool>> bands;
-    for (const std::vector<complex>& h : transfers)
-        bands.push_back(pass_band(h));
-    std::vector<double> levels = driver_levels(textbook, grid, request.files, bands);
+    std::vector<double> levels = driver_levels(textbook, request.files);
     return targets_of(textbook, transfers, grid, range, levels, request.level_db);
 }
 

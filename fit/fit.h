@@ -8,8 +8,10 @@
 // - driver d's transfer H_d: the design's voltage across d with every driver
 //   a resistor of its typed impedance, and its pass band: the grid points
 //   where |H_d| is within 3 dB of its largest value;
-// - driver d's level: the median over its pass band of its response file's
-//   level (dB SPL); L, the target level: the lowest of those, or the level
+// - driver d's level: the median of its response file's level (dB SPL) over
+//   the points of its pass band on the whole analysis grid where its own file
+//   has data, whether or not the others reach there (refused where it has
+//   none); L, the target level: the lowest of those, or the level
 //   asked for; a driver without a response file plays flat at the median of
 //   the others' levels (with no response file at all, every level is 0 dB);
 // - driver d's target: L + 20 log10 |H_d|; the target sum: L times the sum

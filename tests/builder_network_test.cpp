@@ -14,6 +14,7 @@
 #include <numbers>
 #include <sstream>
 
+#include "tests/ngspice.h"
 #include "tests/run_binary.h"
 
 namespace tarrowby {
@@ -60,41 +61,6 @@ std::string written(const std::string& text, const std::string& suffix)
     std::string file = temporary_file(suffix);
     std::ofstream(file) << text;
     return file;
-}
-
-// ngspice's node voltages and source current over tarrowby's grid, 1/24
-// octave from 20 Hz: the netlist's own analysis and .end replaced by a
-// control block that writes them.
-std::map<std::string, std::vector<complex>> ngspice(const std::string& netlist, const std::vector<std::string>& nodes,
-                                                    const std::string& source = "vin")
-{
-    std::string output = temporary_file(".out"), kept;
-    std::istringstream lines(netlist);
-    for (std::string line; std::getline(lines, line);)
-        if (line.rfind(".ac", 0) != 0 && line.rfind(".end", 0) != 0)
-            kept += line + "\n";
-    kept += ".control\nset wr_singlescale\nset wr_vecnames\nac oct 24 20 20000\nwrdata " + output;
-    for (const std::string& node : nodes)
-        kept += " v(" + node + ")";
-    kept += " i(" + source + ")\nquit\n.endc\n.end\n";
-    std::string circuit = written(kept, ".cir");
-    EXPECT_EQ(std::system(("ngspice -b " + circuit + " >/dev/null 2>&1").c_str()), 0) << kept;
-    std::ifstream in(output);
-    std::string header;
-    std::getline(in, header);
-    std::vector<std::string> names;
-    std::istringstream words(header);
-    for (std::string word; words >> word;)
-        names.push_back(word);
-    std::map<std::string, std::vector<complex>> columns;
-    for (double hz; in >> hz;)
-        for (std::size_t k = 1; k + 1 < names.size(); k += 2) {
-            double re, im;
-            in >> re >> im;
-            columns[names[k]].push_back({re, im});
-        }
-    EXPECT_EQ(columns["i(" + source + ")"].size(), 240u) << kept;
-    return columns;
 }
 
 std::string printed_level(double db)
@@ -146,10 +112,11 @@ TEST(BuilderNetwork, TheNetlistOfTheChangedNetworkIsWhatTheResponseAnalyses)
     nlohmann::json json = json_of("--response --json " + changes + "5 2500 6 8");
     BinaryRun netlist = run_tarrowby("--spice " + changes + "5 2500 6 8");
     ASSERT_EQ(netlist.status, 0) << netlist.err;
-    auto spice = ngspice(netlist.out, {"sum", "tweeter_pad", "t2", "w2"});
+    NgspiceSolution spice = solve_in_ngspice(netlist.out, {"v(sum)"});
+    ASSERT_EQ(spice.hz.size(), json["frequencies"].size());
     Difference levels;
-    for (std::size_t i = 0; i < 240; ++i)
-        levels.add(spice["v(sum)"][i], curve_named(json["curves"], "sum"), i);
+    for (std::size_t i = 0; i < spice.hz.size(); ++i)
+        levels.add(spice.at("v(sum)", i), curve_named(json["curves"], "sum"), i);
     EXPECT_LT(levels.db, 1e-4);
     EXPECT_LT(levels.degrees, 1e-3);
 }
@@ -313,16 +280,17 @@ TEST(BuilderNetwork, ANetworkOfTheBuildersOwnAgreesWithNgspice)
 {
     std::string netlist = std::string(builders_network);
     netlist.replace(netlist.find("R2 a b 2R2"), 10, "R2 a b 2.2");  // the form ngspice reads
-    auto spice = ngspice(netlist, {"t", "w"}, "v1");
+    NgspiceSolution spice = solve_in_ngspice(netlist, {"v(t)", "v(w)", "i(v1)"});
     nlohmann::json json = json_of("--response --json --netlist " + written(netlist, ".cir"));
     ASSERT_TRUE(json.contains("netlist"));
+    ASSERT_EQ(spice.hz.size(), json["frequencies"].size());
     Difference levels, load;
     const nlohmann::json& amplifier = curve_named(json["amplifier_load"], "amplifier load");
-    for (std::size_t i = 0; i < 240; ++i) {
-        levels.add(spice["v(t)"][i], curve_named(json["curves"], "tweeter"), i);
-        levels.add(spice["v(w)"][i], curve_named(json["curves"], "woofer"), i);
-        levels.add(spice["v(t)"][i] + spice["v(w)"][i], curve_named(json["curves"], "sum"), i);
-        complex ohms = -1.0 / spice["i(v1)"][i];
+    for (std::size_t i = 0; i < spice.hz.size(); ++i) {
+        levels.add(spice.voltage("t", i), curve_named(json["curves"], "tweeter"), i);
+        levels.add(spice.voltage("w", i), curve_named(json["curves"], "woofer"), i);
+        levels.add(spice.voltage("t", i) + spice.voltage("w", i), curve_named(json["curves"], "sum"), i);
+        complex ohms = -1.0 / spice.at("i(v1)", i);
         load.db = std::max(load.db, std::abs(20 * std::log10(amplifier["ohms"][i].get<double>() / std::abs(ohms))));
     }
     EXPECT_LT(levels.db, 1e-4);

@@ -5,8 +5,6 @@
 // first-order section worked out by hand.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +17,7 @@
 
 #include "analysis/response.h"
 #include "design/designs.h"
+#include "tests/ngspice.h"
 
 namespace tarrowby {
 
@@ -73,63 +72,6 @@ std::string netlist(const SpiceCase& c, const DesignValues& values)
     return out.str();
 }
 
-std::string temporary_directory()
-{
-    char name[] = "/tmp/tarrowby-dcr-XXXXXX";
-    if (mkdtemp(name) == nullptr)
-        throw std::runtime_error("cannot make a temporary directory");
-    return name;
-}
-
-// A vector d0, d1 ... for each driver's voltage, + less -.
-std::string driver_vectors(const SpiceCase& c)
-{
-    std::string lines;
-    for (std::size_t d = 0; d < c.drivers.size(); ++d) {
-        auto voltage = [](const std::string& node) { return node == "0" ? std::string("0") : "v(" + node + ")"; };
-        lines += "let d" + std::to_string(d) + " = " + voltage(c.drivers[d].plus) + " - " +
-                 voltage(c.drivers[d].minus) + "\n";
-    }
-    return lines;
-}
-
-std::string vector_names(const SpiceCase& c)
-{
-    std::string names;
-    for (std::size_t d = 0; d < c.drivers.size(); ++d)
-        names += " d" + std::to_string(d);
-    return names;
-}
-
-// Each driver's complex voltage (+ less -) at 20 x 2^(k/24) Hz, k = 0 to 239, as ngspice gives it.
-std::vector<std::vector<std::complex<double>>> ngspice_voltages(const SpiceCase& c, const std::string& circuit)
-{
-    std::string directory = temporary_directory();
-    std::string deck = directory + "/circuit.cir", data = directory + "/voltages.txt";
-    std::ofstream(deck) << circuit << ".control\nset wr_singlescale\noption numdgt=15\nac oct 24 20 20000\n"
-                        << driver_vectors(c) << "wrdata " << data << vector_names(c) << "\n.endc\n.end\n";
-    // In batch mode ngspice ends with status 1 when only a .control block runs: its data tells.
-    (void)std::system(("ngspice -b " + deck + " > " + directory + "/log.txt 2>&1").c_str());
-    std::ifstream in(data);
-    std::vector<std::vector<std::complex<double>>> voltages(c.drivers.size());
-    for (std::string line; std::getline(in, line);) {
-        std::istringstream row(line);
-        double hz;
-        if (!(row >> hz))
-            continue;
-        for (auto& driver : voltages) {
-            double re, im;
-            row >> re >> im;
-            driver.push_back(std::complex<double>(re, im));
-        }
-    }
-    if (voltages[0].size() != 240)
-        ADD_FAILURE() << "ngspice gave no data for " << deck << ":\n" << std::ifstream(directory + "/log.txt").rdbuf();
-    else
-        (void)std::system(("rm -r " + directory).c_str());
-    return voltages;
-}
-
 const Curve& curve_named(const Response& response, const std::string& name)
 {
     for (const Curve& curve : response.curves)
@@ -148,15 +90,20 @@ TEST_P(CoilResistanceAgainstNgspice, DriverVoltagesAndTheirSumAgreeToAHundredthO
     const Design& design = *find_design(c.key);
     DesignValues values = compute_design(design, c.entries);
     Response response = design_response(design, values, std::nullopt, {}, {resistance_of_the_test(), std::nullopt});
-    std::vector<std::vector<std::complex<double>>> spice = ngspice_voltages(c, netlist(c, values));
-    ASSERT_EQ(spice.size(), c.drivers.size());
-    ASSERT_EQ(spice[0].size(), 240u);
-    for (std::size_t k = 0; k < 240; ++k) {
+    std::vector<std::string> nodes;
+    for (const SpiceDriver& driver : c.drivers)
+        for (const char* node : {driver.plus, driver.minus})
+            if (std::string(node) != "0")
+                nodes.push_back("v(" + std::string(node) + ")");
+    NgspiceSolution spice = solve_in_ngspice(netlist(c, values), nodes);
+    ASSERT_EQ(spice.hz.size(), response.frequencies.size());
+    for (std::size_t k = 0; k < spice.hz.size(); ++k) {
         std::complex<double> sum = 0;
-        for (std::size_t d = 0; d < c.drivers.size(); ++d) {
-            sum += spice[d][k];
-            EXPECT_NEAR(curve_named(response, c.drivers[d].name).magnitude[k], db(spice[d][k]), 0.01)
-                << c.drivers[d].name << " at " << response.frequencies[k] << " Hz";
+        for (const SpiceDriver& driver : c.drivers) {
+            std::complex<double> across = spice.voltage(driver.plus, k) - spice.voltage(driver.minus, k);
+            sum += across;
+            EXPECT_NEAR(curve_named(response, driver.name).magnitude[k], db(across), 0.01)
+                << driver.name << " at " << response.frequencies[k] << " Hz";
         }
         EXPECT_NEAR(curve_named(response, "sum").magnitude[k], db(sum), 0.01)
             << "sum at " << response.frequencies[k] << " Hz";

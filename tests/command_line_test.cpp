@@ -23,6 +23,7 @@
 #include "console/cp437.h"
 #include "design/designs.h"
 #include "shell/menu.h"
+#include "tests/lines.h"
 #include "tests/screen_fixture.h"
 #include "tests/scripted_console.h"
 #include "tests/worked_examples.h"
@@ -140,15 +141,6 @@ std::string run_on_terminal(const std::string& arguments, const char* no_color)
     if (child == 0)
         exec_tarrowby(words(arguments), {Input::null, no_color});
     return output_to_end(master, child);
-}
-
-std::vector<std::string> lines_of(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
 }
 
 // The schematic of a design's text output, without the blank line and the parts list under it.
@@ -598,7 +590,9 @@ INSTANTIATE_TEST_SUITE_P(
                      "the following argument was not expected: --unknown-option-of-many-..."},
         BadArguments{{"\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9"},
                      "DESIGN is a menu key (1 2 3 4 5 6 7 8 I R N), got \"\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9...\""},
-        BadArguments{{"3\n4"}, "DESIGN is a menu key (1 2 3 4 5 6 7 8 I R N), got \"3 4\""},
+        BadArguments{{"3\n4"}, "DESIGN is a menu key (1 2 3 4 5 6 7 8 I R N), got \"3\\x0a4\""},
+        BadArguments{{"3", "25\x1b[2J", "6", "8"},
+                     "f_c takes digits and at most one point, got \"25\\x1b[2J\""},
         BadArguments{{"--json=maybe", "1", "2500", "6", "8"}, "--json takes no value, got \"--json=maybe\""},
         BadArguments{{"--json=0", "1", "2500", "6", "8"}, "--json takes no value, got \"--json=0\""},
         BadArguments{{"--response=yes", "1", "2500", "6", "8"}, "--response takes no value, got \"--response=yes\""},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <regex>
@@ -12,6 +13,7 @@
 
 #include "cli/answer.h"
 #include "tests/command_line_answers.h"
+#include "tests/run_binary.h"
 
 namespace tarrowby {
 
@@ -57,6 +59,7 @@ INSTANTIATE_TEST_SUITE_P(CommandLine, FitFlagRefusal, ::testing::Values(
     Refusal{{"--level=85", "7", "2500", "6", "8"}, "--level goes with --fit"},
     Refusal{fitted({"--fit", "--hold", "C1,,L1"}), "--hold: takes part names separated by commas, got an empty name"},
     Refusal{fitted({"--fit", "--hold", "Rs_tweeter"}), "--hold: design 7 has no part Rs_tweeter"},
+    Refusal{fitted({"--fit", "--hold", "C1,\x1b]0;x\x07"}), "--hold: design 7 has no part \\x1b]0;x\\x07"},
     Refusal{{"--fit", "--list"}, "--list and --fit do not go together"}));
 // clang-format on
 
@@ -196,6 +199,24 @@ TEST(FitCommandLine, ResponseHasThePreferredCurvesAndTheLoad)
     EXPECT_EQ(text.find("\nwarning: the fitted parts load the amplifier with as little as ") != std::string::npos,
               below)
         << text;
+}
+
+// A tweeter's impedance sweep from 1 kHz, a woofer's response from 20 Hz,
+// a low-pass at 700 Hz: the program fits, as it does for any other files.
+TEST(FitCommandLine, SweepStartingAboveTheWoofersPassBand)
+{
+    std::string tweeter = temporary_file(".zma"), woofer = temporary_file(".frd");
+    std::ofstream(tweeter) << "1000 6\n20000 6\n";
+    std::ofstream(woofer) << "20 85\n20000 85\n";
+    for (const char* design : {"3 700 6 4", "4 700 6 6 4"}) {
+        BinaryRun run =
+            run_tarrowby("--fit --json --zma tweeter=" + tweeter + " --frd woofer=" + woofer + " " + design);
+        EXPECT_EQ(run.status, 0) << design << ": " << run.err;
+        EXPECT_EQ(run.err, "") << design;
+        if (run.status == 0) {
+            EXPECT_NEAR(nlohmann::json::parse(run.out)["fit"]["level_db"].get<double>(), 85, 1e-9) << design;
+        }
+    }
 }
 
 // The web page's one run of a change: each output it shows is the command

@@ -626,3 +626,39 @@ TEST(Fit, FollowsPolarityAndDelay)
 }
 
 }  // namespace tarrowby
+
+namespace tarrowby {
+
+namespace {
+// A flat file from `lowest` to 20 kHz.
+std::shared_ptr<const MeasuredCurve> flat_file_from(double lowest, Measure kind, double value)
+{
+    std::string text = printed("%.12g %.12g\n20000 %.12g\n", lowest, value, value);
+    return std::make_shared<const MeasuredCurve>(parse_measurement(text, "model", kind));
+}
+}
+
+// A tweeter's impedance sweep that starts above the woofer's pass band: the
+// woofer's level is still its file's over its pass band (85 dB, a flat file),
+// and resistive drivers of their typed impedances, playing flat, are on the
+// target already.
+TEST(Fit, CommonRangeAboveTheLowPassPassBand)
+{
+    for (char key : {'3', '4'})
+        for (double sweep_from : {200.0, 1000.0})
+            for (float crossover : {300.0f, 500.0f, 700.0f}) {
+                DriverFiles files;
+                files.impedance[DriverRole::tweeter] = flat_file_from(sweep_from, Measure::impedance, 6);
+                files.sound[DriverRole::woofer] = flat_file_from(20, Measure::sound_pressure, 85);
+                std::string name = printed("design %c at %g Hz, sweep from %g Hz", key, crossover, sweep_from);
+                std::vector<float> entries =
+                    key == '3' ? std::vector<float>{crossover, 6, 4} : std::vector<float>{crossover, 6, 6, 4};
+                FitOutcome outcome = fit_parts(request_of(key, entries, files));
+                EXPECT_NEAR(outcome.targets.level_db, 85, 1e-9) << name;
+                EXPECT_NEAR(outcome.before_db, 0, 1e-6) << name;
+                EXPECT_LE(outcome.after_db, outcome.before_db + 1e-9) << name;
+                EXPECT_GE(outcome.targets.frequencies.front(), sweep_from) << name;
+            }
+}
+
+}  // namespace tarrowby

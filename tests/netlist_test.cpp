@@ -6,7 +6,6 @@
 #include <cmath>
 #include <complex>
 #include <cstdio>
-#include <fstream>
 #include <numbers>
 #include <random>
 #include <sstream>
@@ -14,6 +13,7 @@
 #include "analysis/response.h"
 #include "design/designs.h"
 #include "output/spice.h"
+#include "tests/ngspice.h"
 #include "tests/run_binary.h"
 #include "tests/screen_fixture.h"
 #include "tests/worked_examples.h"
@@ -98,67 +98,6 @@ std::vector<NetlistCase> netlist_cases()
         }
     }
     return cases;
-}
-
-// The columns ngspice's wrdata writes: the frequency, then the real and the
-// imaginary part of each vector.
-struct Solution {
-    std::vector<double> hz;
-    std::vector<std::vector<complex>> vectors;  // [vector][frequency]
-};
-
-void read_wrdata(const std::string& file, std::size_t count, Solution& solution)
-{
-    std::ifstream in(file);
-    ASSERT_TRUE(in) << file;
-    solution.vectors.resize(count);
-    std::string line;
-    std::getline(in, line);  // the names
-    while (std::getline(in, line)) {
-        std::istringstream columns(line);
-        double hz = 0;
-        columns >> hz;
-        solution.hz.push_back(hz);
-        for (std::size_t v = 0; v < count; ++v) {
-            double re = 0, im = 0;
-            if (!(columns >> re >> im))
-                ADD_FAILURE() << "short line: " << line;
-            solution.vectors[v].push_back({re, im});
-        }
-    }
-}
-
-// Runs the netlist through ngspice in batch mode at the response's own
-// frequencies: the 1/24-octave sweep from 20 Hz and then 20 kHz itself.
-Solution solve_in_ngspice(const std::string& netlist, const std::vector<std::string>& vectors)
-{
-    static int runs = 0;
-    std::string stem =
-        testing::TempDir() + "tarrowby_netlist_" + std::to_string(getpid()) + "_" + std::to_string(++runs);
-    std::string saved;
-    for (const std::string& vector : vectors)
-        saved += " " + vector;
-    std::string control = ".control\nset wr_singlescale\nset wr_vecnames\noption numdgt=15\n"
-                          "ac oct 24 20 20k\nwrdata " +
-                          stem + "_sweep.txt" + saved + "\nac lin 1 20k 20k\nwrdata " + stem + "_end.txt" + saved +
-                          "\nquit 0\n.endc\n";
-    std::string circuit = netlist;
-    std::size_t end = circuit.rfind(".end\n");
-    circuit.insert(end, control);
-    std::ofstream(stem + ".cir") << circuit;
-    std::string command = "ngspice -b " + stem + ".cir > " + stem + ".log 2>&1";
-    int status = std::system(command.c_str());
-    Solution solution;
-    std::ifstream log(stem + ".log");
-    std::string log_text((std::istreambuf_iterator<char>(log)), {});
-    EXPECT_EQ(status, 0) << log_text;
-    EXPECT_EQ(log_text.find("rror"), std::string::npos) << log_text;
-    EXPECT_EQ(log_text.find("arning"), std::string::npos) << log_text;
-    read_wrdata(stem + "_sweep.txt", vectors.size(), solution);
-    read_wrdata(stem + "_end.txt", vectors.size(), solution);
-    for (const char* suffix : {".cir", ".log", "_sweep.txt", "_end.txt"})
-        std::remove((stem + suffix).c_str());
-    return solution;
 }
 
 // The largest disagreement seen over every netlist, for the record.
@@ -246,13 +185,13 @@ TEST_P(NetlistInNgspice, AgreesWithTheResponseAtEveryFrequency)
     bool modelled = netlist.find("\nRe ") != std::string::npos;
     int inside_re = modelled ? vector_of(second_node(netlist, "Re")) : -1;
 
-    Solution spice = solve_in_ngspice(netlist, vectors);
+    NgspiceSolution spice = solve_in_ngspice(netlist, vectors);
     ++largest.netlists;
     ASSERT_EQ(spice.hz.size(), response.frequencies.size());
     for (std::size_t i = 0; i < spice.hz.size(); ++i) {
         ASSERT_NEAR(spice.hz[i], response.frequencies[i], 1e-9 * spice.hz[i]);
         auto v = [&](int vector) {
-            return vector < 0 ? complex(0) : spice.vectors[static_cast<std::size_t>(vector)][i];
+            return vector < 0 ? complex(0) : spice.at(vectors[static_cast<std::size_t>(vector)], i);
         };
         std::string at = case_label(c) + " at " + std::to_string(spice.hz[i]) + " Hz: ";
         if (crossover) {

@@ -11,19 +11,11 @@
 
 #include "cli/answer.h"
 #include "tests/command_line_answers.h"
+#include "tests/lines.h"
 
 namespace tarrowby {
 
 namespace {
-std::vector<std::string> lines_of(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 // A test name from the flags before the design: "tolerance_is_minus1".
 std::string name_of(const std::vector<std::string>& arguments)
 {

@@ -9,6 +9,7 @@
 #include "console/cp437.h"
 #include "design/designs.h"
 #include "output/plot.h"
+#include "tests/lines.h"
 #include "tests/worked_examples.h"
 
 namespace tarrowby {
@@ -89,10 +90,7 @@ TEST(ResponsePlot, PlainBandsAreDottedEdgesAsTheFixtureShows)
 // the rows at +6 and -12 dB are not; the tweeter's band is dark cyan.
 TEST(ResponsePlot, ColourBandsShadeTheCellsTheyCover)
 {
-    std::vector<std::string> rows;
-    std::istringstream lines(render_plot(two_lines_with_bands(), true));
-    for (std::string line; std::getline(lines, line);)
-        rows.push_back(line);
+    std::vector<std::string> rows = lines_of(render_plot(two_lines_with_bands(), true));
     // The label and the axis take 8 bytes; then the first cell's colours.
     auto first_cell_shaded = [](const std::string& row) {
         return row.substr(8, 12).find("\x1b[43m") != std::string::npos;

@@ -211,4 +211,16 @@ int column_of(const Screen& screen, int row, const std::string& text)
     return ::testing::AssertionFailure() << fixture.name << " differs:\n" << differences;
 }
 
+bool shows_rows_from(const Screen& view, const ScreenFixture& fixture, int first)
+{
+    std::string rows = " rows " + std::to_string(first) + "-" + std::to_string(first + 22) + " of 50 \u2500 PgUp PgDn";
+    if (row_text(view, 24) != rows)
+        return false;
+    for (int row = 1; row <= 23; ++row)
+        for (int column = 1; column <= Screen::columns; ++column)
+            if (view.at(row, column).glyph != static_cast<unsigned char>(fixture.glyphs[first + row - 2][column - 1]))
+                return false;
+    return true;
+}
+
 }  // namespace tarrowby

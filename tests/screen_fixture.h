@@ -58,6 +58,9 @@ std::string number_name(double value);
 
 // One screen row as text (UTF-8, trailing blanks dropped), for checks of a single row.
 std::string row_text(const Screen& screen, int row);
+// Whether a view of 24 rows shows the glyphs of the 50-row fixture's rows from `first` on, and its last
+// row says which: " rows 5-27 of 50 ─ PgUp PgDn".
+bool shows_rows_from(const Screen& view, const ScreenFixture& fixture, int first);
 // The column (from 1) where text first appears on the row, or 0.
 int column_of(const Screen& screen, int row, const std::string& text);
 

@@ -14,10 +14,11 @@
 #include <fstream>
 #include <map>
 #include <numbers>
-#include <set>
 #include <sstream>
 
 #include "design/designs.h"
+#include "tests/ngspice.h"
+#include "tests/run_binary.h"
 #include "types/printed.h"
 
 namespace tarrowby {
@@ -73,12 +74,11 @@ double spice_value(const DesignValues& values, const char* part)
 }
 
 // The crossover's netlist with each driver as its model; node names as the network describes them.
-std::string netlist(const Design& design, const DesignValues& values, const std::string& output)
+std::string netlist(const Design& design, const DesignValues& values)
 {
     std::string text = "crossover with driver models\nV1 in 0 AC 1\n";
     for (const NetworkPart& part : design.network->parts)
         text += printed("%s %s %s %.12g\n", part.name, part.a, part.b, spice_value(values, part.name));
-    std::set<std::string> nodes = {"in"};
     for (const DriverPlace& driver : design.network->drivers) {
         const DriverModel& m = models.at(role_name(driver.role));
         std::string r = role_name(driver.role);
@@ -86,61 +86,26 @@ std::string netlist(const Design& design, const DesignValues& values, const std:
         text += printed("Le_%s %s_1 %s_2 %.12g\n", r.c_str(), r.c_str(), r.c_str(), m.le);
         for (auto [name, value] : {std::pair{"Rp", m.rp}, {"Lp", m.lp}, {"Cp", m.cp}})
             text += printed("%s_%s %s_2 %s %.12g\n", name, r.c_str(), r.c_str(), driver.minus, value);
+    }
+    return text + ".end\n";
+}
+
+// The voltages of the drivers' terminals and the source's current, solved by ngspice.
+NgspiceSolution run_ngspice(const Design& design, const DesignValues& values)
+{
+    std::vector<std::string> vectors = {"i(v1)"};
+    for (const DriverPlace& driver : design.network->drivers)
         for (const char* node : {driver.plus, driver.minus})
             if (std::string(node) != "0")
-                nodes.insert(node);
-    }
-    text += ".control\nset wr_singlescale\nset wr_vecnames\nac oct 24 20 20000\nwrdata " + output;
-    for (const std::string& node : nodes)
-        text += " v(" + node + ")";
-    return text + " i(v1)\nquit\n.endc\n.end\n";
+                vectors.push_back("v(" + std::string(node) + ")");
+    return solve_in_ngspice(netlist(design, values), vectors);
 }
 
-struct Simulated {
-    std::vector<double> hz;
-    std::map<std::string, std::vector<complex>> columns;  // "v(t1)", "i(v1)"
-};
-
-Simulated run_ngspice(const Design& design, const DesignValues& values)
+nlohmann::json json_of(const std::string& arguments)
 {
-    std::filesystem::path circuit = scratch("crossover.cir"), output = scratch("crossover.out");
-    std::filesystem::remove(output);
-    std::ofstream(circuit) << netlist(design, values, output.string());
-    int status = std::system(("ngspice -b " + circuit.string() + " >/dev/null 2>&1").c_str());
-    EXPECT_EQ(status, 0);
-    std::ifstream in(output);
-    std::string header;
-    std::getline(in, header);
-    std::vector<std::string> names;
-    std::istringstream words(header);
-    for (std::string word; words >> word;)
-        names.push_back(word);
-    Simulated simulated;
-    for (double hz; in >> hz;) {
-        simulated.hz.push_back(hz);
-        for (std::size_t k = 1; k + 1 < names.size(); k += 2) {
-            double re, im;
-            in >> re >> im;
-            simulated.columns[names[k]].push_back({re, im});
-        }
-    }
-    return simulated;
-}
-
-nlohmann::json run_tarrowby(const std::string& arguments)
-{
-    FILE* pipe = popen((std::string(TARROWBY_BINARY) + " " + arguments + " 2>/dev/null").c_str(), "r");
-    std::string text;
-    char chunk[65536];
-    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;)
-        text.append(chunk, got);
-    EXPECT_EQ(pclose(pipe), 0) << arguments;
-    return nlohmann::json::parse(text);
-}
-
-complex voltage(const Simulated& s, const std::string& node, std::size_t i)
-{
-    return node == "0" ? complex(0) : s.columns.at("v(" + node + ")")[i];
+    BinaryRun run = run_tarrowby(arguments);
+    EXPECT_EQ(run.status, 0) << arguments << ": " << run.err;
+    return nlohmann::json::parse(run.status == 0 ? run.out : "{}");
 }
 
 const nlohmann::json& curve_named(const nlohmann::json& curves, const std::string& name)
@@ -182,8 +147,7 @@ TEST_P(SpiceOracle, MeasuredImpedanceGivesTheVoltagesSumAndLoadOfTheModel)
 {
     const Design& design = *find_design(GetParam().key);
     DesignValues values = compute_design(design, GetParam().entries);
-    Simulated spice = run_ngspice(design, values);
-    ASSERT_EQ(spice.hz.size(), 240u);
+    NgspiceSolution spice = run_ngspice(design, values);
 
     std::string arguments = "--response --json";
     for (const DriverPlace& driver : design.network->drivers)
@@ -191,15 +155,15 @@ TEST_P(SpiceOracle, MeasuredImpedanceGivesTheVoltagesSumAndLoadOfTheModel)
     arguments += std::string(" ") + design.key;
     for (float entry : GetParam().entries)
         arguments += printed(" %g", entry);
-    nlohmann::json json = run_tarrowby(arguments);
+    nlohmann::json json = json_of(arguments);
     const nlohmann::json& hz = json["frequencies"];
-    ASSERT_EQ(hz.size(), 241u);
+    ASSERT_EQ(hz.size(), spice.hz.size());
 
     Agreement voltages, load;
     bool crossover = design.network->drivers[0].pass != Pass::full;
     for (std::size_t i = 0; i < spice.hz.size(); ++i) {
         ASSERT_NEAR(hz[i].get<double>() / spice.hz[i], 1, 1e-6);
-        complex input = -1.0 / spice.columns.at("i(v1)")[i];
+        complex input = -1.0 / spice.at("i(v1)", i);
         if (!crossover) {
             const nlohmann::json& with_network = curve_named(json["curves"], "with network");
             load.impedance(input, with_network["ohms"][i], with_network["phase_deg"][i]);
@@ -210,7 +174,7 @@ TEST_P(SpiceOracle, MeasuredImpedanceGivesTheVoltagesSumAndLoadOfTheModel)
         }
         complex sum = 0;
         for (const DriverPlace& driver : design.network->drivers) {
-            complex v = voltage(spice, driver.plus, i) - voltage(spice, driver.minus, i);
+            complex v = spice.voltage(driver.plus, i) - spice.voltage(driver.minus, i);
             const nlohmann::json& curve = curve_named(json["curves"], role_name(driver.role));
             voltages.level(v, curve["db"][i], curve["phase_deg"][i]);
             sum += v;

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "console/cp437.h"
+#include "tests/lines.h"
 
 namespace tarrowby {
 
@@ -194,14 +195,7 @@ void TerminalSession::signal(int signal_number) { kill(pid(), signal_number); }
 
 std::string TerminalSession::capture_with_escapes() const { return tmux("capture-pane -p -e -N -t 0"); }
 
-std::vector<std::string> TerminalSession::text_rows() const
-{
-    std::vector<std::string> rows;
-    std::istringstream lines(tmux("capture-pane -p -t 0"));
-    for (std::string line; std::getline(lines, line);)
-        rows.push_back(line);
-    return rows;
-}
+std::vector<std::string> TerminalSession::text_rows() const { return lines_of(tmux("capture-pane -p -t 0")); }
 
 bool TerminalSession::attribute_seen(const std::string& sgr_parameter) const
 {

@@ -259,25 +259,14 @@ TEST(Terminal, ScrollsASchematicWithPageKeysOn24Rows)
     ASSERT_TRUE(session.wait_for_text("--=>"));
     session.send_text("i0.7\r6.3\r");
     ASSERT_TRUE(session.wait_for_text("WOULD YOU LIKE TO DESIGN ANOTHER", 5s));
-    ScreenFixture fixture = load_fixture("leveling_circuit.screen");
-    auto shows_rows_from = [&](int first) {
-        Screen view = session.capture();
-        for (int row = 1; row <= 23; ++row)
-            for (int column = 1; column <= 80; ++column)
-                if (view.at(row, column).glyph !=
-                    static_cast<unsigned char>(fixture.glyphs[first + row - 2][column - 1]))
-                    return false;
-        return true;
-    };
-    EXPECT_TRUE(shows_rows_from(28));
-    session.send_keys("PageUp");
-    EXPECT_TRUE(session.wait_until([&] { return shows_rows_from(5); }, 2s));
-    session.send_keys("PageUp");
-    EXPECT_TRUE(session.wait_until([&] { return shows_rows_from(1); }, 2s));
-    session.send_keys("PageDown");
-    EXPECT_TRUE(session.wait_until([&] { return shows_rows_from(24); }, 2s));
-    session.send_keys("PageDown");
-    EXPECT_TRUE(session.wait_until([&] { return shows_rows_from(28); }, 2s));
+    ScreenFixture schematic = load_fixture("leveling_circuit.screen");
+    EXPECT_TRUE(shows_rows_from(session.capture(), schematic, 28));
+    const std::pair<const char*, int> steps[] = {{"PageUp", 5}, {"PageUp", 1}, {"PageDown", 24}, {"PageDown", 28}};
+    for (auto [key, first] : steps) {
+        session.send_keys(key);
+        EXPECT_TRUE(session.wait_until([&] { return shows_rows_from(session.capture(), schematic, first); }, 2s))
+            << key << " to row " << first;
+    }
     session.send_text("y");
     ASSERT_TRUE(session.wait_for_text("rows 3-25 of 25"));
 }
@@ -491,18 +480,6 @@ TEST(Terminal, AControlSequenceOf4000DigitsTypesNothing)
     EXPECT_EQ(row_text(session.capture(), 4), "--=> 25");
 }
 
-// xterm's description names the keypad's 5 its centre and 7, 9, 1, 3 Home, PgUp, End, PgDn.
-TEST(Terminal, KeypadTypesEveryDigitOnXterm)
-{
-    TerminalSession session({.term = "xterm-256color"});
-    ASSERT_TRUE(session.wait_for_text("--=>"));
-    session.send_keys("KP1");
-    ASSERT_TRUE(session.wait_for_text("ENTER THE CROSSOVER FREQ. (Hz)"));
-    session.send_keys("KP5 KP7 KP9 KP1 KP3");
-    EXPECT_TRUE(session.wait_for_text("--=> 57913"));
-    EXPECT_EQ(session.bells(), 0);
-}
-
 // A shell's stale LINES and COLUMNS do not count: the terminal's own size does.
 TEST(Terminal, TheTerminalsOwnSizeWinsOverLinesAndColumns)
 {
@@ -514,10 +491,24 @@ TEST(Terminal, TheTerminalsOwnSizeWinsOverLinesAndColumns)
     EXPECT_TRUE(screen_matches(session.capture(), load_fixture("leveling_circuit.screen"), 1, 50));
 }
 
-// The keypad in application mode types its digits, point and Enter, as on a PC.
-TEST(Terminal, KeypadTypesDigitsPointAndEnter)
+// The keypad in application mode types its digits, point and Enter, as on a PC, on terminal types
+// whose descriptions name its keys apart (tmux's) and as the keys of the cursor block (xterm's names
+// the keypad's 5 its centre and 7, 9, 1, 3 Home, PgUp, End, PgDn). At the menu, a key no design has
+// does nothing; the keypad's 1 chooses the first design.
+struct KeypadCase {
+    const char* name;
+    const char* term;
+    const char* in_the_field;  // tmux's key names
+    const char* typed;
+};
+void PrintTo(const KeypadCase& c, std::ostream* os) { *os << c.name; }
+
+class Keypad : public ::testing::TestWithParam<KeypadCase> {};
+
+TEST_P(Keypad, TypesDigitsPointAndEnter)
 {
-    TerminalSession session;
+    const KeypadCase& c = GetParam();
+    TerminalSession session({.term = c.term});
     ASSERT_TRUE(session.wait_for_text("--=>"));
     ASSERT_EQ(session.pane_flag("keypad_flag"), "1");
     session.send_keys("KP. KP9");
@@ -525,12 +516,17 @@ TEST(Terminal, KeypadTypesDigitsPointAndEnter)
     EXPECT_TRUE(screen_matches(session.capture(), load_fixture("menu.screen"), 1, 25));
     session.send_keys("KP1");
     ASSERT_TRUE(session.wait_for_text("ENTER THE CROSSOVER FREQ. (Hz)"));
-    session.send_keys("KP2 KP5 KP0 KP0 KP.");
-    ASSERT_TRUE(session.wait_for_text("--=> 2500."));
+    session.send_keys(c.in_the_field);
+    ASSERT_TRUE(session.wait_for_text(std::string("--=> ") + c.typed));
     session.send_keys("KPEnter");
     EXPECT_TRUE(session.wait_for_text("WHAT IS THE IMPEDANCE OF YOUR HIGH FREQUENCY DRIVER"));
     EXPECT_EQ(session.bells(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Terminal, Keypad,
+                         ::testing::Values(KeypadCase{"Tmux", "tmux-256color", "KP2 KP5 KP0 KP0 KP.", "2500."},
+                                           KeypadCase{"Xterm", "xterm-256color", "KP5 KP7 KP9 KP1 KP3", "57913"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Ctrl+Space sends NUL, the PC's extended key 0, 3: one key, not the start of another.
 TEST(Terminal, CtrlSpaceDoesNotSwallowTheNextKey)
@@ -599,15 +595,8 @@ TEST(Terminal, IgnoredKeysLeaveTheViewWhereThePageKeysPutIt)
     ASSERT_TRUE(session.wait_for_text("--=>"));
     session.send_text("i0.7\r6.3\r");
     ASSERT_TRUE(session.wait_for_text("WOULD YOU LIKE TO DESIGN ANOTHER", 5s));
-    ScreenFixture fixture = load_fixture("leveling_circuit.screen");
-    auto shows_the_top = [&] {
-        Screen view = session.capture();
-        for (int row = 1; row <= 23; ++row)
-            for (int column = 1; column <= 80; ++column)
-                if (view.at(row, column).glyph != static_cast<unsigned char>(fixture.glyphs[row - 1][column - 1]))
-                    return false;
-        return true;
-    };
+    ScreenFixture schematic = load_fixture("leveling_circuit.screen");
+    auto shows_the_top = [&] { return shows_rows_from(session.capture(), schematic, 1); };
     session.send_keys("PageUp PageUp");
     ASSERT_TRUE(session.wait_until(shows_the_top, 2s));
     session.send_keys("Up Home F1 x");
@@ -823,33 +812,6 @@ private:
 const std::string alternate_screen_on = "\x1b[?1049h";
 const std::string alternate_screen_off = "\x1b[?1049l";
 
-TEST(Terminal, SuspendGivesTheTerminalBackAndStopsAndResumeRedraws)
-{
-    struct termios before {};
-    PtyProgram program;
-    ASSERT_TRUE(program.read_until("--=>"));
-    program.drain();
-    tcgetattr(program.master(), &before);
-    EXPECT_EQ(before.c_lflag & (ICANON | ECHO), 0u) << "raw while it runs";
-
-    program.mark();
-    kill(program.pid(), SIGTSTP);
-    ASSERT_TRUE(program.read_until(alternate_screen_off, 2s));
-    for (int i = 0; i < 100 && program.state() != 'T'; ++i)
-        std::this_thread::sleep_for(10ms);
-    EXPECT_EQ(program.state(), 'T');
-    struct termios stopped {};
-    tcgetattr(program.master(), &stopped);
-    EXPECT_EQ(stopped.c_lflag & (ICANON | ECHO), static_cast<tcflag_t>(ICANON | ECHO)) << "modes given back";
-
-    program.mark();
-    kill(program.pid(), SIGCONT);
-    ASSERT_TRUE(program.read_until(alternate_screen_on, 2s));
-    ASSERT_TRUE(program.read_until("--=>", 2s));
-    program.type("1");
-    EXPECT_TRUE(program.read_until("ENTER THE CROSSOVER FREQ."));
-}
-
 // The restore sequence ends synchronized output too: the signal may have come in the middle of a refresh.
 TEST(Terminal, EndingSignalEndsSynchronizedOutputAndLeavesTheAlternateScreen)
 {
@@ -1018,55 +980,76 @@ TEST(Terminal, InAShellCtrlBackslashEndsAsSigquitWithTheTerminalRestored)
     EXPECT_EQ(session.pane_flag("alternate_on"), "0");
 }
 
-TEST(Terminal, CtrlZStopsWithTheTerminalGivenBackAndResumesWithTheFieldAsTyped)
+// Stopped by SIGTSTP from outside or by the suspend key, the program gives the terminal back before it
+// stops: its modes, the keypad's normal mode (xterm's rmkx) and the normal screen. Continued as fg
+// does, it takes back every mode it had, draws the screen whole with a field as it was typed, and
+// reads keys as before, the keypad's in application mode too.
+struct StopCase {
+    const char* name;
+    const char* typed_first;  // and what shows it
+    const char* shown_first;
+    const char* stop_key;  // empty: SIGTSTP from outside
+    std::vector<const char*> redrawn;
+    const char* typed_after;  // and what shows it
+    const char* shown_after;
+};
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
+
+const std::string keypad_mode_on = "\x1b[?1h\x1b=";
+const std::string keypad_mode_off = "\x1b[?1l\x1b>";
+
+class StopAndResume : public ::testing::TestWithParam<StopCase> {};
+
+TEST_P(StopAndResume, GiveTheTerminalBackAndTakeEveryModeBack)
 {
+    const StopCase& c = GetParam();
     PtyProgram program;
+    ASSERT_TRUE(program.read_until(keypad_mode_on));
     ASSERT_TRUE(program.read_until("--=>"));
-    program.type("i0.");
-    ASSERT_TRUE(program.read_until("0."));
+    if (*c.typed_first != '\0') {
+        program.type(c.typed_first);
+        ASSERT_TRUE(program.read_until(c.shown_first));
+    }
     program.drain();
+    struct termios running {};
+    tcgetattr(program.master(), &running);
+    EXPECT_EQ(running.c_lflag & (ICANON | ECHO), 0u) << "raw while it runs";
+
     program.mark();
-    program.type("\x1a");
+    if (*c.stop_key != '\0')
+        program.type(c.stop_key);
+    else
+        kill(program.pid(), SIGTSTP);
     ASSERT_TRUE(program.read_until(alternate_screen_off, 2s));
+    EXPECT_TRUE(program.read_until(keypad_mode_off, 2s));
     for (int i = 0; i < 100 && program.state() != 'T'; ++i)
         std::this_thread::sleep_for(10ms);
-    EXPECT_EQ(program.state(), 'T');
+    ASSERT_EQ(program.state(), 'T');
     struct termios stopped {};
     tcgetattr(program.master(), &stopped);
     EXPECT_EQ(stopped.c_lflag & (ICANON | ECHO), static_cast<tcflag_t>(ICANON | ECHO)) << "modes given back";
 
     program.mark();
     kill(program.pid(), SIGCONT);  // as fg does
-    ASSERT_TRUE(program.read_until(alternate_screen_on, 2s));
-    EXPECT_TRUE(program.read_until("ENTER VOICE COIL INDUCTANCE", 2s));
-    EXPECT_TRUE(program.read_until("0.", 2s));
-    program.type("7\r6.3\r");
-    EXPECT_TRUE(program.read_until("11.29"));
-}
-
-// Stopped and continued from outside, the program takes back every mode it had: the keypad's
-// application mode (xterm's smkx) and the alternate screen, and it draws the screen whole.
-TEST(Terminal, KeypadModeIsBackAfterAResume)
-{
-    const std::string keypad_mode_on = "\x1b[?1h\x1b=";
-    PtyProgram program;
-    ASSERT_TRUE(program.read_until(keypad_mode_on));
-    ASSERT_TRUE(program.read_until("--=>"));
-    program.drain();
-    program.mark();
-    kill(program.pid(), SIGTSTP);
-    ASSERT_TRUE(program.read_until("\x1b[?1l\x1b>", 2s));
-    for (int i = 0; i < 100 && program.state() != 'T'; ++i)
-        std::this_thread::sleep_for(10ms);
-    ASSERT_EQ(program.state(), 'T');
-    program.mark();
-    kill(program.pid(), SIGCONT);
     EXPECT_TRUE(program.read_until(keypad_mode_on, 2s));
     EXPECT_TRUE(program.read_until(alternate_screen_on, 2s));
-    EXPECT_TRUE(program.read_until("THIS PROGRAM CALCULATES", 2s));
-    program.type("\x1bOq");  // the keypad's 1 in application mode
-    EXPECT_TRUE(program.read_until("ENTER THE CROSSOVER FREQ."));
+    for (const char* text : c.redrawn)
+        EXPECT_TRUE(program.read_until(text, 2s)) << text;
+    program.type(c.typed_after);
+    EXPECT_TRUE(program.read_until(c.shown_after));
 }
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Terminal, StopAndResume,
+    ::testing::Values(
+        StopCase{"AtTheMenu", "", "", "", {"THIS PROGRAM CALCULATES", "--=>"}, "1", "ENTER THE CROSSOVER FREQ."},
+        StopCase{"AtTheMenuThenTheKeypadsOne", "", "", "", {"THIS PROGRAM CALCULATES"}, "\x1bOq",
+                 "ENTER THE CROSSOVER FREQ."},
+        StopCase{"ByCtrlZInAField", "i0.", "0.", "\x1a", {"ENTER VOICE COIL INDUCTANCE", "0."}, "7\r6.3\r",
+                 "11.29"}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 struct StalledSignal {
     const char* name;

@@ -143,23 +143,6 @@ TEST(Wine, DrawsTheFourthOrderThreeWayWithTheValuesOfItsFormulas)
     }
 }
 
-// The glyphs of a 24-row pane are those of the fixture's rows from `first` on, and its last row says which.
-bool shows_rows_from(const TerminalSession& session, const ScreenFixture& fixture, int first)
-{
-    Screen view = session.capture();
-    std::string rows = " rows " + std::to_string(first) + "-" + std::to_string(first + 22) + " of 50 \u2500 PgUp PgDn";
-    if (row_text(view, 24) != rows)
-        return false;
-    for (int row = 1; row <= 23; ++row) {
-        std::string glyphs;
-        for (int column = 1; column <= Screen::columns; ++column)
-            glyphs += static_cast<char>(view.at(row, column).glyph);
-        if (glyphs != fixture.glyphs[first + row - 2])
-            return false;
-    }
-    return true;
-}
-
 TEST(Wine, ScrollsASchematicWithPageKeysOn24Rows)
 {
     TerminalSession session({.width = 80, .height = 24});
@@ -167,11 +150,11 @@ TEST(Wine, ScrollsASchematicWithPageKeysOn24Rows)
     session.send_text("i0.7\r6.3\r");
     ASSERT_TRUE(session.wait_for_text("WOULD YOU LIKE TO DESIGN ANOTHER", 5s));
     ScreenFixture schematic = load_fixture("leveling_circuit.screen");
-    EXPECT_TRUE(shows_rows_from(session, schematic, 28));
+    EXPECT_TRUE(shows_rows_from(session.capture(), schematic, 28));
     const std::pair<const char*, int> steps[] = {{"PageUp", 5}, {"PageUp", 1}, {"PageDown", 24}, {"PageDown", 28}};
     for (auto [key, first] : steps) {
         session.send_keys(key);
-        EXPECT_TRUE(session.wait_until([&] { return shows_rows_from(session, schematic, first); }, 2s))
+        EXPECT_TRUE(session.wait_until([&] { return shows_rows_from(session.capture(), schematic, first); }, 2s))
             << key << " to row " << first;
     }
 }
@@ -219,8 +202,6 @@ TEST(Wine, PrintsTheSameResponseAsLinuxToTheLastDigit)
 TEST(Wine, PrintsASchematicIntoAPipe)
 {
     Output out = run_into_pipe(TARROWBY_BINARY " 3 2500 6 8 </dev/null 2>&1");
-    if (out.text.find("needs an interactive console") != std::string::npos)
-        GTEST_SKIP() << "this build has no command line yet";
     EXPECT_EQ(out.status, 0);
     for (const char* value : {"CROSSOVER at 2500 Hz", "5.31 uF", "0.76 mH", "1.02 mH", "3.98 uF", "┤├"})
         EXPECT_NE(out.text.find(value), std::string::npos) << value << " in\n" << out.text;

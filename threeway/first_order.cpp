@@ -66,7 +66,7 @@ const NetworkDescription first_order_three_way_network = {
 };
 }
 
-extern const Design first_order_three_way_design = {
+const Design first_order_three_way_design = {
     .key = '2',
     .name = "first order three-way",
     .family = Family::three_way,

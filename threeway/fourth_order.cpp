@@ -106,7 +106,7 @@ const NetworkDescription fourth_order_three_way_network = {
 };
 }
 
-extern const Design fourth_order_three_way_design = {
+const Design fourth_order_three_way_design = {
     .key = '8',
     .name = "fourth order three-way",
     .family = Family::three_way,

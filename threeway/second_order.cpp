@@ -110,7 +110,7 @@ const NetworkDescription second_order_three_way_network = {
 };
 }
 
-extern const Design second_order_three_way_design = {
+const Design second_order_three_way_design = {
     .key = '4',
     .name = "second order three-way",
     .family = Family::three_way,

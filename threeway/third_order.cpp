@@ -91,7 +91,7 @@ const NetworkDescription third_order_three_way_network = {
 };
 }
 
-extern const Design third_order_three_way_design = {
+const Design third_order_three_way_design = {
     .key = '6',
     .name = "third order three-way",
     .family = Family::three_way,

@@ -12,4 +12,10 @@ namespace tarrowby {
 // The entries every three-way design starts with: f_lo, Z_h, Z_m and Z_l.
 extern const EntryScreen three_way_entry_screen;
 
+// The designs, each defined in the file of its order, for the table of designs.
+extern const Design first_order_three_way_design;
+extern const Design second_order_three_way_design;
+extern const Design third_order_three_way_design;
+extern const Design fourth_order_three_way_design;
+
 }  // namespace tarrowby

@@ -32,7 +32,7 @@ const NetworkDescription first_order_two_way_network = {
 };
 }
 
-extern const Design first_order_two_way_design = {
+const Design first_order_two_way_design = {
     .key = '1',
     .name = "first order Butterworth two-way",
     .family = Family::two_way,

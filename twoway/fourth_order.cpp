@@ -51,7 +51,7 @@ const NetworkDescription fourth_order_two_way_network = {
 };
 }
 
-extern const Design fourth_order_two_way_design = {
+const Design fourth_order_two_way_design = {
     .key = '7',
     .name = "fourth order Linkwitz-Riley two-way",
     .family = Family::two_way,

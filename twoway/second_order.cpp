@@ -60,7 +60,7 @@ const NetworkDescription second_order_two_way_network = {
 };
 }
 
-extern const Design second_order_two_way_design = {
+const Design second_order_two_way_design = {
     .key = '3',
     .name = "second order Linkwitz-Riley two-way",
     .family = Family::two_way,

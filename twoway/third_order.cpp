@@ -42,7 +42,7 @@ const NetworkDescription third_order_two_way_network = {
 };
 }
 
-extern const Design third_order_two_way_design = {
+const Design third_order_two_way_design = {
     .key = '5',
     .name = "third order Butterworth two-way",
     .family = Family::two_way,

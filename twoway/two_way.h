@@ -11,4 +11,10 @@ namespace tarrowby {
 // The crossover frequency and the impedances of the tweeter and the woofer.
 extern const EntryScreen two_way_entry_screen;
 
+// The designs, each defined in the file of its order, for the table of designs.
+extern const Design first_order_two_way_design;
+extern const Design second_order_two_way_design;
+extern const Design third_order_two_way_design;
+extern const Design fourth_order_two_way_design;
+
 }  // namespace tarrowby

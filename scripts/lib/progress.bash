@@ -40,13 +40,13 @@ progress_status_line() {
 }
 
 # The file or program a line of the build is about: "Building CXX object
-# CMakeFiles/tarrowby_shell.dir/shell/entry.cpp.o" is shell/entry.cpp.
+# shell/CMakeFiles/tarrowby_shell.dir/entry.cpp.o" is shell/entry.cpp.
 built_thing() {
   local thing=$1
   case $thing in
     *" object "*)
       thing=${thing##* object }
-      thing=${thing#CMakeFiles/*.dir/}
+      thing=${thing/CMakeFiles\/*.dir\//}
       thing=${thing%.o*}
       ;;
     *) thing=${thing##* } ;;

@@ -5,44 +5,16 @@
 // amplifier's load from the engine's numbers.
 'use strict';
 
-// ---------------------------------------------------------------------------
-// The command line's options the form offers, one row each. This table is the
-// page's only knowledge of the options; it can be replaced by one generated
-// from the program's own list, in the same shape:
-//   flag     the long option, given as --flag=VALUE (repeated for a list)
-//   label    what the form calls it, and its messages (up to the comma)
-//   kind     'choice' (one of `choices`, '' for none), 'value', 'list'
-//            (values separated by commas or spaces, one option each; a word
-//            without "=" after NAME=VALUE is more of its value: C1=6.8 uF)
-//            or 'check' (given as --flag alone when ticked)
-//   goes     the outputs it goes with: 'json', 'svg', 'spice', 'response'
-//   needs    another option's flag without which it is not given
-//   crossovers  true where only a crossover (designs 1 to 8) takes it
-const EVERYWHERE = ['json', 'svg', 'spice', 'response'];
-const OPTIONS = [
-  {flag: 'parts', label: 'Preferred parts', kind: 'choice', choices: ['', 'E6', 'E12', 'E24'], goes: EVERYWHERE},
-  {flag: 'dcr', label: 'Coil resistance, NAME=OHMS', kind: 'list', placeholder: 'L1=0.3', goes: ['svg', 'spice', 'response']},
-  {flag: 'dcr-per-mh', label: 'Other coils, ohms per mH', kind: 'value', goes: ['svg', 'spice', 'response']},
-  {flag: 'tolerance', label: 'Tolerance bands, ± %', kind: 'value', goes: ['response']},
-  {flag: 'trials', label: 'Trials', kind: 'value', placeholder: '1000', goes: ['response'], needs: 'tolerance'},
-  {flag: 'seed', label: 'Seed', kind: 'value', placeholder: '1', goes: ['response'], needs: 'tolerance'},
-  {flag: 'set', label: 'Own values, NAME=VALUE', kind: 'list', placeholder: 'C1=4.7u', goes: EVERYWHERE},
-  {flag: 'pad', label: 'L-pads, ROLE=DB', kind: 'list', placeholder: 'tweeter=3', goes: EVERYWHERE, crossovers: true},
-  {flag: 'invert', label: 'Inverted drivers, ROLE', kind: 'list', placeholder: 'woofer', goes: EVERYWHERE,
-   crossovers: true},
-  {flag: 'delay', label: 'Delays, ROLE=TIME (us, ms or mm)', kind: 'list', placeholder: 'tweeter=27.6mm',
-   goes: EVERYWHERE, crossovers: true},
-  // The fit reads the driver files, so with it every output is given them.
-  {flag: 'fit', label: 'Fit the parts to the driver files', kind: 'check', goes: EVERYWHERE, crossovers: true},
-  {flag: 'hold', label: 'Parts the fit keeps, NAME,...', kind: 'value', placeholder: 'C1,L1', goes: EVERYWHERE,
-   needs: 'fit', crossovers: true},
-  {flag: 'level', label: 'Fit\'s target level, dB SPL', kind: 'value', placeholder: 'lowest driver\'s',
-   goes: EVERYWHERE, needs: 'fit', crossovers: true},
-];
-// The options that the worked-out values depend on, but not the tolerance bands or the fit:
-// what a step of a part shows at once, before the bands and the fit follow.
+// The command line's options the form offers (OPTIONS) are in options.js,
+// made from the engine's flag records when it is built; each goes with some of
+// the outputs 'json', 'svg', 'spice' and 'response'.
+
+// The options for a crossover (designs 1 to 8) alone, not offered for the others: the others refuse
+// pads and the fit, and a lone driver's polarity or delay changes nothing they show.
+const CROSSOVERS_ONLY = ['pad', 'invert', 'delay', 'fit', 'hold', 'level'];
+// The options a step of a part does not wait for: the step is shown without
+// them at once, and with them when they follow.
 const FOLLOWING = ['tolerance', 'fit'];
-// ---------------------------------------------------------------------------
 
 // What the page offers to download: the command line's flags for each, made when clicked.
 const OUTPUTS = {
@@ -404,13 +376,13 @@ class Page {
     const crossover = this.design().crossover;
     for (const option of OPTIONS) {
       const field = this.form.querySelector(`[data-option="${option.flag}"]`);
-      field.hidden = Boolean(option.crossovers && !crossover);
+      field.hidden = CROSSOVERS_ONLY.includes(option.flag) && !crossover;
     }
   }
 
   // Whether the design takes an option (what the form does not offer is not given).
   takes(option) {
-    return !(option.crossovers && !this.design().crossover);
+    return !(CROSSOVERS_ONLY.includes(option.flag) && !this.design().crossover);
   }
 
   // The entry fields of the chosen design, with the entry screens' lengths.

@@ -1,0 +1,19 @@
+// A text's lines, each without its newline.
+#pragma once
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace tarrowby {
+
+inline std::vector<std::string> lines_of(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+}  // namespace tarrowby
