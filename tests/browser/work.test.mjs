@@ -302,6 +302,17 @@ describe('the page\'s layout and words', () => {
     assert.deepEqual(await page.$$eval('td[data-part]', cells => cells.map(cell => Number(cell.dataset.value))),
                      native.map(part => part.value));
     assert.equal(await page.$eval('#entry-f_lo-note', note => note.textContent), 'upper: 10 × f_lo = 400 Hz');
+    // Pasted with spaces around it, longer than the field, a value is taken whole.
+    await page.click('#entry-f_lo', {clickCount: 3});
+    await page.evaluate(() => {
+      const pasted = new DataTransfer();
+      pasted.setData('text/plain', '  1234  ');
+      document.getElementById('entry-f_lo').dispatchEvent(new ClipboardEvent('paste', {clipboardData: pasted,
+                                                                                     bubbles: true, cancelable: true}));
+    });
+    await settled(page);
+    assert.equal(await page.$eval('#entry-f_lo', input => input.value), '1234');
+    assert.equal(await page.$eval('#entry-f_lo-note', note => note.textContent), 'upper: 10 × f_lo = 12340 Hz');
     // Design I takes no pads, delays or fit: they are not offered.
     await page.select('#design', 'I');
     await settled(page);

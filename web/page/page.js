@@ -238,13 +238,14 @@ function svgElement(tag, attributes = {}, text = '') {
 
 // An SVG the engine printed, as a node of the page (parsed, never run), read
 // as one figure named by its title.
-function pictureOf(svgText, label) {
+function pictureOf(svgText, label, describedBy) {
   const parsed = new DOMParser().parseFromString(svgText, 'image/svg+xml');
   const svg = document.importNode(parsed.documentElement, true);
   svg.removeAttribute('width');
   svg.removeAttribute('height');
   svg.setAttribute('role', 'img');
   svg.setAttribute('aria-label', label);
+  svg.setAttribute('aria-describedby', describedBy);
   return svg;
 }
 
@@ -405,6 +406,13 @@ class Page {
           element('span', {class: 'unit', text: about.unit})]),
         element('span', {class: 'field-note', id: `${id}-note`}),
         element('span', {class: 'field-message', id: `${id}-message`})]);
+      // A value pasted with spaces around it is taken without them, within the field's length.
+      field.querySelector('input').addEventListener('paste', event => {
+        const pasted = event.clipboardData.getData('text');
+        if (pasted.trim() === pasted) return;
+        event.preventDefault();
+        document.execCommand('insertText', false, pasted.trim());
+      });
       holder.append(field);
     }
   }
@@ -759,7 +767,8 @@ class Page {
     document.body.classList.toggle('refused', outputs.length < 2);
     if (outputs.length >= 2) {
       this.showParts(JSON.parse(outputs[0]), outputs[1]);
-      document.getElementById('schematic').replaceChildren(pictureOf(outputs[1], 'Schematic'));
+      const name = this.design().name;
+      document.getElementById('schematic').replaceChildren(pictureOf(outputs[1], `Schematic of the ${name}`, 'parts'));
       this.showUpperCutoff(outputs[1]);
       if (!performance.getEntriesByName('first schematic').length) performance.mark('first schematic');
     }
@@ -889,7 +898,7 @@ class Page {
       document.getElementById('load').replaceChildren();
       return;
     }
-    const picture = pictureOf(svg, 'Response');
+    const picture = pictureOf(svg, `Response of the ${this.design().name}`, 'summary');
     // The summary is shown once, as text under the plot; the downloaded SVG keeps its own.
     const lines = [...picture.querySelectorAll('text[x="16"][*|space="preserve"]')];
     const plotted = picture.viewBox.baseVal;
