@@ -949,7 +949,7 @@ class Page {
     const name = this.downloadName(output);
     this.showWorking(`Making ${name}…`);
     const [result] = await this.engine.run([this.argumentsFor(output)]);
-    if (!document.body.classList.contains('working') || this.engine.running === null) {
+    if (this.updating === 0) {
       document.body.classList.remove('working');
       document.getElementById('status').textContent = '';
     }
