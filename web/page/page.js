@@ -118,9 +118,12 @@ function engineWorker(createTarrowbyEngine) {
 // given again to a new worker.
 class Engine {
   constructor() {
-    // The worker's script once, from the text of the engine's and of engineWorker.
-    const script = `${tarrowbyEngineScript.toString()}\n(${engineWorker.toString()})(tarrowbyEngineScript());\n`;
-    this.url = URL.createObjectURL(new Blob([script], {type: 'text/javascript'}));
+    // The worker's script, the text of the engine's and of engineWorker, is
+    // given to a small worker that runs it in its global scope: its megabytes
+    // are neither copied into a Blob on the page's thread nor fetched again.
+    this.script = `${tarrowbyEngineScript.toString()}\n(${engineWorker.toString()})(tarrowbyEngineScript());\n`;
+    const loader = 'self.onmessage = ({data}) => { self.onmessage = null; (0, eval)(data); };';
+    this.url = URL.createObjectURL(new Blob([loader], {type: 'text/javascript'}));
     this.files = new Map();  // path -> bytes
     this.queue = [];
     this.running = null;
@@ -133,6 +136,7 @@ class Engine {
     this.worker?.terminate();
     this.worker = new Worker(this.url);
     this.worker.onmessage = ({data}) => this.answered(data);
+    this.worker.postMessage(this.script);
     this.starts++;
     const write = [...this.files].map(([path, bytes]) => ({path, bytes}));
     if (write.length) this.worker.postMessage({id: 0, write});
