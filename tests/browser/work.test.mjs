@@ -127,6 +127,12 @@ describe('driver files', () => {
                               'woofers_pair.frd: to the woofer response (.frd)',
                               'bass impedance: to the woofer impedance (.zma)',
                               'midbass.zma: to the tweeter impedance (.zma)']);
+    // A response file more than the drivers is not taken; its line says so.
+    await drop(page, [['spare.frd', response]]);
+    await page.waitForFunction(() => document.getElementById('file-report').textContent.startsWith('spare.frd'));
+    assert.equal(await page.$eval('#file-report', report => report.textContent),
+                 'spare.frd: not taken: every driver has its response (.frd) file (Remove one first)');
+    await settled(page);
     // Moved where it belongs, the summary is the command line's for the files where they are.
     await page.select('#file-tweeter-zma-move', 'midrange zma');
     await settled(page);

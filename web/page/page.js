@@ -543,16 +543,21 @@ class Page {
       const kind = slot ? slot.split(' ')[1] : kindOf(file.name, bytes);
       const roles = this.roles();
       let to = slot;
+      const label = KINDS.find(k => k.flag === kind).label;
       if (!to) {
         const named = rolesNamed(file.name).filter(named => roles.includes(named));
         const chosen = role || (named.length === 1 ? named[0] : null);
         const free = roles.find(other => !this.files[`${other} ${kind}`]);
-        to = `${chosen || free || roles[roles.length - 1]} ${kind}`;
+        if (!chosen && !free) {
+          lines.push(roles.length ? `${file.name}: not taken: every driver has its ${label} file (Remove one first)`
+                                  : `${file.name}: not taken: design ${this.design().key} reads no driver files`);
+          return;
+        }
+        to = `${chosen || free} ${kind}`;
       }
       const [toRole] = to.split(' ');
       if (!roles.includes(toRole)) return;
       this.place(to, file.name, bytes);
-      const label = KINDS.find(k => k.flag === to.split(' ')[1]).label;
       lines.push(`${file.name}: to the ${toRole} ${label}`);
       this.fileNotes[to] = '';
     });
