@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <stdexcept>
 #include <utility>
 
@@ -55,9 +54,8 @@ void Evaluator::set_frequency(double hz)
     for (std::size_t d = 0; d < gains_.size(); ++d) {
         const DriverLoad& driver = network_.drivers[d];
         gains_[d] = driver.sound ? driver.sound->at(hz) : 1.0;
-        // A delay turns the sound's phase by -360 degrees x f x t.
-        if (driver.delay_seconds != 0)
-            gains_[d] *= portable_polar(1.0, -2 * std::numbers::pi * hz * driver.delay_seconds);
+        for (const std::shared_ptr<const SoundEffect>& effect : driver.effects)
+            gains_[d] *= effect->gain(hz);
     }
 }
 
@@ -68,8 +66,9 @@ void Evaluator::solve()
     for (std::size_t d = 0; d < voltages_.size(); ++d) {
         const DriverLoad& driver = network_.drivers[d];
         voltages_[d] = v[static_cast<std::size_t>(driver.plus)] - v[static_cast<std::size_t>(driver.minus)];
-        // A driver's sound: its voltage times its response file's gain and its delay's turn. Nowhere else.
-        sounds_[d] = driver.sound || driver.delay_seconds != 0 ? voltages_[d] * gains_[d] : voltages_[d];
+        // A driver's sound: its voltage times its response file's gain and every effect on it. Nowhere else.
+        // An ideal driver's is its voltage itself, not a product with 1 that could turn a zero's sign.
+        sounds_[d] = driver.sound || !driver.effects.empty() ? voltages_[d] * gains_[d] : voltages_[d];
         sum_ += sounds_[d];
     }
 }

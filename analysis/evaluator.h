@@ -21,8 +21,9 @@
 // An evaluator keeps the state of its last solution: one a thread, each
 // built from its own copy of the network (DesignNetwork copies cheaply; the
 // files it points to are only read). Whatever else a driver's sound comes to
-// depend on (a delay, a reversed polarity) belongs beside its file's gain,
-// worked out per frequency in set_frequency and applied in solve.
+// depend on is a SoundEffect on the driver (types/network.h: a delay, a
+// baffle's diffraction), whose gain is worked out beside its file's in
+// set_frequency and applied in solve; a reversed polarity is in the wiring.
 #pragma once
 
 #include <span>

@@ -155,7 +155,7 @@ DesignNetwork design_network(const Design& design, const DesignValues& values, I
             for (const ModelElement& element : driver_model(driver, values))
                 network.circuit.add(element.kind, nodes[element.a], nodes[element.b], element.value);
         network.drivers.push_back(
-            {driver.role, driver.pass, plus, minus, file_of(files.sound, driver.role), driver.delay_seconds});
+            {driver.role, driver.pass, plus, minus, file_of(files.sound, driver.role), driver.effects});
     }
     return network;
 }

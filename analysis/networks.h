@@ -24,8 +24,8 @@ struct DriverLoad {
     Pass pass;
     int plus;
     int minus;
-    std::shared_ptr<const MeasuredCurve> sound;  // its measured response, or none for an ideal driver
-    double delay_seconds = 0;                    // of its sound, as the description's driver has it
+    std::shared_ptr<const MeasuredCurve> sound;               // its measured response, or none for an ideal driver
+    std::vector<std::shared_ptr<const SoundEffect>> effects;  // the description's driver's, on its sound
 };
 
 // The measurements given for a design's drivers, by role.

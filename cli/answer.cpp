@@ -12,12 +12,12 @@ namespace {
 // changes; the fit's series in place of rounding.
 FitOutcome fit_of(const Request& request, const DriverFiles& files)
 {
-    return fit_parts({request.design, compute_design(*request.design, request.entries), files, request.coil_resistance,
-                      request.fit->hold, request.fit->level_db, request.parts, request.changes});
+    return fit_parts({request.design, request.values, files, request.coil_resistance, request.fit->hold,
+                      request.fit->level_db, request.parts, request.changes});
 }
 
-// Each writer's output for the request: its files read once, its fit and its
-// response worked out once for them all.
+// Each writer's output for the request, given to `take` in turn: its files
+// read once, its fit and its response worked out once for them all.
 void write_each(const Request& request, std::span<const Writer* const> writers, bool colours, const TakeOutput& take)
 {
     WriterInput input{request.design,
@@ -32,17 +32,17 @@ void write_each(const Request& request, std::span<const Writer* const> writers, 
         return;
     }
     std::optional<FitOutcome> fit;
-    Request fitted = request;
+    std::optional<ChangedDesign> fitted;
     if (request.fit) {
         // The fitted network: the builder's, with any pads the fit added.
         fit = fit_of(request, input.files);
-        fitted.changes = fit->changes;
+        fitted.emplace(*request.design, request.values, fit->changes);
     }
-    // The network the request has, with the fit's values where there is a fit.
-    RequestNetwork network(fitted);
+    // The network, the request's or the fit's, with the fit's values where there is a fit.
+    const ChangedDesign& network = fitted ? *fitted : *request.network;
     input.design = &network.design();
     input.values = fit ? fit->fitted : network.values();
-    input.changes = fitted.changes;
+    input.changes = fit ? fit->changes : request.changes;
     if (request.netlist)
         input.netlist = {request.netlist->file, request.netlist->netlist.title};
     if (fit)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "changes/kinds.h"
 #include "types/part_values.h"
 
 namespace tarrowby {
@@ -53,7 +54,6 @@ constexpr double least_pad_db = 0.01, most_pad_db = 40;
 
 std::optional<UsageError> read_pads(const Flag& flag, const std::vector<std::string>& values, Request& request)
 {
-    RequestNetwork network(request);
     std::vector<std::string> seen;
     for (const std::string& given : values) {
         auto pair = pair_of(given);
@@ -62,25 +62,15 @@ std::optional<UsageError> read_pads(const Flag& flag, const std::vector<std::str
         auto [role, text] = *pair;
         if (auto error = check_role(flag, role, request, seen))
             return error;
-        std::optional<float> ohms = nominal_ohms(network.network(), network.values(), role);
+        std::optional<float> ohms = nominal_ohms(*request.design->network, request.values, role);
         if (!ohms)
             return UsageError{"--pad: the " + role + " has no nominal impedance to pad"};
         std::optional<double> db = flag_number(text);
         if (!db || !(*db >= least_pad_db && *db <= most_pad_db))
             return UsageError{"--pad: the " + role + "'s DB is a number from 0.01 to 40" + got(text)};
-        request.changes.pads.push_back(l_pad(role, *ohms, static_cast<float>(*db)));
+        request.changes.add(std::make_shared<const Pad>(Pad::l_pad(role, *ohms, static_cast<float>(*db))));
     }
     return std::nullopt;
-}
-
-// The parts of the request's network, a pad's resistors among them.
-std::vector<std::string> part_names(const Request& request)
-{
-    RequestNetwork network(request);
-    std::vector<std::string> names;
-    for (const Quantity& component : network.values().components)
-        names.push_back(component.name);
-    return names;
 }
 
 std::optional<UsageError> read_set(const Flag&, const std::vector<std::string>& values, Request& request)
@@ -95,8 +85,8 @@ std::optional<UsageError> read_set(const Flag&, const std::vector<std::string>& 
         if (!name)
             return UsageError{"--set: " + shown(typed) + " is not a part of " + network_name(request) + " (" +
                               listed(names, " ", " ") + ")"};
-        for (const SetValue& set : request.changes.set)
-            if (set.name == *name)
+        for (const auto& set : request.changes.of_kind<SetValue>())
+            if (set->name == *name)
                 return UsageError{"--set: " + *name + " is given twice"};
         auto value = typed_value(text, *part_kind(*name));
         if (const std::string* fault = std::get_if<std::string>(&value))
@@ -104,7 +94,7 @@ std::optional<UsageError> read_set(const Flag&, const std::vector<std::string>& 
         float stored = static_cast<float>(std::get<double>(value));
         if (!std::isfinite(stored) || stored <= 0)
             return UsageError{"--set: " + *name + " is out of range" + got(text)};
-        request.changes.set.push_back({*name, stored});
+        request.changes.add(std::make_shared<const SetValue>(*name, stored));
     }
     return std::nullopt;
 }
@@ -115,7 +105,7 @@ std::optional<UsageError> read_inverted(const Flag& flag, const std::vector<std:
     for (const std::string& role : values) {
         if (auto error = check_role(flag, role, request, seen))
             return error;
-        request.changes.inverted.push_back(role);
+        request.changes.add(std::make_shared<const Inversion>(role));
     }
     return std::nullopt;
 }
@@ -135,7 +125,7 @@ std::optional<UsageError> read_delays(const Flag& flag, const std::vector<std::s
             return UsageError{"--delay: TIME is 80.5us, 0.0805ms or 27.6mm" + got(text)};
         if (std::abs(*seconds) > 1)
             return UsageError{"--delay: the " + role + "'s TIME is within 1 s either way" + got(text)};
-        request.changes.delays.push_back({role, *seconds});
+        request.changes.add(std::make_shared<const Delay>(role, *seconds));
     }
     return std::nullopt;
 }
@@ -146,17 +136,43 @@ std::optional<UsageError> read_netlist(const Flag&, const std::vector<std::strin
     try {
         request.netlist = std::make_shared<const NetlistDesign>(read_netlist_file(file), file);
         request.design = &request.netlist->design;
+        request.values = request.netlist->netlist.values;
     } catch (const NetlistError& refused) {
         return UsageError{refused.what(), true};
     }
     return std::nullopt;
 }
 
-DesignValues values_of(const Request& request)
-{
-    return request.netlist ? request.netlist->netlist.values : compute_design(*request.design, request.entries);
 }
 
+std::optional<double> delay_seconds(std::string_view text)
+{
+    struct Unit {
+        std::string_view suffix;
+        double seconds;
+    };
+    static const Unit units[] = {
+        {"us", 1e-6}, {"\xc2\xb5s", 1e-6}, {"\xce\xbcs", 1e-6}, {"ms", 1e-3}, {"mm", 1e-3 / speed_of_sound}};
+    for (const Unit& unit : units)
+        if (text.size() > unit.suffix.size() && text.ends_with(unit.suffix)) {
+            std::optional<double> number = flag_number(text.substr(0, text.size() - unit.suffix.size()));
+            return number ? std::optional<double>(*number * unit.seconds) : std::nullopt;
+        }
+    return std::nullopt;
+}
+
+std::vector<std::string> part_names(const Request& request)
+{
+    std::vector<std::string> names;
+    for (const Quantity& component : request.values.components)
+        names.push_back(component.name);
+    for (const std::shared_ptr<const BuilderChange>& change : request.changes.all())
+        for (const std::string& name : change->parts_added())
+            names.push_back(name);
+    return names;
+}
+
+namespace {
 const EntryScreen no_entries{"", {}};
 }
 
@@ -209,10 +225,6 @@ NetlistDesign::NetlistDesign(Netlist read, std::string file)
     : file(std::move(file)),
       netlist(std::move(read)), design{'\0',    netlist.title.c_str(),       Family::two_way, no_entries, nullptr,
                                        nullptr, &netlist.network.description}
-{}
-
-RequestNetwork::RequestNetwork(const Request& request)
-    : ChangedDesign(*request.design, values_of(request), request.changes)
 {}
 
 }  // namespace tarrowby

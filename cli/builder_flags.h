@@ -5,6 +5,9 @@
 // so that every message names the flag and what it got.
 #pragma once
 
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/flags.h"
@@ -14,12 +17,13 @@ namespace tarrowby {
 
 std::vector<Flag> builder_flags();
 
-// The network the request is of, as the analysis takes a design: the
-// design's with the values its entries give, or the netlist's, with the
-// builder's changes.
-class RequestNetwork : public ChangedDesign {
-public:
-    explicit RequestNetwork(const Request& request);
-};
+// A delay as given: a time ("80.5us", "80.5µs", "0.0805ms") or the distance
+// of the driver's acoustic centre behind the others ("27.6mm", at 343 m/s);
+// negative brings the driver forward. nullopt for any other text.
+std::optional<double> delay_seconds(std::string_view text);
+
+// The parts of the request's network: its design's (or netlist's), then
+// those that the changes read so far add (a pad's resistors).
+std::vector<std::string> part_names(const Request& request);
 
 }  // namespace tarrowby

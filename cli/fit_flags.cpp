@@ -38,10 +38,7 @@ std::optional<UsageError> read_fit(const Flag&, const std::vector<std::string>&,
 std::optional<UsageError> read_held(const Flag&, const std::vector<std::string>& values, Request& request)
 {
     // Held parts are of the network with the builder's pads.
-    RequestNetwork network(request);
-    std::vector<std::string> names;
-    for (const Quantity& component : network.values().components)
-        names.push_back(component.name);
+    std::vector<std::string> names = part_names(request);
     for (const std::string& typed : held_names(values)) {
         if (typed.empty())
             return UsageError{"--hold: takes part names separated by commas, got an empty name"};

@@ -137,6 +137,7 @@ CommandLine design_and_values(Request request, const std::vector<std::string>& a
             return UsageError{*error};
         request.entries.push_back(entry_value(arguments[i + 1]));
     }
+    request.values = compute_design(*design, request.entries);
     return request;
 }
 
@@ -309,10 +310,12 @@ CommandLine read_command_line(int argc, const char* const* argv)
     if (request.subject == Subject::list)
         return request;
     CommandLine command_line = request.netlist ? CommandLine(request) : design_and_values(request, arguments);
-    if (Request* chosen = std::get_if<Request>(&command_line))
+    if (Request* chosen = std::get_if<Request>(&command_line)) {
         for (Reading reading : {Reading::with_the_design, Reading::with_every_part})
             if (auto error = read_flags(reading, given, *chosen))
                 return *error;
+        chosen->network = std::make_shared<const ChangedDesign>(*chosen->design, chosen->values, chosen->changes);
+    }
     return command_line;
 }
 }

@@ -14,9 +14,9 @@
 #include "analysis/networks.h"
 #include "analysis/parts.h"
 #include "analysis/tolerance.h"
+#include "changes/changes.h"
 #include "design/designs.h"
 #include "output/writers.h"
-#include "types/builder_changes.h"
 #include "types/measure.h"
 
 namespace tarrowby {
@@ -55,6 +55,7 @@ struct Request {
     Colouring colouring = Colouring::automatic;
     const Design* design = nullptr;                // for every subject but the list
     std::vector<float> entries;                    // one per entry of the design, as its entry field reads them
+    DesignValues values;                           // the design's, as the entries give them, or the netlist's
     std::optional<Series> parts;                   // the preferred values of this series beside the exact ones
     std::vector<DriverFile> driver_files;          // measured drivers for the response
     CoilResistance coil_resistance;                // in series with the coils
@@ -63,6 +64,9 @@ struct Request {
     BuilderChanges changes;                        // parts set, pads, drivers inverted or delayed
     std::shared_ptr<const NetlistDesign> netlist;  // with --netlist: `design` is its design
     std::optional<FitAsked> fit;                   // the parts fitted to the driver files
+    // The network the request is of, with the builder's changes made: worked
+    // out once, when every flag is read; none for the list.
+    std::shared_ptr<const ChangedDesign> network;
 };
 
 // Help or version: printed to standard output, exit status 0.

@@ -34,12 +34,14 @@ void check_request(const FitRequest& request)
 
 bool has_pad(const BuilderChanges& changes, const std::string& role)
 {
-    return std::any_of(changes.pads.begin(), changes.pads.end(), [&](const Pad& pad) { return pad.role == role; });
+    auto pads = changes.of_kind<Pad>();
+    return std::any_of(pads.begin(), pads.end(), [&](const auto& pad) { return pad->role == role; });
 }
 
 bool is_set(const BuilderChanges& changes, const std::string& name)
 {
-    return std::any_of(changes.set.begin(), changes.set.end(), [&](const SetValue& set) { return set.name == name; });
+    auto set = changes.of_kind<SetValue>();
+    return std::any_of(set.begin(), set.end(), [&](const auto& value) { return value->name == name; });
 }
 
 // The analysis frequencies within the range where every file has data.
@@ -185,9 +187,7 @@ FitTargets textbook_targets(const FitRequest& request, std::pair<double, double>
     std::vector<float> entries;
     for (const Quantity& input : request.values.inputs)
         entries.push_back(input.value);
-    BuilderChanges wiring;
-    wiring.inverted = request.changes.inverted;
-    ChangedDesign wired(design, compute_design(design, entries), wiring);
+    ChangedDesign wired(design, compute_design(design, entries), request.changes.only<Inversion>());
     DesignNetwork textbook = design_network(wired.design(), wired.values());
     std::vector<std::vector<complex>> transfers = driver_voltages(textbook, grid);
     std::vector<double> levels = driver_levels(textbook, request.files);
@@ -204,7 +204,8 @@ BuilderChanges with_own_pads(const FitRequest& request, const FitTargets& target
         double over = targets.driver_levels_db[d] - targets.level_db;
         std::optional<float> ohms = nominal_ohms(*request.design->network, request.values, role);
         if (over > pad_threshold_db && ohms && !has_pad(changes, role))
-            changes.pads.push_back(l_pad(role, *ohms, static_cast<float>(std::min(over, largest_pad_db))));
+            changes.add_beside(std::make_shared<const Pad>(
+                Pad::l_pad(role, *ohms, static_cast<float>(std::min(over, largest_pad_db)))));
     }
     return changes;
 }
@@ -254,9 +255,9 @@ Problem problem_of(const FitRequest& request)
             problem.fitted_parts.push_back(problem.parts.size());
         problem.parts.push_back({name, unit, value, value, fixed, std::nullopt});
     }
-    for (const Pad& pad : problem.changes.pads)
+    for (const auto& pad : problem.changes.of_kind<Pad>())
         problem.pads.push_back(
-            {pad.role, pad.db, problem.start[series_resistor(pad.role)], problem.start[shunt_resistor(pad.role)]});
+            {pad->role, pad->db, problem.start[series_resistor(pad->role)], problem.start[shunt_resistor(pad->role)]});
     return problem;
 }
 
@@ -283,9 +284,9 @@ bool is_fixed(const Problem& problem, const std::string& name)
 // take off at the driver's nominal impedance; a resistor kept stays as it was.
 BuilderChanges fitted_changes(const FitRequest& request, const Problem& problem)
 {
-    BuilderChanges changes = problem.changes;
-    for (std::size_t k = 0; k < changes.pads.size(); ++k) {
-        Pad& pad = changes.pads[k];
+    std::vector<std::shared_ptr<const Pad>> pads = problem.changes.of_kind<Pad>();
+    for (std::size_t k = 0; k < pads.size(); ++k) {
+        Pad pad = *pads[k];
         const FittedPad& fitted = problem.pads[k];  // problem.pads follows the changes' pads
         bool series_kept = is_fixed(problem, series_resistor(pad.role));
         bool shunt_kept = is_fixed(problem, shunt_resistor(pad.role));
@@ -298,8 +299,9 @@ BuilderChanges fitted_changes(const FitRequest& request, const Problem& problem)
             pad.series_ohms = static_cast<float>(fitted.series_ohms);
         if (!shunt_kept)
             pad.shunt_ohms = static_cast<float>(fitted.shunt_ohms);
+        pads[k] = std::make_shared<const Pad>(pad);
     }
-    return changes;
+    return problem.changes.with_replaced(pads);
 }
 
 // The factor of each fitted element that takes its start to a preferred value.

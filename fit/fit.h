@@ -37,7 +37,7 @@
 
 #include "analysis/networks.h"
 #include "analysis/parts.h"
-#include "types/builder_changes.h"
+#include "changes/kinds.h"
 #include "types/design.h"
 
 namespace tarrowby {

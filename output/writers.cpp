@@ -34,26 +34,8 @@ nlohmann::ordered_json quantity_list(const std::vector<Quantity>& quantities)
 }
 
 // What the builder changed beyond the values, as lines under a schematic or
-// a summary: each pad's resistors, each driver inverted or delayed. A pad's
-// level is as given, or to two decimals where a fit found it.
-std::string changes_text(const BuilderChanges& changes, const DesignValues& values)
-{
-    std::string text;
-    for (const Pad& pad : changes.pads)
-        text += printed(" L-pad on the %s, %s dB: %s %s ohms, %s %s ohms\n", pad.role.c_str(),
-                        printed("%g", std::round(static_cast<double>(pad.db) * 100) / 100).c_str(),
-                        series_resistor(pad.role).c_str(),
-                        printed("%.2f", static_cast<double>(values[series_resistor(pad.role)])).c_str(),
-                        shunt_resistor(pad.role).c_str(),
-                        printed("%.2f", static_cast<double>(values[shunt_resistor(pad.role)])).c_str());
-    for (const std::string& role : changes.inverted)
-        text += " The " + role + " is wired in inverted polarity\n";
-    for (const Delay& delay : changes.delays)
-        text += printed(" The %s's sound comes %.1f us %s (%.1f mm %s, at 343 m/s)\n", delay.role.c_str(),
-                        std::abs(delay.seconds) * 1e6, delay.seconds < 0 ? "earlier" : "later",
-                        std::abs(delay.seconds) * speed_of_sound * 1e3, delay.seconds < 0 ? "ahead" : "behind");
-    return text;
-}
+// a summary, each change's own note.
+std::string changes_text(const BuilderChanges& changes, const DesignValues& values) { return changes.notes(values); }
 
 std::vector<std::string> lines_of(const std::string& text)
 {
@@ -66,27 +48,6 @@ std::vector<std::string> lines_of(const std::string& text)
     return lines;
 }
 
-nlohmann::ordered_json changes_json(const BuilderChanges& changes)
-{
-    nlohmann::ordered_json json = nlohmann::ordered_json::object();
-    if (!changes.pads.empty()) {
-        json["pads"] = nlohmann::ordered_json::array();
-        for (const Pad& pad : changes.pads)
-            json["pads"].push_back({{"role", pad.role},
-                                    {"db", static_cast<double>(pad.db)},
-                                    {"series_ohms", static_cast<double>(pad.series_ohms)},
-                                    {"shunt_ohms", static_cast<double>(pad.shunt_ohms)}});
-    }
-    if (!changes.inverted.empty())
-        json["inverted"] = changes.inverted;
-    if (!changes.delays.empty()) {
-        json["delays"] = nlohmann::ordered_json::array();
-        for (const Delay& delay : changes.delays)
-            json["delays"].push_back({{"role", delay.role}, {"seconds", delay.seconds}});
-    }
-    return json;
-}
-
 // The design's key and name and its inputs, which every JSON object starts with.
 nlohmann::ordered_json design_and_inputs(const WriterInput& input)
 {
@@ -96,7 +57,7 @@ nlohmann::ordered_json design_and_inputs(const WriterInput& input)
     else
         json["design"] = {{"key", std::string(1, shown_key(*input.design))}, {"name", input.design->name}};
     json["inputs"] = quantity_list(input.values.inputs);
-    json.update(changes_json(input.changes));
+    json.update(input.changes.json());
     return json;
 }
 

@@ -13,9 +13,9 @@
 #include "analysis/networks.h"
 #include "analysis/parts.h"
 #include "analysis/response.h"
+#include "changes/changes.h"
 #include "design/designs.h"
 #include "fit/fit.h"
-#include "types/builder_changes.h"
 
 namespace tarrowby {
 

@@ -131,6 +131,11 @@ TEST(Evaluator, RefusesValuesAndFrequenciesItCannotSolve)
 }
 }
 
+// A sound 40 us later: its phase turned by -360 degrees x f x 40 us.
+struct DelayOf40us : SoundEffect {
+    complex gain(double hz) const override { return std::polar(1.0, -2 * std::numbers::pi * hz * 40e-6); }
+};
+
 // The sensitivities of the sounds, from one solution, are what solving again
 // with each part a little larger and a little smaller gives: a three-way with
 // coil resistances (nodes of their own), a delayed tweeter with a file, and
@@ -144,7 +149,7 @@ TEST(Evaluator, SoundSensitivitiesAreThoseOfSolvingAgain)
     CoilResistance resistance;
     resistance.ohms_per_mh = 0.4;
     DesignNetwork network = design_network(design, values, Including::everything, files, resistance);
-    network.drivers[0].delay_seconds = 40e-6;
+    network.drivers[0].effects.push_back(std::make_shared<const DelayOf40us>());
     std::swap(network.drivers[1].plus, network.drivers[1].minus);
     Evaluator evaluator(network);
     const double h = 1e-5;

@@ -556,8 +556,8 @@ TEST(Fit, KeepsSetPartsAndAHeldPad)
 {
     Drivers drivers = model_drivers(two_way_models, 8);
     FitRequest request = request_of('7', {2500, 8, 8}, drivers.files);
-    request.changes.set = {{"C1", 4.7f}};
-    request.changes.pads = {l_pad("tweeter", 8, 4)};
+    request.changes.add(std::make_shared<const Pad>(Pad::l_pad("tweeter", 8, 4)));
+    request.changes.add(std::make_shared<const SetValue>("C1", 4.7f));
     request.fixed = {"Rs_tweeter", "Rp_tweeter"};
     FitOutcome outcome = fit_parts(request);
     ASSERT_EQ(outcome.pads.size(), 1u);  // the builder's: the fit adds none beside it
@@ -583,15 +583,16 @@ TEST(Fit, FitsTheBuildersPad)
     Drivers drivers = flat_drivers({"tweeter", "woofer"}, {8, 8});
     drivers.files.sound[DriverRole::tweeter] = flat_response(96);
     FitRequest request = request_of('7', {2500, 8, 8}, drivers.files);
-    request.changes.pads = {l_pad("tweeter", 8, 2)};
+    request.changes.add(std::make_shared<const Pad>(Pad::l_pad("tweeter", 8, 2)));
     FitOutcome outcome = fit_parts(request);
     ASSERT_EQ(outcome.pads.size(), 1u);
-    ASSERT_EQ(outcome.changes.pads.size(), 1u);
+    std::vector<std::shared_ptr<const Pad>> pads = outcome.changes.of_kind<Pad>();
+    ASSERT_EQ(pads.size(), 1u);
     const FittedPad& pad = outcome.pads[0];
     double across = 8 * pad.shunt_ohms / (8 + pad.shunt_ohms);
     EXPECT_NEAR(-20 * std::log10(across / (across + pad.series_ohms)), 6, 0.05);
-    EXPECT_NEAR(outcome.changes.pads[0].db, 6, 0.05);
-    EXPECT_FLOAT_EQ(outcome.changes.pads[0].series_ohms, static_cast<float>(pad.series_ohms));
+    EXPECT_NEAR(pads[0]->db, 6, 0.05);
+    EXPECT_FLOAT_EQ(pads[0]->series_ohms, static_cast<float>(pad.series_ohms));
     EXPECT_LT(outcome.after_db, 0.01);
     EXPECT_NEAR(outcome.after_db, LadderError('7', request.values, drivers)(fitted_values(outcome)), 1e-6);
 }
@@ -603,7 +604,7 @@ TEST(Fit, FollowsPolarityAndDelay)
 {
     Drivers drivers = flat_drivers({"tweeter", "woofer"}, {6, 6});
     FitRequest request = request_of('7', {2500, 6, 6}, drivers.files);
-    request.changes.inverted = {"tweeter"};
+    request.changes.add(std::make_shared<const Inversion>("tweeter"));
     FitOutcome outcome = fit_parts(request);
     std::vector<float> for_eight = {2500, 8, 8};
     DesignValues eight = compute_design(*find_design('7'), for_eight);
@@ -614,7 +615,7 @@ TEST(Fit, FollowsPolarityAndDelay)
     EXPECT_NEAR(outcome.after_db, inverted(fitted_values(outcome)), 1e-6);
 
     request.changes = {};
-    request.changes.delays = {{"tweeter", 60e-6}};
+    request.changes.add(std::make_shared<const Delay>("tweeter", 60e-6));
     FitOutcome delayed = fit_parts(request);
     LadderError ladder('7', request.values, drivers, {}, {{"tweeter", 60e-6}});
     std::map<std::string, double> start;

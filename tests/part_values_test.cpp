@@ -5,7 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "types/builder_changes.h"
+#include "changes/kinds.h"
+#include "cli/builder_flags.h"
 #include "types/part_values.h"
 
 namespace tarrowby {
@@ -128,7 +129,7 @@ TEST(LPad, ResistorsTakeTheirDecibelsOffAtTheDriversImpedance)
     };
     for (Case c : {Case{8, 6, 3.990502131, 8.038081900}, Case{6, 4, 2.214255933, 10.25828318},
                    Case{8, 40, 7.92, 0.0808080808}}) {
-        Pad pad = l_pad("tweeter", c.ohms, c.db);
+        Pad pad = Pad::l_pad("tweeter", c.ohms, c.db);
         EXPECT_NEAR(pad.series_ohms, c.series, c.series * 1e-6);
         EXPECT_NEAR(pad.shunt_ohms, c.shunt, c.shunt * 1e-6);
         // The divider of the pad loaded by the driver, by the voltages themselves.
@@ -160,10 +161,10 @@ TEST(BuilderChanges, APadSitsBetweenTheNetworkAndItsDriverAndAnInvertedDriverIsT
     values.inputs = {{"Z_h", 8, "ohms"}, {"Z_l", 8, "ohms"}};
     values.part("C1", 5.3f, "uF");
     BuilderChanges changes;
-    changes.pads.push_back(l_pad("tweeter", 8, 6));
-    changes.inverted.push_back("woofer");
-    changes.set.push_back({"Rs_tweeter", 3.9f});
-    changes.set.push_back({"C1", 4.7f});
+    changes.add(std::make_shared<const Pad>(Pad::l_pad("tweeter", 8, 6)));
+    changes.add(std::make_shared<const Inversion>("woofer"));
+    changes.add(std::make_shared<const SetValue>("Rs_tweeter", 3.9f));
+    changes.add(std::make_shared<const SetValue>("C1", 4.7f));
     ChangedNetwork changed = changed_network(network, values, changes);
     const NetworkDescription& out = changed.network.description;
     ASSERT_EQ(out.parts.size(), 3u);
@@ -179,7 +180,9 @@ TEST(BuilderChanges, APadSitsBetweenTheNetworkAndItsDriverAndAnInvertedDriverIsT
     EXPECT_EQ(changed.values["Rs_tweeter"], 3.9f);
     EXPECT_NEAR(changed.values["Rp_tweeter"], 8.0380819, 1e-5);
     EXPECT_EQ(changed.values["C1"], 4.7f);
-    EXPECT_THROW(changed_network(network, values, {{{"C9", 1}}, {}, {}, {}}), std::invalid_argument);
+    BuilderChanges unknown;
+    unknown.add(std::make_shared<const SetValue>("C9", 1.0f));
+    EXPECT_THROW(changed_network(network, values, unknown), std::invalid_argument);
 }
 }
 

@@ -8,6 +8,8 @@
 // L a coil in mH, R a resistor in ohms).
 #pragma once
 
+#include <complex>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -59,14 +61,23 @@ enum class DriverModel {
     none,        // no model: without a measurement only the network itself is analysed
 };
 
+// What a driver's sound passes through beyond the voltage across it, as a
+// gain at each frequency: a builder's change to one driver (a delay). The
+// evaluator multiplies the driver's sound by every effect on it.
+class SoundEffect {
+public:
+    virtual ~SoundEffect() = default;
+    virtual std::complex<double> gain(double hz) const = 0;
+};
+
 struct DriverPlace {
     DriverRole role;
     Pass pass;
     const char* plus;  // the node of its + terminal as the schematic draws it
     const char* minus;
     DriverModel model;
-    const char* impedance = nullptr;  // for DriverModel::nominal
-    double delay_seconds = 0;         // its sound later by this than its voltage says (earlier, negative)
+    const char* impedance = nullptr;                               // for DriverModel::nominal
+    std::vector<std::shared_ptr<const SoundEffect>> effects = {};  // on its sound, in the order applied
 };
 
 struct NetworkDescription {
