@@ -6,6 +6,7 @@
 #include <span>
 #include <stdexcept>
 
+#include "types/portable_maths.h"
 #include "types/printed.h"
 
 namespace tarrowby {
@@ -71,7 +72,7 @@ PreferredNumber nearest_preferred(double value, Series series)
 {
     if (!(value > 0 && std::isfinite(value)))
         throw std::domain_error("only a positive value has a preferred value");
-    int decade = static_cast<int>(std::floor(std::log10(value)));
+    int decade = static_cast<int>(std::floor(portable_log10(value)));
     // The candidates run from the last value of the decade below to the first
     // of the decade above, so that a log10 that rounds across a decade
     // boundary still finds its neighbours.
@@ -80,9 +81,9 @@ PreferredNumber nearest_preferred(double value, Series series)
         candidates.push_back({m, decade - 1});
     candidates.push_back({10, decade});
     PreferredNumber best = candidates.front();
-    double best_distance = std::abs(std::log(value / best.value()));
+    double best_distance = std::abs(portable_log(value / best.value()));
     for (PreferredNumber candidate : candidates) {
-        double distance = std::abs(std::log(value / candidate.value()));
+        double distance = std::abs(portable_log(value / candidate.value()));
         bool nearer = distance < best_distance - tie_tolerance;
         bool tie_to_larger = std::abs(distance - best_distance) <= tie_tolerance && candidate.value() > best.value();
         if (nearer || tie_to_larger) {

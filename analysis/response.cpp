@@ -31,21 +31,21 @@ double refined_peak(const std::function<double(double)>& score, const std::vecto
     return score(best) > score(hz[i]) ? best : hz[i];
 }
 
-Role curve_role(DriverRole role)
+CurveRole curve_role(DriverRole role)
 {
     switch (role) {
-    case DriverRole::tweeter: return Role::tweeter;
-    case DriverRole::midrange: return Role::midrange;
-    case DriverRole::woofer: return Role::woofer;
-    case DriverRole::driver: return Role::driver;
+    case DriverRole::tweeter: return CurveRole::tweeter;
+    case DriverRole::midrange: return CurveRole::midrange;
+    case DriverRole::woofer: return CurveRole::woofer;
+    case DriverRole::driver: return CurveRole::driver;
     }
-    return Role::driver;
+    return CurveRole::driver;
 }
 
 namespace {
 double degrees(complex v) { return portable_arg(v) * 180 / std::numbers::pi; }
 
-Curve curve_of(std::string name, Role role, bool preferred, const std::vector<complex>& values, Measure measure)
+Curve curve_of(std::string name, CurveRole role, bool preferred, const std::vector<complex>& values, Measure measure)
 {
     Curve curve{std::move(name), role, preferred, {}, {}};
     for (complex v : values) {
@@ -155,7 +155,7 @@ std::vector<double> minus(const std::vector<double>& values, double level)
 void add_load(Response& response, std::string name, bool preferred, Evaluator& evaluator,
               const std::vector<complex>& load)
 {
-    Curve curve = curve_of(std::move(name), Role::with_network, preferred, load, Measure::impedance);
+    Curve curve = curve_of(std::move(name), CurveRole::with_network, preferred, load, Measure::impedance);
     response.lowest_loads.push_back(impedance_extreme(curve, evaluator, response.frequencies, true));
     response.loads.push_back(std::move(curve));
 }
@@ -265,7 +265,7 @@ void add_crossover(Response& response, const Design& design, const DesignValues&
         names.push_back(curve.name);
         response.curves.push_back(std::move(curve));
     }
-    Curve sum = curve_of("sum" + suffix, Role::sum, preferred, grid.sum, response.measure);
+    Curve sum = curve_of("sum" + suffix, CurveRole::sum, preferred, grid.sum, response.measure);
     double level = spl ? pass_band_level(hz, sum.magnitude, Pass::full, {}) : 0;
     auto [from_hz, to_hz] = spl ? crossover_region(design, values, hz, sum.magnitude, level) : std::pair{0.0, 1e300};
     response.sums.push_back(largest_deviation(sum, evaluator, hz, level, from_hz, to_hz));
@@ -276,7 +276,7 @@ void add_crossover(Response& response, const Design& design, const DesignValues&
         response.tolerance = tolerance_of(evaluator.network(), hz, *real.tolerance, response.measure, names);
 }
 
-void add_impedance(Response& response, std::string name, Role role, bool preferred, Evaluator& evaluator,
+void add_impedance(Response& response, std::string name, CurveRole role, bool preferred, Evaluator& evaluator,
                    bool smallest = false)
 {
     Curve curve = curve_of(std::move(name), role, preferred, evaluator.evaluate_grid(response.frequencies).load,
@@ -286,7 +286,7 @@ void add_impedance(Response& response, std::string name, Role role, bool preferr
 }
 
 // The impedance of the network's parts with the driver (or alone), with its band where asked.
-void add_network_impedance(Response& response, const std::string& name, Role role, bool preferred,
+void add_network_impedance(Response& response, const std::string& name, CurveRole role, bool preferred,
                            DesignNetwork network, const RealParts& real, bool with_bands, bool smallest)
 {
     Evaluator evaluator(std::move(network));
@@ -305,11 +305,12 @@ void add_compensated_driver(Response& response, const Design& design, const Desi
         return design_network(design, values, Including::everything, files, real.coil_resistance);
     };
     Evaluator driver(design_network(design, exact, Including::drivers_only, files));
-    add_impedance(response, "driver", Role::driver, false, driver);
-    add_network_impedance(response, "with network", Role::with_network, false, network(exact), real, !preferred, false);
+    add_impedance(response, "driver", CurveRole::driver, false, driver);
+    add_network_impedance(response, "with network", CurveRole::with_network, false, network(exact), real, !preferred,
+                          false);
     if (preferred)
-        add_network_impedance(response, "with network" + suffix, Role::with_network, true, network(*preferred), real,
-                              true, false);
+        add_network_impedance(response, "with network" + suffix, CurveRole::with_network, true, network(*preferred),
+                              real, true, false);
 }
 
 // A network whose driver has no model: the network alone, and its tuning.
@@ -319,9 +320,9 @@ void add_network_alone(Response& response, const Design& design, const DesignVal
     auto alone = [&](const DesignValues& values) {
         return design_network(design, values, Including::parts_only, {}, real.coil_resistance);
     };
-    add_network_impedance(response, "notch", Role::notch, false, alone(exact), real, !preferred, true);
+    add_network_impedance(response, "notch", CurveRole::notch, false, alone(exact), real, !preferred, true);
     if (preferred)
-        add_network_impedance(response, "notch" + suffix, Role::notch, true, alone(*preferred), real, true, true);
+        add_network_impedance(response, "notch" + suffix, CurveRole::notch, true, alone(*preferred), real, true, true);
     response.notch_tuning_hz = series_resonance_hz(design, exact);
 }
 

@@ -20,13 +20,15 @@ namespace tarrowby {
 const char* measure_unit(Measure measure);
 const char* measure_key(Measure measure);
 
-enum class Role { tweeter, midrange, woofer, sum, driver, with_network, notch };
+// What a curve is of, which its letter and colour on a plot follow: a
+// driver (by its DriverRole), the sum, or an impedance of I, R or N.
+enum class CurveRole { tweeter, midrange, woofer, sum, driver, with_network, notch };
 // The curve of a driver of this role.
-Role curve_role(DriverRole role);
+CurveRole curve_role(DriverRole role);
 
 struct Curve {
     std::string name;  // "tweeter", "sum", "driver", "with network", "notch"; "tweeter (E12)" ...
-    Role role;
+    CurveRole role;
     bool preferred;                 // drawn from the preferred values
     std::vector<double> magnitude;  // dB re 1 V (-400 at the least), dB SPL, or ohms, as Response::measure
     std::vector<double> phase_deg;  // of the voltage, or of the impedance

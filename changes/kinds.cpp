@@ -26,7 +26,8 @@ std::string shunt_resistor(const std::string& role) { return "Rp_" + role; }
 
 Pad Pad::l_pad(const std::string& role, float ohms, float db)
 {
-    long double k = std::pow(10.0L, -static_cast<long double>(db) / 20.0);
+    // 10^(-db/20) by the portable exponential, so that every platform has the same resistors.
+    long double k = portable_exp(-static_cast<double>(db) / 20.0 * std::numbers::ln10);
     long double z = ohms;
     float series = static_cast<float>(z * (1.0 - k));
     float shunt = static_cast<float>(z * k / (1.0 - k));

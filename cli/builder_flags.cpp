@@ -9,14 +9,6 @@
 namespace tarrowby {
 
 namespace {
-std::string listed(const std::vector<std::string>& names, const char* last = " or ", const char* between = ", ")
-{
-    std::string list;
-    for (std::size_t i = 0; i < names.size(); ++i)
-        list += (i == 0 ? "" : i + 1 == names.size() ? last : between) + names[i];
-    return list;
-}
-
 std::vector<std::string> roles_of(const NetworkDescription& network)
 {
     std::vector<std::string> roles;

@@ -12,11 +12,10 @@ namespace tarrowby {
 namespace {
 std::string role_list(const Design& design)
 {
-    std::string roles;
-    const std::vector<DriverPlace>& drivers = design.network->drivers;
-    for (std::size_t i = 0; i < drivers.size(); ++i)
-        roles += std::string(i == 0 ? "" : i + 1 == drivers.size() ? " or " : ", ") + role_name(drivers[i].role);
-    return roles;
+    std::vector<std::string> roles;
+    for (const DriverPlace& driver : design.network->drivers)
+        roles.emplace_back(role_name(driver.role));
+    return listed(roles);
 }
 
 // The role of that name among the design's drivers, or nullopt.

@@ -28,6 +28,14 @@ std::string spelled(const Flag& flag)
 
 std::string got(std::string_view text) { return ", got \"" + shown(text) + "\""; }
 
+std::string listed(const std::vector<std::string>& names, const char* last, const char* between)
+{
+    std::string list;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        list.append(i == 0 ? "" : i + 1 == names.size() ? last : between).append(names[i]);
+    return list;
+}
+
 std::string network_name(const Request& request)
 {
     return request.netlist ? std::string("the netlist") : std::string("design ") + shown_key(*request.design);
@@ -96,10 +104,7 @@ std::string choice_error(const Flag& flag, const std::string& text)
     for (std::string_view choice : flag.choices)
         if (text == choice || (flag.either_case && same_letters(text, choice)))
             return {};
-    std::string choices;
-    for (std::size_t i = 0; i < flag.choices.size(); ++i)
-        choices.append(i == 0 ? "" : i + 1 == flag.choices.size() ? " or " : ", ").append(flag.choices[i]);
-    return "takes " + choices + got(text);
+    return "takes " + listed(std::vector<std::string>(flag.choices.begin(), flag.choices.end())) + got(text);
 }
 }
 

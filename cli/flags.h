@@ -89,6 +89,10 @@ std::string spelled(const Flag& flag);
 // ", got "TEXT"", the text quoted as every message quotes what it got (shown()).
 std::string got(std::string_view text);
 
+// Names as a message lists them: "tweeter, midrange or woofer" by default,
+// "C1 C2 L1" with blanks for both.
+std::string listed(const std::vector<std::string>& names, const char* last = " or ", const char* between = ", ");
+
 // "design 3" or "the netlist": the request's network as a message names it.
 std::string network_name(const Request& request);
 

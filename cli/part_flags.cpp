@@ -24,14 +24,6 @@ std::optional<std::uint64_t> whole_number_of(const std::string& text)
     return static_cast<std::uint64_t>(value);
 }
 
-std::string spaced(const std::vector<std::string>& names)
-{
-    std::string list;
-    for (const std::string& name : names)
-        list += (list.empty() ? "" : " ") + name;
-    return list;
-}
-
 // No coil has less than a milliohm, and a resistance far below it leaves the
 // network's equations no better than their rounding; one beyond a gigaohm is
 // no coil's, and the analysis loses the rest of the network beside it.
@@ -51,7 +43,7 @@ std::optional<UsageError> read_coil_resistances(const Flag&, const std::vector<s
         std::optional<std::string> name = name_among(coils, dcr.substr(0, equals));
         if (!name)
             return UsageError{"--dcr: " + shown(dcr.substr(0, equals)) + " is not a coil of " + network_name(request) +
-                              (coils.empty() ? ", which has none" : " (" + spaced(coils) + ")")};
+                              (coils.empty() ? ", which has none" : " (" + listed(coils, " ", " ") + ")")};
         std::optional<double> ohms = flag_number(value);
         if (!coil_ohms(ohms))
             return UsageError{"--dcr: the resistance of " + *name + " is 0 or 0.001 to 1e9 ohms" + got(value)};

@@ -10,12 +10,12 @@
 #include <variant>
 #include <vector>
 
-#include "analysis/netlist.h"
 #include "analysis/networks.h"
 #include "analysis/parts.h"
 #include "analysis/tolerance.h"
 #include "changes/changes.h"
 #include "design/designs.h"
+#include "drivers/netlist.h"
 #include "output/writers.h"
 #include "types/measure.h"
 

@@ -4,9 +4,9 @@
 #include "compensation/compensation.h"
 #include "compensation/screen_parts.h"
 #include "schematic/rows.h"
-#include "schematic/stored.h"
 #include "types/design.h"
 #include "types/network.h"
+#include "types/stored.h"
 
 namespace tarrowby {
 

@@ -32,7 +32,7 @@ std::vector<Curve> target_curves(const FitOutcome& outcome)
     for (std::size_t d = 0; d < targets.roles.size(); ++d)
         curves.push_back(
             {targets.roles[d] + " target", curve_role(*role_named(targets.roles[d])), false, targets.driver_db[d], {}});
-    curves.push_back({"sum target", Role::sum, false, targets.sum_db, {}});
+    curves.push_back({"sum target", CurveRole::sum, false, targets.sum_db, {}});
     return curves;
 }
 

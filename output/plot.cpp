@@ -230,14 +230,14 @@ struct Style {
 Style style_of(const Curve& curve)
 {
     struct RoleStyle {
-        Role role;
+        CurveRole role;
         Style style;
     };
     static constexpr RoleStyle styles[] = {
-        {Role::tweeter, {'T', pc::light_cyan}},  {Role::midrange, {'M', pc::light_green}},
-        {Role::woofer, {'W', pc::yellow}},       {Role::sum, {'S', pc::white}},
-        {Role::driver, {'D', pc::light_red}},    {Role::with_network, {'N', pc::light_green}},
-        {Role::notch, {'N', pc::light_magenta}},
+        {CurveRole::tweeter, {'T', pc::light_cyan}},  {CurveRole::midrange, {'M', pc::light_green}},
+        {CurveRole::woofer, {'W', pc::yellow}},       {CurveRole::sum, {'S', pc::white}},
+        {CurveRole::driver, {'D', pc::light_red}},    {CurveRole::with_network, {'N', pc::light_green}},
+        {CurveRole::notch, {'N', pc::light_magenta}},
     };
     Style style{};
     for (const RoleStyle& entry : styles)

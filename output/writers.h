@@ -1,8 +1,9 @@
 // Every writer of the command line, in one table: what each prints (its
 // subject), the flag that chooses its format and the help line of that flag.
 // A new output is a row here and its writer in writers.cpp; the command line
-// builds its format flags, their help and which subjects they go with from
-// the table.
+// makes a flag record of each row that first names a flag
+// (cli/output_flags.cpp), and its help line, which subjects it goes with and
+// the page's listing follow from the record.
 #pragma once
 
 #include <memory>

@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "analysis/netlist.h"
+#include "drivers/netlist.h"
 
 namespace tarrowby {
 

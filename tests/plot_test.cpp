@@ -31,8 +31,8 @@ Response two_lines()
     response.title = "two lines";
     response.measure = Measure::voltage;
     response.frequencies = {20, 200, 2000, 20000};
-    response.curves = {{"tweeter", Role::tweeter, false, {-30, -20, -10, 0}, {0, 0, 0, 0}},
-                       {"woofer", Role::woofer, false, {0, 0, 0, 0}, {0, 0, 0, 0}}};
+    response.curves = {{"tweeter", CurveRole::tweeter, false, {-30, -20, -10, 0}, {0, 0, 0, 0}},
+                       {"woofer", CurveRole::woofer, false, {0, 0, 0, 0}, {0, 0, 0, 0}}};
     return response;
 }
 

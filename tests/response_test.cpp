@@ -66,6 +66,10 @@ TEST(AnalysisFrequencies, TwentyFourthOctavesFromTwentyHertzAndTwentyKilohertzLa
     EXPECT_DOUBLE_EQ(hz.back(), 20000);
     for (std::size_t i = 1; i < 240; ++i)
         EXPECT_NEAR(hz[i] / hz[i - 1], std::exp2(1 / 24.0), 1e-12);
+    // The grid's table holds what this platform's exp2 gives (glibc's rounds
+    // these correctly), digit for digit: what every file was printed on.
+    for (int k = 0; k < 240; ++k)
+        EXPECT_EQ(hz[static_cast<std::size_t>(k)], 20 * std::exp2(k / 24.0)) << k;
 }
 
 // A series capacitor into a resistor: |H| = 1 / sqrt(1 + (1 / (w R C))^2),

@@ -2,10 +2,10 @@
 // and capacitor for the midrange, one series coil for the woofer.
 #include "schematic/rows.h"
 #include "schematic/sections.h"
-#include "schematic/stored.h"
 #include "threeway/drawing.h"
 #include "threeway/three_way.h"
 #include "threeway/values.h"
+#include "types/stored.h"
 
 namespace tarrowby {
 

@@ -3,10 +3,10 @@
 // high-pass quartet followed by a low-pass quartet.
 #include "schematic/rows.h"
 #include "schematic/sections.h"
-#include "schematic/stored.h"
 #include "threeway/drawing.h"
 #include "threeway/three_way.h"
 #include "threeway/values.h"
+#include "types/stored.h"
 
 namespace tarrowby {
 

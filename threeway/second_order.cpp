@@ -3,10 +3,10 @@
 // followed by a low-pass pair, its driver wired in reversed polarity.
 #include "schematic/rows.h"
 #include "schematic/sections.h"
-#include "schematic/stored.h"
 #include "threeway/drawing.h"
 #include "threeway/three_way.h"
 #include "threeway/values.h"
+#include "types/stored.h"
 
 namespace tarrowby {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "schematic/stored.h"
+#include "types/stored.h"
 
 namespace tarrowby {
 

@@ -2,8 +2,8 @@
 // coil to the woofer.
 #include "schematic/rows.h"
 #include "schematic/sections.h"
-#include "schematic/stored.h"
 #include "twoway/two_way.h"
+#include "types/stored.h"
 
 namespace tarrowby {
 

@@ -4,8 +4,8 @@
 // follow from the stored input-side values by fixed ratios.
 #include "schematic/rows.h"
 #include "schematic/sections.h"
-#include "schematic/stored.h"
 #include "twoway/two_way.h"
+#include "types/stored.h"
 
 namespace tarrowby {
 

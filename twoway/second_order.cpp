@@ -3,8 +3,8 @@
 // shunt capacitor to the woofer.
 #include "schematic/rows.h"
 #include "schematic/sections.h"
-#include "schematic/stored.h"
 #include "twoway/two_way.h"
+#include "types/stored.h"
 
 namespace tarrowby {
 

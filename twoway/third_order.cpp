@@ -3,8 +3,8 @@
 // between them to the woofer.
 #include "schematic/rows.h"
 #include "schematic/sections.h"
-#include "schematic/stored.h"
 #include "twoway/two_way.h"
+#include "types/stored.h"
 
 namespace tarrowby {
 

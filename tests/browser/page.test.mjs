@@ -1,7 +1,7 @@
 // The web page in headless Chromium against the native program: the same
 // parts, curves, summaries, refusals and bytes for the same inputs.
 import assert from 'node:assert/strict';
-import {mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync} from 'node:fs';
+import {mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import path from 'node:path';
 import {after, before, describe, test} from 'node:test';
@@ -312,17 +312,37 @@ describe('measured drivers', () => {
   });
 });
 
-// The file the page's download button gives, from a folder downloads go to.
-async function download(page, folder, output) {
-  const before = new Set(readdirSync(folder));
-  await page.click(`[data-download="${output}"]`);
-  let name;
-  for (let wait = 0; !name && wait < 200; wait++) {
-    name = readdirSync(folder).find(file => !before.has(file) && !file.endsWith('.crdownload'));
-    if (!name) await new Promise(resolve => setTimeout(resolve, 25));
+// The file the page's download button gives, once Chromium reports it complete: before that a file of its
+// name may be there already, empty (Chromium reserves the name before it moves the finished file onto it).
+// Downloads go to `folder` under their ids (Browser.setDownloadBehavior with allowAndName and events).
+async function download(page, session, folder, output) {
+  let id, name;
+  const done = new Promise((resolve, reject) => {
+    const begun = event => {
+      id ??= event.guid;
+      name ??= event.suggestedFilename;
+    };
+    const progress = event => {
+      if (event.guid !== id || event.state === 'inProgress') return;
+      session.off('Browser.downloadWillBegin', begun);
+      session.off('Browser.downloadProgress', progress);
+      if (event.state === 'completed') resolve();
+      else reject(new Error(`${output} was not downloaded: ${event.state}`));
+    };
+    session.on('Browser.downloadWillBegin', begun);
+    session.on('Browser.downloadProgress', progress);
+  });
+  let waiting;
+  const late = new Promise((resolve, reject) => {
+    waiting = setTimeout(() => reject(new Error(`${output} was not downloaded within 10 s`)), 10000);
+  });
+  try {
+    await page.click(`[data-download="${output}"]`);
+    await Promise.race([done, late]);
+  } finally {
+    clearTimeout(waiting);
   }
-  assert.ok(name, `${output} was downloaded`);
-  return {name, downloaded: readFileSync(path.join(folder, name))};
+  return {name, downloaded: readFileSync(path.join(folder, id))};
 }
 
 const heldIn = {json: 'parts.json', svg: 'schematic.svg', spice: 'netlist.cir', responseCsv: 'response.csv',
@@ -368,9 +388,10 @@ describe('downloads', () => {
       const folder = mkdtempSync(path.join(tmpdir(), 'tarrowby-downloads-'));
       try {
         const session = await page.createCDPSession();
-        await session.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: folder});
+        await session.send('Browser.setDownloadBehavior',
+                           {behavior: 'allowAndName', downloadPath: folder, eventsEnabled: true});
         for (const [output, flags] of Object.entries(expected)) {
-          const {name, downloaded} = await download(page, folder, output);
+          const {name, downloaded} = await download(page, session, folder, output);
           // The name says what the file holds, for which design and values.
           assert.equal(name, `tarrowby-${values.join('-')}-${heldIn[output]}`);
           const native = runNative([...flags, ...values], examples);

@@ -1,4 +1,4 @@
-#include "analysis/netlist.h"
+#include "drivers/netlist.h"
 
 #include <algorithm>
 #include <cctype>
