@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/answer.h"
+#include "cli/builder_flags.h"
 #include "tests/command_line_answers.h"
 
 namespace tarrowby {
@@ -72,6 +73,23 @@ INSTANTIATE_TEST_SUITE_P(CommandLine, BuilderFlagRefusal, ::testing::Values(
     Refusal{{"--response", "--netlist", "x.cir", "3"}, "--netlist takes the place of DESIGN VALUE..., got \"3\""}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 // clang-format on
+
+// --delay's TIME: a time or the distance of the acoustic centre, at 343 m/s.
+TEST(BuilderFlags, DelaysAreTimesOrDistancesOfTheAcousticCentre)
+{
+    struct Case {
+        const char* text;
+        double seconds;
+    };
+    for (Case c : {Case{"80.5us", 80.5e-6}, Case{"80.5\xc2\xb5s", 80.5e-6}, Case{"0.0805ms", 80.5e-6},
+                   Case{"27.6mm", 80.466472303e-6}, Case{"-20mm", -58.309037901e-6}, Case{"0us", 0}}) {
+        std::optional<double> seconds = delay_seconds(c.text);
+        ASSERT_TRUE(seconds) << c.text;
+        EXPECT_NEAR(*seconds, c.seconds, 1e-15) << c.text;
+    }
+    for (const char* text : {"80.5", "us", "80.5 us", "1e999ms", "80.5s", "abcms", ""})
+        EXPECT_FALSE(delay_seconds(text)) << text;
+}
 
 TEST(BuilderFlags, EveryWriterShowsTheValuesSetAndThePads)
 {

@@ -6,7 +6,6 @@
 #include <cstdio>
 
 #include "changes/kinds.h"
-#include "cli/builder_flags.h"
 #include "types/part_values.h"
 
 namespace tarrowby {
@@ -136,22 +135,6 @@ TEST(LPad, ResistorsTakeTheirDecibelsOffAtTheDriversImpedance)
         double across = 1 / (1 / static_cast<double>(pad.shunt_ohms) + 1 / static_cast<double>(c.ohms));
         EXPECT_NEAR(20 * std::log10(across / (across + pad.series_ohms)), -c.db, 1e-5);
     }
-}
-
-TEST(Delay, TimesAndDistancesOfTheAcousticCentre)
-{
-    struct Case {
-        const char* text;
-        double seconds;
-    };
-    for (Case c : {Case{"80.5us", 80.5e-6}, Case{"80.5\xc2\xb5s", 80.5e-6}, Case{"0.0805ms", 80.5e-6},
-                   Case{"27.6mm", 80.466472303e-6}, Case{"-20mm", -58.309037901e-6}, Case{"0us", 0}}) {
-        std::optional<double> seconds = delay_seconds(c.text);
-        ASSERT_TRUE(seconds) << c.text;
-        EXPECT_NEAR(*seconds, c.seconds, 1e-15) << c.text;
-    }
-    for (const char* text : {"80.5", "us", "80.5 us", "1e999ms", "80.5s", "abcms", ""})
-        EXPECT_FALSE(delay_seconds(text)) << text;
 }
 
 TEST(BuilderChanges, APadSitsBetweenTheNetworkAndItsDriverAndAnInvertedDriverIsTurnedRound)
