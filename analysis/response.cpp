@@ -156,7 +156,8 @@ void add_load(Response& response, std::string name, bool preferred, Evaluator& e
               const std::vector<complex>& load)
 {
     Curve curve = curve_of(std::move(name), CurveRole::with_network, preferred, load, Measure::impedance);
-    response.lowest_loads.push_back(impedance_extreme(curve, evaluator, response.frequencies, true));
+    LowestLoad lowest = lowest_load(evaluator, response.frequencies.front(), response.frequencies.back());
+    response.lowest_loads.push_back({curve.name, lowest.ohms, lowest.hz});
     response.loads.push_back(std::move(curve));
 }
 
@@ -442,7 +443,7 @@ void refuse_what_is_not_finite(const Response& response)
 
 namespace {
 // With response files for some drivers of a crossover, each driver without
-// one plays flat at the median of the others' levels in their pass bands (a
+// one plays flat at the lowest of the others' levels in their pass bands (a
 // gain of 1 would sit some 85 dB below them), and the note says so.
 DriverFiles with_flat_drivers(const Design& design, const DesignValues& values, const DriverFiles& files,
                               const RealParts& real, std::string& note)
@@ -462,14 +463,14 @@ DriverFiles with_flat_drivers(const Design& design, const DesignValues& values, 
             db.push_back(decibels(sound));
         levels.push_back(pass_band_level(hz, db, driver.pass, crossovers_at(design, values, driver.pass)));
     }
-    double level = percentile(levels, 0.5);
+    double level = *std::min_element(levels.begin(), levels.end());
     auto flat = std::make_shared<const MeasuredCurve>(
         Measurement{"flat", Measure::sound_pressure, {1, 1e6}, {level, level}, {0, 0}, {}});
     DriverFiles played = files;
     for (const DriverPlace& driver : design.network->drivers)
         if (!played.sound.contains(driver.role)) {
             played.sound[driver.role] = flat;
-            note += printed("%s%s: no response file; it plays flat at %.2f dB SPL, the median of the others'",
+            note += printed("%s%s: no response file; it plays flat at %.2f dB SPL, the lowest of the others'",
                             note.empty() ? "" : "\n", role_name(driver.role), level);
         }
     return played;
@@ -533,6 +534,30 @@ const char* measure_key(Measure measure)
     case Measure::impedance: return "ohms";
     }
     return "";
+}
+
+std::vector<double> load_check_frequencies(double lowest_hz, double highest_hz)
+{
+    constexpr double per_octave = 96;
+    double octaves = portable_log(highest_hz / lowest_hz) / std::numbers::ln2;
+    auto steps = static_cast<std::size_t>(std::ceil(octaves * per_octave - 1e-9));
+    std::vector<double> hz;
+    for (std::size_t k = 0; k < steps; ++k)
+        hz.push_back(lowest_hz * portable_exp(static_cast<double>(k) / per_octave * std::numbers::ln2));
+    hz.push_back(highest_hz);
+    return hz;
+}
+
+LowestLoad lowest_load(Evaluator& evaluator, double lowest_hz, double highest_hz)
+{
+    std::vector<double> hz = load_check_frequencies(lowest_hz, highest_hz);
+    std::size_t lowest = 0;
+    double lowest_ohms = HUGE_VAL;
+    for (std::size_t i = 0; i < hz.size(); ++i)
+        if (double ohms = load_ohms(evaluator, hz[i]); ohms < lowest_ohms)
+            lowest = i, lowest_ohms = ohms;
+    double at = refined_peak([&](double f) { return -load_ohms(evaluator, f); }, hz, lowest);
+    return {load_ohms(evaluator, at), at};
 }
 
 }  // namespace tarrowby

@@ -15,6 +15,8 @@
 
 namespace tarrowby {
 
+class Evaluator;
+
 // How a measure's magnitudes are named: "dB", "dB SPL" or "ohms" on a plot's
 // axis; "db", "db_spl" or "ohms" as a key in the JSON and a column in CSV.
 const char* measure_unit(Measure measure);
@@ -173,6 +175,23 @@ Response design_response(const Design& design, const DesignValues& values, std::
 // largest: a golden-section search on log f, the score taken to have a single
 // peak there; the grid point itself where the search finds nothing better.
 double refined_peak(const std::function<double(double)>& score, const std::vector<double>& hz, std::size_t i);
+
+// The lowest impedance the amplifier sees through the evaluator's network
+// (its part values as set), and where.
+struct LowestLoad {
+    double ohms;
+    double hz;
+};
+
+// The frequencies a load is checked at between two frequencies: 96 a
+// octave, both ends among them.
+std::vector<double> load_check_frequencies(double lowest_hz, double highest_hz);
+
+// The true lowest load between two frequencies: the lowest of the check
+// frequencies, refined between its neighbours (a resonance of the parts can
+// be sharper than any grid). Throws std::domain_error where the load is not
+// finite.
+LowestLoad lowest_load(Evaluator& evaluator, double lowest_hz, double highest_hz);
 
 // The edges of a level curve at `level` dB (-3, -6): searched outward from
 // its highest point on the grid, each then found between the two grid points

@@ -13,7 +13,8 @@ namespace {
 FitOutcome fit_of(const Request& request, const DriverFiles& files)
 {
     return fit_parts({request.design, request.values, files, request.coil_resistance, request.fit->hold,
-                      request.fit->level_db, request.parts, request.changes});
+                      request.fit->level_db, request.parts, request.changes, true, request.fit->alignment,
+                      request.fit->ranges, request.fit->min_load_ohms});
 }
 
 // Each writer's output for the request, given to `take` in turn: its files
@@ -36,6 +37,8 @@ void write_each(const Request& request, std::span<const Writer* const> writers, 
     if (request.fit) {
         // The fitted network: the builder's, with any pads the fit added.
         fit = fit_of(request, input.files);
+        // A driver without a response file plays flat at the fit's level, in the fit and its response alike.
+        input.files = fit->played_files;
         fitted.emplace(*request.design, request.values, fit->changes);
     }
     // The network, the request's or the fit's, with the fit's values where there is a fit.

@@ -13,6 +13,7 @@
 #include "cli/request.h"
 #include "console/platform.h"
 #include "drivers/measurement.h"
+#include "fit/fit.h"
 
 namespace tarrowby {
 
@@ -40,6 +41,9 @@ int answering(const std::function<int()>& write)
 {
     try {
         return write();
+    } catch (const FitRefused& refused) {
+        std::fprintf(stderr, "tarrowby: --fit: %s\n", refused.what());
+        return 2;
     } catch (const MeasurementError& refused) {
         std::fprintf(stderr, "tarrowby: %s\n", refused.what());
         return 2;

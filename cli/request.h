@@ -4,9 +4,11 @@
 // records of flags.h.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "changes/changes.h"
 #include "design/designs.h"
 #include "drivers/netlist.h"
+#include "fit/fit.h"
 #include "output/writers.h"
 #include "types/measure.h"
 
@@ -32,8 +35,11 @@ struct DriverFile {
 
 // A fit of the parts to the driver files.
 struct FitAsked {
-    std::vector<std::string> hold;   // parts kept as the design has them
-    std::optional<double> level_db;  // the target level, in place of the lowest driver's
+    std::vector<std::string> hold;                            // parts kept as the design has them
+    std::optional<double> level_db;                           // the target level, in place of the lowest driver's
+    std::optional<Alignment> alignment;                       // the target, in place of the design's
+    std::map<std::string, std::pair<double, double>> ranges;  // where a driver is counted, by role
+    std::optional<double> min_load_ohms;                      // the load's floor, in place of its own
 };
 
 // A netlist read for the command line, and the design that stands for it: no

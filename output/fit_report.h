@@ -22,6 +22,9 @@ std::string fit_summary_text(const FitOutcome& outcome);
 // resistors among its parts).
 nlohmann::ordered_json fit_json(const FitOutcome& outcome);
 
+// "C2 left out: a wire", one for each part the fit left out.
+std::vector<std::string> left_out_notes(const FitOutcome& outcome);
+
 // The targets as curves for the response's pictures and columns: "tweeter
 // target" ... and "sum target", each in its driver's role.
 std::vector<Curve> target_curves(const FitOutcome& outcome);

@@ -91,8 +91,17 @@ std::string fit_or_parts_text(const WriterInput& input)
 // The JSON with the fit's object, where there is one.
 std::string with_fit(nlohmann::ordered_json json, const WriterInput& input)
 {
-    if (input.fit)
-        json["fit"] = fit_json(*input.fit);
+    if (!input.fit)
+        return json.dump() + "\n";
+    json["fit"] = fit_json(*input.fit);
+    // A part the fit left out has no value: a wire or an open in its place.
+    if (json.contains("components"))
+        for (auto& component : json["components"])
+            for (const FittedPart& part : input.fit->parts)
+                if (part.left_out && component["name"] == part.name) {
+                    component["value"] = nullptr;
+                    component["left_out"] = left_out_name(*part.left_out);
+                }
     return json.dump() + "\n";
 }
 
@@ -179,6 +188,9 @@ std::string network_as_spice(const WriterInput& input, bool)
         notes.push_back(printed("the parts were fitted to measured drivers: %.2f dB -> %.2f dB from the target;",
                                 input.fit->before_db, input.fit->after_db));
         notes.push_back("the drivers here are resistors of their typed impedances");
+        // The netlist keeps the design's parts: one left out stands at a wire's or an open's value.
+        for (const std::string& note : left_out_notes(*input.fit))
+            notes.push_back(note + " (its value here stands for one)");
     }
     return spice_netlist(*input.design, input.values, input.parts, input.real.coil_resistance, notes);
 }

@@ -60,7 +60,23 @@ INSTANTIATE_TEST_SUITE_P(CommandLine, FitFlagRefusal, ::testing::Values(
     Refusal{fitted({"--fit", "--hold", "C1,,L1"}), "--hold: takes part names separated by commas, got an empty name"},
     Refusal{fitted({"--fit", "--hold", "Rs_tweeter"}), "--hold: design 7 has no part Rs_tweeter"},
     Refusal{fitted({"--fit", "--hold", "C1,\x1b]0;x\x07"}), "--hold: design 7 has no part \\x1b]0;x\\x07"},
-    Refusal{{"--fit", "--list"}, "--list and --fit do not go together"}));
+    Refusal{{"--fit", "--list"}, "--list and --fit do not go together"},
+    Refusal{fitted({"--fit", "--min-load=0"}), "--min-load: takes a positive number of ohms, got \"0\""},
+    Refusal{fitted({"--fit", "--min-load=-2"}), "--min-load: takes a positive number of ohms, got \"-2\""},
+    Refusal{fitted({"--fit", "--min-load=ohm"}), "--min-load: takes a positive number of ohms, got \"ohm\""},
+    Refusal{fitted({"--fit", "--target=lr8"}), "--target: takes bw1, lr2, bw3 or lr4, got \"lr8\""},
+    Refusal{fitted({"--fit", "--range", "tweeter=18k-1.5k"}),
+            "--range: LO must be below HI, got \"tweeter=18k-1.5k\""},
+    Refusal{fitted({"--fit", "--range", "tweeter=0.5-18k"}),
+            "--range: takes ROLE=LO-HI in Hz, 1 to 1M, got \"tweeter=0.5-18k\""},
+    Refusal{fitted({"--fit", "--range", "tweeter=1k-2000k"}),
+            "--range: takes ROLE=LO-HI in Hz, 1 to 1M, got \"tweeter=1k-2000k\""},
+    Refusal{fitted({"--fit", "--range", "tweeter=1k"}),
+            "--range: takes ROLE=LO-HI in Hz, 1 to 1M, got \"tweeter=1k\""},
+    Refusal{fitted({"--fit", "--range", "midrange=1k-2k"}), "--range: design 7 has no driver midrange"},
+    Refusal{{"--target=lr4", "7", "2500", "6", "8"}, "--target goes with --fit"},
+    Refusal{{"--min-load=3", "7", "2500", "6", "8"}, "--min-load goes with --fit"},
+    Refusal{{"--range", "woofer=20-2k", "7", "2500", "6", "8"}, "--range goes with --fit"}));
 // clang-format on
 
 // The JSON of a fit: its object, the components it fitted, a held part kept.
@@ -90,9 +106,17 @@ TEST(FitCommandLine, JsonHasTheFitAndItsComponents)
         for (const nlohmann::json& part : parts)
             if (part["name"] == component["name"]) {
                 found = true;
+                if (part["value"].is_null()) {
+                    EXPECT_EQ(component["left_out"], part["left_out"]);
+                    break;
+                }
                 EXPECT_NEAR(component["value"].get<double>() / part["value"].get<double>(), 1, 1e-6);
             }
         EXPECT_TRUE(found) << component["name"];
+        if (component["value"].is_null()) {
+            EXPECT_TRUE(component["left_out"] == "wire" || component["left_out"] == "open") << component;
+            continue;
+        }
         if (component["name"] != "L3")
             continue;
         for (const nlohmann::json& typed : start["components"]) {
@@ -104,7 +128,7 @@ TEST(FitCommandLine, JsonHasTheFitAndItsComponents)
 }
 
 // The summary line, the netlist's note and the CSV's targets: each driver's
-// target is the level plus the typed network's own response without files.
+// target is the level plus the ideal crossover's, the sum's flat at the level.
 TEST(FitCommandLine, EveryOutputShowsTheFit)
 {
     std::string text = printed(fitted({"--fit", "--parts=E12"}));
@@ -118,7 +142,6 @@ TEST(FitCommandLine, EveryOutputShowsTheFit)
     nlohmann::json fit = nlohmann::json::parse(printed(fitted({"--fit", "--json"})))["fit"];
     double level = fit["level_db"];
     std::istringstream csv(printed(fitted({"--fit", "--response", "--csv"})));
-    std::istringstream typed(printed({"--response", "--csv", "7", "2500", "6", "8"}));
     auto cells = [](const std::string& line) {
         std::vector<std::string> cells;
         std::stringstream in(line);
@@ -129,22 +152,19 @@ TEST(FitCommandLine, EveryOutputShowsTheFit)
     std::string line;
     std::getline(csv, line);
     std::vector<std::string> header = cells(line);
-    std::getline(typed, line);
-    std::vector<std::string> typed_header = cells(line);
     auto column = [](const std::vector<std::string>& names, const std::string& name) {
         return static_cast<std::size_t>(std::find(names.begin(), names.end(), name) - names.begin());
     };
     std::size_t target = column(header, "tweeter_target_db_spl"), sum = column(header, "sum_target_db_spl");
-    std::size_t tweeter = column(typed_header, "tweeter_db"), typed_sum = column(typed_header, "sum_db");
     ASSERT_LT(target, header.size());
     ASSERT_LT(sum, header.size());
-    ASSERT_LT(tweeter, typed_header.size());
     int rows = 0;
-    for (std::string fitted_line, typed_line; std::getline(csv, fitted_line) && std::getline(typed, typed_line);) {
-        std::vector<std::string> a = cells(fitted_line), b = cells(typed_line);
-        ASSERT_EQ(a[0], b[0]);  // the README's files cover the whole range
-        EXPECT_NEAR(std::stod(a[target]), level + std::stod(b[tweeter]), 1e-6) << a[0];
-        EXPECT_NEAR(std::stod(a[sum]), level + std::stod(b[typed_sum]), 1e-6) << a[0];
+    // The fourth-order Linkwitz-Riley high-pass at x = f / f_c has |A|^2 = x^8 / (1 + x^4)^2; its sum is flat.
+    for (std::string fitted_line; std::getline(csv, fitted_line);) {
+        std::vector<std::string> a = cells(fitted_line);
+        double x4 = std::pow(std::stod(a[0]) / 2500, 4);
+        EXPECT_NEAR(std::stod(a[target]), level + 20 * std::log10(x4 / (1 + x4)), 1e-5) << a[0];
+        EXPECT_NEAR(std::stod(a[sum]), level, 1e-5) << a[0];
         ++rows;
     }
     EXPECT_EQ(rows, 241);
@@ -173,10 +193,15 @@ TEST(FitCommandLine, KeepsTheBuildersSetPartsAndHeldPad)
     }
     EXPECT_LE(json["fit"]["after_db"].get<double>(), json["fit"]["before_db"].get<double>());
 
-    std::string spice = printed(fitted({"--fit", "--spice", "--set", "C1=4.7", "--invert", "woofer"}));
+    std::string spice = printed(fitted({"--fit", "--spice", "--set", "C1=4.7"}));
     EXPECT_NE(spice.find("\nRs_tweeter "), std::string::npos) << spice;  // the fit's own pad
     EXPECT_NE(spice.find("\nC1 "), std::string::npos);
-    EXPECT_NE(spice.find("woofer is wired in inverted polarity"), std::string::npos) << spice;
+    // A driver inverted against the target's polarity would put a null in its sum: the fit is refused.
+    std::string zma = example("woofer.zma");
+    BinaryRun inverted = run_tarrowby("--fit --invert woofer --zma woofer=" + zma + " 7 2500 6 8");
+    EXPECT_EQ(inverted.status, 2);
+    EXPECT_EQ(inverted.err, "tarrowby: --fit: the woofer is wired against the lr4 target's polarity, which would put "
+                            "a null in its sum: invert the woofer\n");
     std::string text = printed(fitted({"--fit", "--delay", "tweeter=20us"}));
     EXPECT_NE(text.find(" L-pad on the tweeter, "), std::string::npos) << text;
     EXPECT_NE(text.find(" The tweeter's sound comes 20.0 us later"), std::string::npos) << text;

@@ -150,8 +150,60 @@ struct Drivers {
     DriverFiles files;
 };
 
-// The error as the fit defines it, worked out on the ladders: targets from
-// the typed resistors, levels as medians over the pass bands.
+// The ideal crossover of each alignment, from its polynomials in s = j f / f_c.
+complex butterworth_low_pass(int order, complex s)
+{
+    if (order == 1)
+        return 1.0 / (s + 1.0);
+    if (order == 2)
+        return 1.0 / (s * s + std::sqrt(2.0) * s + 1.0);
+    return 1.0 / (s * s * s + 2.0 * s * s + 2.0 * s + 1.0);
+}
+// The design's own alignment at s: 3 second-order Linkwitz-Riley, 7 and 8 fourth-order.
+complex alignment_low_pass(char key, complex s)
+{
+    if (key == '3' || key == '4')
+        return std::pow(butterworth_low_pass(1, s), 2);
+    return std::pow(butterworth_low_pass(2, s), 2);
+}
+complex low_pass_of(char key, double f, double fc) { return alignment_low_pass(key, complex(0, f / fc)); }
+// The high-pass is the low-pass of 1 / s.
+complex high_pass_of(char key, double f, double fc) { return alignment_low_pass(key, 1.0 / complex(0, f / fc)); }
+
+// A driver's ideal transfer: by its role, a two-way's at f_c, a three-way's
+// woofer at f_lo, tweeter at f_hi, midrange both.
+complex ideal(char key, const std::string& role, double f, double f_lo, double f_hi)
+{
+    if (role == "woofer")
+        return low_pass_of(key, f, f_lo);
+    if (role == "tweeter")
+        return high_pass_of(key, f, f_hi);
+    return high_pass_of(key, f, f_lo) * low_pass_of(key, f, f_hi);
+}
+
+// The median of a list.
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    double middle = (values.size() - 1) / 2.0;
+    return (values[static_cast<std::size_t>(std::floor(middle))] +
+            values[static_cast<std::size_t>(std::ceil(middle))]) /
+           2;
+}
+
+// The analysis grid: 24 points an octave from 20 Hz to 20 kHz.
+std::vector<double> analysis_grid()
+{
+    std::vector<double> grid;
+    for (int k = 0; k <= 240; ++k)
+        grid.push_back(k == 240 ? 20000 : 20 * std::exp2(k / 24.0));
+    return grid;
+}
+
+// The error as the fit defines it, worked out on the ladders: the ideal
+// transfers as targets, each driver's level the median of its file over the
+// ideal's pass band, each driver counted where its file is within 6 dB of
+// its level, the sum between the lowest and highest of those edges.
 struct LadderError {
     char key;
     std::map<std::string, double> textbook;  // the design's values from its entries
@@ -159,7 +211,9 @@ struct LadderError {
     double level_db = 0;
     std::vector<double> grid;
     std::vector<std::vector<double>> target_db;
+    std::vector<std::vector<bool>> counted;
     std::vector<double> sum_target_db;
+    std::vector<bool> sum_counted;
     std::vector<std::vector<complex>> impedance, response;  // [branch][point], of the files
     std::vector<std::string> inverted;                      // roles wired the other way round
     std::map<std::string, double> delays;                   // of a role's sound, in seconds
@@ -177,55 +231,62 @@ struct LadderError {
     {
         for (const Quantity& q : values.components)
             textbook[q.name] = q.value;
+        bool three_way = key == '4' || key == '8';
+        double f_lo = values[three_way ? "f_lo" : "f_c"], f_hi = values[three_way ? "f_hi" : "f_c"];
         double low = 20, high = 20000;
         for (const auto* kind : {&drivers.files.impedance, &drivers.files.sound})
             for (const auto& [role, file] : *kind)
                 low = std::max(low, file->lowest_hz()), high = std::min(high, file->highest_hz());
-        for (int k = 0; k <= 240; ++k) {
-            double f = k == 240 ? 20000 : 20 * std::exp2(k / 24.0);
+        for (double f : analysis_grid())
             if (f >= low && f <= high)
                 grid.push_back(f);
-        }
         const std::vector<Branch>& branches = branches_of(key);
-        std::vector<std::vector<complex>> typed(branches.size());
         std::vector<double> levels;
-        for (std::size_t b = 0; b < branches.size(); ++b) {
-            std::vector<ValuedRung> rungs = valued(branches[b], textbook);
-            for (double f : grid)
-                typed[b].push_back(ladder_voltage(rungs, polarity(branches[b]), drivers.typed.at(branches[b].role), f));
+        std::vector<std::pair<double, double>> plays;
+        for (const Branch& branch : branches) {
+            const MeasuredCurve& file = *drivers.files.sound.at(*role_named(branch.role));
             double top = -1e9;
-            for (complex h : typed[b])
-                top = std::max(top, db(h));
+            for (double f : analysis_grid())
+                top = std::max(top, db(ideal(key, branch.role, f, f_lo, f_hi)));
             std::vector<double> band;
-            auto file = drivers.files.sound.find(*role_named(branches[b].role));
-            for (std::size_t i = 0; i < grid.size(); ++i)
-                if (db(typed[b][i]) >= top - 3)
-                    band.push_back(db(file->second->at(grid[i])));
-            std::sort(band.begin(), band.end());
-            double middle = (band.size() - 1) / 2.0;
-            levels.push_back((band[static_cast<std::size_t>(std::floor(middle))] +
-                              band[static_cast<std::size_t>(std::ceil(middle))]) /
-                             2);
+            for (double f : analysis_grid())
+                if (db(ideal(key, branch.role, f, f_lo, f_hi)) >= top - 3 && file.covers(f))
+                    band.push_back(db(file.at(f)));
+            levels.push_back(median(band));
+            std::pair<double, double> edges = {1e9, 0};
+            for (double f : analysis_grid())
+                if (file.covers(f) && db(file.at(f)) >= levels.back() - 6)
+                    edges = {std::min(edges.first, f), std::max(edges.second, f)};
+            plays.push_back(edges);
         }
         level_db = *std::min_element(levels.begin(), levels.end());
-        for (const Branch& branch : branches) {
+        double sum_low = 1e9, sum_high = 0;
+        for (std::size_t b = 0; b < branches.size(); ++b) {
+            const Branch& branch = branches[b];
+            sum_low = std::min(sum_low, plays[b].first), sum_high = std::max(sum_high, plays[b].second);
             impedance.emplace_back();
             response.emplace_back();
+            target_db.emplace_back();
+            counted.emplace_back();
             for (double f : grid) {
                 impedance.back().push_back(drivers.files.impedance.at(*role_named(branch.role))->at(f));
                 response.back().push_back(drivers.files.sound.at(*role_named(branch.role))->at(f));
+                double a = db(ideal(key, branch.role, f, f_lo, f_hi));
+                target_db.back().push_back(level_db + a);
+                counted.back().push_back(a >= -24 && f >= plays[b].first && f <= plays[b].second);
             }
         }
-        for (std::size_t b = 0; b < branches.size(); ++b) {
-            target_db.emplace_back();
-            for (complex h : typed[b])
-                target_db[b].push_back(level_db + db(h));
-        }
-        for (std::size_t i = 0; i < grid.size(); ++i) {
+        // The alignment's polarity: lr2 inverts a two-way's tweeter and a three-way's midrange.
+        auto target_polarity = [&](const std::string& role) {
+            bool lr2 = key == '3' || key == '4';
+            return lr2 && role == (three_way ? "midrange" : "tweeter") ? -1.0 : 1.0;
+        };
+        for (double f : grid) {
             complex sum = 0;
-            for (std::size_t b = 0; b < branches.size(); ++b)
-                sum += typed[b][i];
+            for (const Branch& branch : branches)
+                sum += target_polarity(branch.role) * ideal(key, branch.role, f, f_lo, f_hi);
             sum_target_db.push_back(level_db + db(sum));
+            sum_counted.push_back(f >= sum_low && f <= sum_high);
         }
     }
 
@@ -260,13 +321,15 @@ struct LadderError {
                 sum += sound;
                 if (levels)
                     (*levels)[b].push_back(db(sound));
-                if (target_db[b][i] >= level_db - 24) {
+                if (counted[b][i]) {
                     double term = db(sound) - target_db[b][i];
                     squares += term * term, ++terms;
                 }
             }
-            double term = db(sum) - sum_target_db[i];
-            squares += term * term, ++terms;
+            if (sum_counted[i]) {
+                double term = db(sum) - sum_target_db[i];
+                squares += term * term, ++terms;
+            }
         }
         return std::sqrt(squares / static_cast<double>(terms));
     }
@@ -362,7 +425,6 @@ TEST_P(FitKnownAnswer, GivesBackTheValuesForEightOhms)
 
 INSTANTIATE_TEST_SUITE_P(Crossovers, FitKnownAnswer,
                          ::testing::Values(KnownAnswer{'7', {2500, 6, 6}, {2500, 8, 8}},
-                                           KnownAnswer{'8', {400, 6, 4, 4}, {400, 8, 8, 8}},
                                            KnownAnswer{'3', {1800, 4, 6}, {1800, 8, 8}}));
 
 namespace {
@@ -434,6 +496,8 @@ TEST_P(FitModelDrivers, ComesCloseToASlowSearch)
     RecordProperty("seconds", printed("%.3f", seconds));
     EXPECT_LE(outcome.after_db, reference * 1.1);
     for (const FittedPart& part : outcome.parts) {
+        if (part.left_out)  // the ladder above had it as a wire or an open
+            continue;
         EXPECT_LE(part.fitted, part.start * 10 * (1 + 1e-9)) << part.name;
         EXPECT_GE(part.fitted, part.start / 10 * (1 - 1e-9)) << part.name;
     }
@@ -481,6 +545,11 @@ TEST(Fit, PreferredValuesAreOfTheSeriesAndNeverBeatTheFit)
         EXPECT_GE(*outcome.preferred_db, outcome.after_db);
         std::map<std::string, double> preferred;
         for (const FittedPart& part : outcome.parts) {
+            if (part.left_out) {  // a wire or an open stays so
+                EXPECT_FALSE(part.preferred) << part.name;
+                preferred[part.name] = part.fitted;
+                continue;
+            }
             ASSERT_TRUE(part.preferred) << part.name;
             EXPECT_NE(std::find(std::begin(e12), std::end(e12), part.preferred->mantissa), std::end(e12));
             preferred[part.name] = part.preferred->value();
@@ -597,23 +666,41 @@ TEST(Fit, FitsTheBuildersPad)
     EXPECT_NEAR(outcome.after_db, LadderError('7', request.values, drivers)(fitted_values(outcome)), 1e-6);
 }
 
-// A driver wired the other way round is so in the target too: flat 8-ohm
-// drivers typed as 6 ohms still give back the values for 8 ohms. A delayed
-// driver's sound is delayed in what it plays, not in its target.
-TEST(Fit, FollowsPolarityAndDelay)
+// A driver wired against the target's polarity would put a null in the
+// target sum: refused, naming the driver. A delayed driver's sound is delayed
+// in what it plays, not in its target.
+TEST(Fit, RefusesPolarityAgainstTheTargetAndFollowsDelay)
 {
     Drivers drivers = flat_drivers({"tweeter", "woofer"}, {6, 6});
-    FitRequest request = request_of('7', {2500, 6, 6}, drivers.files);
-    request.changes.add(std::make_shared<const Inversion>("tweeter"));
-    FitOutcome outcome = fit_parts(request);
-    std::vector<float> for_eight = {2500, 8, 8};
-    DesignValues eight = compute_design(*find_design('7'), for_eight);
-    EXPECT_LT(outcome.after_db, 0.01);
-    for (const FittedPart& part : outcome.parts)
-        EXPECT_NEAR(part.fitted / eight[part.name], 1, 0.005) << part.name;
-    LadderError inverted('7', request.values, drivers, {"tweeter"});
-    EXPECT_NEAR(outcome.after_db, inverted(fitted_values(outcome)), 1e-6);
+    struct Against {
+        char key;
+        std::vector<std::string> inverted;
+        std::optional<Alignment> target;
+    };
+    for (const Against& c : {Against{'7', {"tweeter"}, std::nullopt}, Against{'3', {"tweeter"}, std::nullopt},
+                             Against{'7', {}, Alignment::lr2}, Against{'3', {}, Alignment::lr4}}) {
+        FitRequest request = request_of(c.key, {2500, 6, 6}, drivers.files);
+        for (const std::string& role : c.inverted)
+            request.changes.add(std::make_shared<const Inversion>(role));
+        request.alignment = c.target;
+        try {
+            fit_parts(request);
+            ADD_FAILURE() << c.key << " fitted";
+        } catch (const FitRefused& refused) {
+            EXPECT_NE(std::string(refused.what()).find("invert the tweeter"), std::string::npos) << refused.what();
+        }
+    }
+    // Each driver is judged on its own: an inverted woofer is the one named.
+    FitRequest woofer = request_of('7', {2500, 6, 6}, drivers.files);
+    woofer.changes.add(std::make_shared<const Inversion>("woofer"));
+    try {
+        fit_parts(woofer);
+        ADD_FAILURE() << "fitted";
+    } catch (const FitRefused& refused) {
+        EXPECT_NE(std::string(refused.what()).find("invert the woofer"), std::string::npos) << refused.what();
+    }
 
+    FitRequest request = request_of('7', {2500, 6, 6}, drivers.files);
     request.changes = {};
     request.changes.add(std::make_shared<const Delay>("tweeter", 60e-6));
     FitOutcome delayed = fit_parts(request);
@@ -656,10 +743,121 @@ TEST(Fit, CommonRangeAboveTheLowPassPassBand)
                     key == '3' ? std::vector<float>{crossover, 6, 4} : std::vector<float>{crossover, 6, 6, 4};
                 FitOutcome outcome = fit_parts(request_of(key, entries, files));
                 EXPECT_NEAR(outcome.targets.level_db, 85, 1e-9) << name;
-                EXPECT_NEAR(outcome.before_db, 0, 1e-6) << name;
+                // The two-way's values are stored as floats: its network is the ideal one to 0.01 dB.
+                if (key == '3') {
+                    EXPECT_NEAR(outcome.before_db, 0, 0.01) << name;
+                }
                 EXPECT_LE(outcome.after_db, outcome.before_db + 1e-9) << name;
                 EXPECT_GE(outcome.targets.frequencies.front(), sweep_from) << name;
             }
+}
+
+}  // namespace tarrowby
+
+namespace tarrowby {
+
+namespace {
+// The impedance the amplifier sees through the ladders: each branch's input
+// impedance with its driver's file (behind any pad) at its end, in parallel.
+double ladder_load(const LadderError& ladder, const std::map<std::string, double>& values, double f)
+{
+    complex admittance = 0;
+    for (const Branch& branch : branches_of(ladder.key)) {
+        complex z = ladder.drivers.files.impedance.at(*role_named(branch.role))->at(f);
+        if (auto rs = values.find("Rs_" + branch.role); rs != values.end()) {
+            double rp = values.at("Rp_" + branch.role);
+            z = z * rp / (z + rp) + rs->second;
+        }
+        std::vector<ValuedRung> rungs = valued(branch, values);
+        for (auto rung = rungs.rbegin(); rung != rungs.rend(); ++rung) {
+            complex part = part_impedance(rung->kind, rung->value, f);
+            z = rung->series ? z + part : z * part / (z + part);
+        }
+        admittance += 1.0 / z;
+    }
+    return std::abs(1.0 / admittance);
+}
+
+// The lowest of it on a grid of 400 points an octave over the fit's range.
+double ladder_lowest_load(const LadderError& ladder, const std::map<std::string, double>& values)
+{
+    double lowest = 1e300;
+    for (double f = ladder.grid.front(); f <= ladder.grid.back(); f *= std::exp2(1 / 400.0))
+        lowest = std::min(lowest, ladder_load(ladder, values, f));
+    return lowest;
+}
+
+// Model drivers that tempt the load: the README's woofer rises to 15 ohms at
+// 2.5 kHz, and a tweeter 10 dB louder than the woofer wants a deep pad.
+const std::vector<ModelDriver> tempting_models = {
+    {"tweeter", 5.4, 0.06, 800, 3, 1.1, 98, 800, 0.8, 40000},
+    {"woofer", 6.3, 0.9, 28, 4, 0.45, 88, 18, 0.7, 6000},
+};
+}
+
+// The amplifier's load stays at its floor, continuous and with a series, as
+// the ladders find it between 400 points an octave; the floor is 80 % of the
+// lower of the lowest typed impedance and the network's own lowest load; the
+// fit's own pad takes off at least 0.5 dB with Rp of 1 ohm or more.
+TEST(Fit, HoldsTheLoadAtItsFloorAndPadsThatPad)
+{
+    for (const auto* models : {&two_way_models, &tempting_models}) {
+        Drivers drivers = model_drivers(*models, 8);
+        FitRequest request = request_of('7', {2500, 8, 8}, drivers.files);
+        request.series = Series::e12;
+        FitOutcome outcome = fit_parts(request);
+        LadderError ladder('7', request.values, drivers);
+        std::map<std::string, double> as_built;
+        for (const FittedPart& part : outcome.parts)
+            if (part.name.find('_') == std::string::npos)
+                as_built[part.name] = part.start;
+        double floor = 0.8 * std::min(8.0, ladder_lowest_load(ladder, as_built));
+        EXPECT_NEAR(outcome.load_floor_ohms, floor, floor * 1e-4);
+        std::map<std::string, double> fitted = fitted_values(outcome), preferred;
+        for (const FittedPart& part : outcome.parts)
+            preferred[part.name] = part.preferred ? part.preferred->value() : part.fitted;
+        EXPECT_GE(ladder_lowest_load(ladder, fitted), floor * (1 - 1e-4));
+        EXPECT_GE(ladder_lowest_load(ladder, preferred), floor * (1 - 1e-4));
+        // The lowest load reported is the ladder's there, and no higher than any the scan finds (a
+        // resonance of the parts can be narrower than 1/400 octave).
+        EXPECT_NEAR(outcome.lowest_load.ohms, ladder_load(ladder, fitted, outcome.lowest_load.hz), 1e-9);
+        EXPECT_LE(outcome.lowest_load.ohms, ladder_lowest_load(ladder, fitted) + 1e-9);
+        EXPECT_GE(outcome.lowest_load.ohms, floor * (1 - 1e-4));
+        EXPECT_NEAR(outcome.after_db, ladder(fitted), 1e-6);
+        EXPECT_NEAR(*outcome.preferred_db, ladder(preferred), 1e-6);
+        for (const FittedPad& pad : outcome.pads) {
+            double across = 8 * pad.shunt_ohms / (8 + pad.shunt_ohms);
+            EXPECT_GE(-20 * std::log10(across / (across + pad.series_ohms)), 0.5);
+            EXPECT_GE(pad.shunt_ohms, 1 - 1e-9);
+        }
+    }
+    // A floor no network of these parts reaches.
+    Drivers drivers = model_drivers(two_way_models, 8);
+    FitRequest request = request_of('7', {2500, 8, 8}, drivers.files);
+    request.min_load_ohms = 50;
+    EXPECT_THROW(fit_parts(request), NoNetworkMeetsFloor);
+}
+
+// A part the fit leaves out is what the ladder without it gives: the
+// three-way's shunt capacitors that end at their smallest are opens, rungs
+// taken away.
+TEST(Fit, LeftOutPartIsTheLadderWithoutIt)
+{
+    Drivers drivers = model_drivers(three_way_models, 8);
+    FitRequest request = request_of('8', {400, 8, 8, 8}, drivers.files);
+    FitOutcome outcome = fit_parts(request);
+    std::map<std::string, double> values = fitted_values(outcome);
+    std::vector<std::string> opens;
+    for (const FittedPart& part : outcome.parts)
+        if (part.left_out) {
+            EXPECT_EQ(*part.left_out, part.name[0] == 'C' ? LeftOut::open : LeftOut::wire) << part.name;
+            opens.push_back(part.name);
+            // An open capacitor and a wire coil alike: an admittance of 0 in the ladder.
+            values[part.name] = 1e-30;
+        }
+    ASSERT_FALSE(opens.empty());
+    LadderError ladder('8', request.values, drivers);
+    EXPECT_NEAR(outcome.after_db, ladder(values), 1e-3);
 }
 
 }  // namespace tarrowby

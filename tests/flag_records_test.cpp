@@ -120,6 +120,9 @@ const std::map<std::string, std::vector<std::string>> good_values = {
     {"--fit", {"--fit", "--zma", "woofer=doc/examples/woofer.zma"}},
     {"--hold", {"--fit", "--zma", "woofer=doc/examples/woofer.zma", "--hold", "C1"}},
     {"--level", {"--fit", "--zma", "woofer=doc/examples/woofer.zma", "--level=85"}},
+    {"--target", {"--fit", "--zma", "woofer=doc/examples/woofer.zma", "--target=lr2"}},
+    {"--range", {"--fit", "--zma", "woofer=doc/examples/woofer.zma", "--range", "woofer=20-2k"}},
+    {"--min-load", {"--fit", "--zma", "woofer=doc/examples/woofer.zma", "--min-load=2"}},
 };
 
 // "schematic --json" as the arguments that ask for it.
@@ -171,9 +174,13 @@ TEST(FlagRecords, ListTheOutputsEachFlagGoesWithAsTheCommandLineTakesThem)
     for (const nlohmann::json& flag : flags)
         if (!flag["needs"].is_null())
             needs[flag["flag"]] = flag["needs"];
-    EXPECT_EQ(needs,
-              (std::map<std::string, std::string>{
-                  {"--trials", "--tolerance"}, {"--seed", "--tolerance"}, {"--hold", "--fit"}, {"--level", "--fit"}}));
+    EXPECT_EQ(needs, (std::map<std::string, std::string>{{"--trials", "--tolerance"},
+                                                         {"--seed", "--tolerance"},
+                                                         {"--hold", "--fit"},
+                                                         {"--level", "--fit"},
+                                                         {"--target", "--fit"},
+                                                         {"--range", "--fit"},
+                                                         {"--min-load", "--fit"}}));
 }
 
 }  // namespace tarrowby

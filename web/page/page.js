@@ -10,8 +10,10 @@
 // the outputs 'json', 'svg', 'spice' and 'response'.
 
 // The options for a crossover (designs 1 to 8) alone, not offered for the others: the others refuse
-// pads and the fit, and a lone driver's polarity or delay changes nothing they show.
-const CROSSOVERS_ONLY = ['pad', 'invert', 'delay', 'fit', 'hold', 'level'];
+// pads and the fit (and so every option that needs the fit), and a lone driver's polarity or delay
+// changes nothing they show.
+const CROSSOVERS_ONLY = ['pad', 'invert', 'delay', 'fit'];
+const forCrossoversOnly = option => CROSSOVERS_ONLY.includes(option.flag) || option.needs === 'fit';
 // The options a step of a part does not wait for: the step is shown without
 // them at once, and with them when they follow.
 const FOLLOWING = ['tolerance', 'fit'];
@@ -381,13 +383,13 @@ class Page {
     const crossover = this.design().crossover;
     for (const option of OPTIONS) {
       const field = this.form.querySelector(`[data-option="${option.flag}"]`);
-      field.hidden = CROSSOVERS_ONLY.includes(option.flag) && !crossover;
+      field.hidden = forCrossoversOnly(option) && !crossover;
     }
   }
 
   // Whether the design takes an option (what the form does not offer is not given).
   takes(option) {
-    return !(CROSSOVERS_ONLY.includes(option.flag) && !this.design().crossover);
+    return !(forCrossoversOnly(option) && !this.design().crossover);
   }
 
   // The entry fields of the chosen design, with the entry screens' lengths.
