@@ -11,8 +11,8 @@
 
 // The options for a crossover (designs 1 to 8) alone, not offered for the others: the others refuse
 // pads and the fit (and so every option that needs the fit), and a lone driver's polarity or delay
-// changes nothing they show.
-const CROSSOVERS_ONLY = ['pad', 'invert', 'delay', 'fit'];
+// changes nothing they show; nor does a baffle change the impedance they answer with.
+const CROSSOVERS_ONLY = ['pad', 'invert', 'delay', 'fit', 'baffle', 'at', 'listen', 'bsc'];
 const forCrossoversOnly = option => CROSSOVERS_ONLY.includes(option.flag) || option.needs === 'fit';
 // The options a step of a part does not wait for: the step is shown without
 // them at once, and with them when they follow.
