@@ -367,3 +367,41 @@ describe('the page\'s layout and words', () => {
       await page.close();
     });
 });
+
+describe('the baffle', () => {
+  test('the front is drawn to scale with each driver at its place', async () => {
+    const page = await openPage(browser, address({design: '3', f_c: '2500', Z_h: '6', Z_l: '8', baffle: '0.4x0.64',
+                                                  at: 'tweeter=0.2 0.5, woofer=0.1 0.25'}));
+    await settled(page);
+    const front = await page.evaluate(() => {
+      const section = document.getElementById('baffle-section');
+      const svg = section.querySelector('svg');
+      const rect = svg.querySelector('rect');
+      return {
+        hidden: section.hidden,
+        label: svg.getAttribute('aria-label'),
+        box: ['x', 'y', 'width', 'height'].map(name => Number(rect.getAttribute(name))),
+        drivers: [...svg.querySelectorAll('circle')].map(circle => [Number(circle.getAttribute('cx')),
+                                                                      Number(circle.getAttribute('cy'))]),
+      };
+    });
+    assert.equal(front.hidden, false);
+    const [x, y, width, height] = front.box;
+    assert.ok(Math.abs(height / width - 0.64 / 0.4) < 1e-9, `the front is ${width} by ${height}`);
+    // Each centre from the lower left corner, as the command line took it.
+    const at = ([cx, cy]) => [(cx - x) / width * 0.4, (y + height - cy) / height * 0.64];
+    const places = front.drivers.map(at);
+    for (const [place, expected] of [[places[0], [0.2, 0.5]], [places[1], [0.1, 0.25]]])
+      assert.ok(Math.abs(place[0] - expected[0]) < 1e-9 && Math.abs(place[1] - expected[1]) < 1e-9,
+                `a driver at ${place}, not ${expected}`);
+    assert.match(front.label, /0\.4 m wide and 0\.64 m high: the tweeter 0\.2 m from the left and 0\.5 m up; the woofer/);
+    // Without a baffle the front is not shown.
+    await page.click('#option-baffle', {clickCount: 3});
+    await page.keyboard.press('Backspace');
+    await page.click('#option-at', {clickCount: 3});
+    await page.keyboard.press('Backspace');
+    await settled(page);
+    assert.equal(await page.$eval('#baffle-section', section => section.hidden), true);
+    await page.close();
+  });
+});

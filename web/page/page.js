@@ -922,6 +922,14 @@ class Page {
     // The summary is what follows the plot's first blank line.
     summary.textContent = text.slice(text.indexOf('\n\n') + 2);
     this.showLoad(json);
+    this.showFront(json);
+  }
+
+  // The baffle's front with each driver at its place, as the response's JSON gives them.
+  showFront(json) {
+    const baffle = (json.baffle || [])[0];
+    document.getElementById('baffle-section').hidden = !baffle;
+    document.getElementById('baffle').replaceChildren(...(baffle ? [frontDrawing(baffle)] : []));
   }
 
   // The amplifier's load, ohms against frequency, as the response's JSON gives it.
@@ -1010,6 +1018,41 @@ function loadPlot(frequencies, ohms) {
                             .filter(Boolean);
   svg.append(grid, labels, svgElement('polyline', {points: points.join(' '), fill: 'none', stroke: '#0b5cad',
                                                    'stroke-width': 2}));
+  return svg;
+}
+
+// The front of the box to scale, width by height, with a circle and the name of each driver at its
+// centre (measured from the front's lower left corner) and the listener's direction in words.
+function frontDrawing(baffle) {
+  const tallest = 200, margin = 28;
+  const scale = tallest / Math.max(baffle.width_m, baffle.height_m);
+  const width = baffle.width_m * scale, height = baffle.height_m * scale;
+  const listener = baffle.listener;
+  const heard = `heard ${shortNumber(listener.distance_m)} m from the ${listener.from}` +
+                (listener.horizontal_deg || listener.vertical_deg
+                  ? `, ${shortNumber(listener.horizontal_deg)}° right and ${shortNumber(listener.vertical_deg)}° up`
+                  : ' on its axis');
+  const places = baffle.drivers.map(driver => `the ${driver.role} ${shortNumber(driver.x_m)} m from the left and ` +
+                                              `${shortNumber(driver.y_m)} m up`);
+  // Wide enough for the line of where it is heard, at the plots' 12 px type; drawn at that size.
+  const drawnWidth = Math.max(width + 2 * margin + 120, 12 * 0.62 * heard.length + margin);
+  const drawnHeight = height + 2 * margin;
+  const svg = svgElement('svg', {viewBox: `0 0 ${drawnWidth} ${drawnHeight}`, width: drawnWidth, height: drawnHeight,
+                                 style: `max-width: 100%; height: auto`, role: 'img',
+                                 'aria-label': `A front ${shortNumber(baffle.width_m)} m wide and ` +
+                                               `${shortNumber(baffle.height_m)} m high: ${places.join('; ')}; ${heard}`});
+  svg.append(svgElement('rect', {x: margin, y: margin, width, height, fill: '#f4f4f4', stroke: '#333',
+                                 'stroke-width': 2}));
+  const labels = svgElement('g', {'font-family': 'monospace', 'font-size': 12, fill: '#333'});
+  labels.append(svgElement('text', {x: margin, y: margin - 8}, `${shortNumber(baffle.width_m)} m`));
+  labels.append(svgElement('text', {x: margin + width + 6, y: margin + height}, `${shortNumber(baffle.height_m)} m`));
+  for (const driver of baffle.drivers) {
+    const cx = margin + driver.x_m * scale, cy = margin + height - driver.y_m * scale;
+    svg.append(svgElement('circle', {cx, cy, r: 6, fill: '#0b5cad'}));
+    labels.append(svgElement('text', {x: cx + 10, y: cy + 4}, driver.role));
+  }
+  labels.append(svgElement('text', {x: margin, y: margin + height + 20}, heard));
+  svg.append(labels);
   return svg;
 }
 
