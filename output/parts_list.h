@@ -2,9 +2,11 @@
 // --json, --spice and the flags give it, its value, and where it sits.
 #pragma once
 
+#include <map>
 #include <string>
 
 #include "design/designs.h"
+#include "fit/fit.h"
 
 namespace tarrowby {
 
@@ -12,7 +14,9 @@ namespace tarrowby {
 // --json lists them: "   C1  5.31 uF  tweeter, series", "   L1  0.76 mH
 // tweeter, to ground", "   R1  8.1 ohms  across the driver". With colours,
 // each name as the schematic shows its values. Throws std::invalid_argument
-// for a network that is not a ladder (see output/ladder.h).
-std::string parts_list_text(const Design& design, const DesignValues& values, bool colours);
+// for a network that is not a ladder (see output/ladder.h). A part in
+// `left_out` has in place of its value what stands there: "left out: a wire".
+std::string parts_list_text(const Design& design, const DesignValues& values, bool colours,
+                            const std::map<std::string, LeftOut>& left_out = {});
 
 }  // namespace tarrowby

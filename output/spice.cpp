@@ -143,8 +143,17 @@ std::string voltage_between(const std::string& plus, const std::string& minus)
 // The parts, a coil with a resistance as the resistor R<coil> from the coil's
 // first node to a node of its own, "<coil>_dcr", and the coil from there on,
 // as the response builds it.
+// A part left out: a wire between its nodes, or nothing in its place.
+std::string left_out_line(const NetworkPart& part, LeftOut left_out)
+{
+    if (left_out == LeftOut::open)
+        return printed("* %s left out: an open\n", part.name);
+    return printed("* %s left out: a wire, R%s_wire\nR%s_wire %s %s 1u\n", part.name, part.name, part.name, part.a,
+                   part.b);
+}
+
 std::string parts(const Design& design, const DesignValues& values, std::optional<Series> series,
-                  const CoilResistance& resistance)
+                  const CoilResistance& resistance, const std::map<std::string, LeftOut>& left_out)
 {
     std::map<std::string, double> coils;
     for (const auto& [name, ohms] :
@@ -152,6 +161,10 @@ std::string parts(const Design& design, const DesignValues& values, std::optiona
         coils[name] = ohms;
     std::string text;
     for (const NetworkPart& part : design.network->parts) {
+        if (auto out = left_out.find(part.name); out != left_out.end()) {
+            text += left_out_line(part, out->second);
+            continue;
+        }
         std::string a = part.a;
         if (auto coil = coils.find(part.name); coil != coils.end()) {
             std::string between = coil->first + "_dcr";
@@ -193,7 +206,8 @@ std::string drivers(const Design& design, const DesignValues& values)
 }
 
 std::string spice_netlist(const Design& design, const DesignValues& values, std::optional<Series> series,
-                          const CoilResistance& resistance, const std::vector<std::string>& notes)
+                          const CoilResistance& resistance, const std::vector<std::string>& notes,
+                          const std::map<std::string, LeftOut>& left_out)
 {
     std::string text = title(design, values, series) + input_comments(design, values);
     for (const std::string& note : notes)
@@ -201,7 +215,7 @@ std::string spice_netlist(const Design& design, const DesignValues& values, std:
     if (series)
         text += printed("* the parts as %s preferred values, the exact value beside each\n", series_name(*series));
     text += "Vin in 0 AC 1\n";
-    text += parts(design, values, series, resistance);
+    text += parts(design, values, series, resistance, left_out);
     text += drivers(design, values);
     return text + ".ac dec 100 20 20k\n.end\n";
 }
