@@ -71,6 +71,25 @@ complex admittance(const Element& element, double hz)
 }
 
 bool finite(complex v) { return std::isfinite(v.real()) && std::isfinite(v.imag()); }
+
+// Whether a node has no path of elements to the source or to ground: an
+// island whose voltage nothing sets.
+bool has_floating_node(const Network& network)
+{
+    std::vector<bool> held(static_cast<std::size_t>(network.nodes), false);
+    held[ground] = held[source] = true;
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const Element& element : network.elements) {
+            auto a = static_cast<std::size_t>(element.a), b = static_cast<std::size_t>(element.b);
+            if (held[a] != held[b]) {
+                held[a] = held[b] = true;
+                grew = true;
+            }
+        }
+    }
+    return std::find(held.begin(), held.end(), false) != held.end();
+}
 }
 
 complex quotient(complex a, complex b) { return divided(a, b); }
@@ -79,7 +98,7 @@ double decibels(complex v) { return 20 * portable_log10(std::max(portable_abs(v)
 
 NodalSolver::NodalSolver(const Network& network)
     : network_(network), unknowns_(static_cast<std::size_t>(network.nodes - 2)), admittances_(network.elements.size()),
-      matrix_(unknowns_ * unknowns_), currents_(unknowns_), rounding_(unknowns_),
+      matrix_(unknowns_ * unknowns_), currents_(unknowns_), rounding_(unknowns_), admitted_(unknowns_),
       voltages_(static_cast<std::size_t>(network.nodes)), pivots_(unknowns_), nonzero_(unknowns_),
       moved_(static_cast<std::size_t>(network.nodes))
 {
@@ -106,6 +125,7 @@ NodalSolver::NodalSolver(const Network& network)
             stamped_.push_back(r * unknowns_ + column);
     }
     stamped_starts_.push_back(stamped_.size());
+    floating_ = has_floating_node(network);
 }
 
 void NodalSolver::set_frequency(double hz)
@@ -138,6 +158,7 @@ const std::vector<complex>& NodalSolver::solve(const double* scales)
     const std::size_t n = unknowns_;
     std::fill(matrix_.begin(), matrix_.end(), complex(0));
     std::fill(currents_.begin(), currents_.end(), complex(0));
+    std::fill(admitted_.begin(), admitted_.end(), 0.0);
     for (std::size_t e = 0; e < stamps_.size(); ++e) {
         const Stamp& s = stamps_[e];
         complex g = scales ? admittances_[e] * scales[e] : admittances_[e];
@@ -146,6 +167,7 @@ const std::vector<complex>& NodalSolver::solve(const double* scales)
                 return;
             std::size_t h = static_cast<std::size_t>(here);
             matrix_[h * n + h] += g;
+            admitted_[h] += std::fabs(g.real()) + std::fabs(g.imag());
             if (there_is_source)
                 currents_[h] += g;  // times the source's 1 V
             else if (there >= 0)
@@ -164,8 +186,15 @@ const std::vector<complex>& NodalSolver::solve(const double* scales)
             if (size > largest)
                 pivot = row, largest = size;
         }
-        if (largest <= rounding_[pivot])
-            throw std::domain_error("a node of the network is connected to nothing");
+        if (largest <= rounding_[pivot]) {
+            if (floating_ || !(admitted_[pivot] > 0))
+                throw std::domain_error("a node of the network is connected to nothing");
+            // The node's admittances cancel: a lossless series branch at its
+            // resonance, a short circuit. The loss of the last digit of its
+            // parts stands in for the nothing left, and the branch carries
+            // the current of a short, as a part with any loss would.
+            matrix_[pivot * n + column] = admitted_[pivot] * std::numeric_limits<double>::epsilon();
+        }
         pivots_[column] = pivot;
         if (pivot != column) {
             std::swap_ranges(matrix_.begin() + static_cast<std::ptrdiff_t>(pivot * n),
@@ -173,6 +202,7 @@ const std::vector<complex>& NodalSolver::solve(const double* scales)
                              matrix_.begin() + static_cast<std::ptrdiff_t>(column * n));
             std::swap(currents_[pivot], currents_[column]);
             std::swap(rounding_[pivot], rounding_[column]);
+            std::swap(admitted_[pivot], admitted_[column]);
         }
         complex inverse = divided(1.0, matrix_[column * n + column]);
         // The pivot row's entries right of the diagonal that are not 0. No entry is ever -0 (every one starts

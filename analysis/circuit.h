@@ -98,6 +98,8 @@ private:
     std::vector<complex> matrix_;  // row after row
     std::vector<complex> currents_;
     std::vector<double> rounding_;  // of each row, squared, as note_rounding_sizes says
+    std::vector<double> admitted_;  // of each row, the sizes of the admittances at its node, summed
+    bool floating_ = false;         // a node no path of elements joins to the source or ground
     std::vector<complex> voltages_;
     std::vector<std::size_t> pivots_;   // the row swapped with each column's in the elimination
     std::vector<std::size_t> nonzero_;  // the columns of a pivot row's entries that are not 0

@@ -116,6 +116,15 @@ DesignValues with_preferred_parts(const DesignValues& values, Series series)
     return preferred;
 }
 
+PreferredChoice nearest_choice(const DesignValues& values, Series series)
+{
+    PreferredChoice choice{series, {}, with_preferred_parts(values, series)};
+    for (const Quantity& component : values.components)
+        if (!component.as_set)
+            choice.numbers.emplace(component.name, nearest_preferred(component.value, series));
+    return choice;
+}
+
 std::string preferred_text(PreferredNumber number)
 {
     std::string digits = std::to_string(number.mantissa);

@@ -1,6 +1,7 @@
 // Preferred values: the E6, E12 and E24 series a builder can buy.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,6 +51,17 @@ struct PreferredPart {
 std::vector<PreferredPart> preferred_parts(const DesignValues& values, Series series);
 // The same design values with each component replaced by its preferred value.
 DesignValues with_preferred_parts(const DesignValues& values, Series series);
+// The preferred values a network is built with: by part, the series number
+// chosen for it (the nearest, or the one a fit's search chose). A part
+// without one keeps its own value: set to a part on hand, or held by a fit.
+struct PreferredChoice {
+    Series series;
+    std::map<std::string, PreferredNumber> numbers;
+    DesignValues values;  // the network's values with those numbers in place
+};
+// Every part but those set on hand at its nearest preferred value.
+PreferredChoice nearest_choice(const DesignValues& values, Series series);
+
 // A preferred value as printed: its two significant digits, exactly, without
 // exponent ("5.6", "0.47", "1500", "68000000000000000").
 std::string preferred_text(PreferredNumber number);

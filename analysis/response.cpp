@@ -4,8 +4,10 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <optional>
 #include <stdexcept>
 
+#include "analysis/baffle.h"
 #include "analysis/evaluator.h"
 #include "types/printed.h"
 
@@ -161,6 +163,18 @@ void add_load(Response& response, std::string name, bool preferred, Evaluator& e
     response.loads.push_back(std::move(curve));
 }
 
+// What the driver's baffle does at each frequency, beside its curve; its step, once.
+void add_baffle(Response& response, Curve& curve, const DriverOnBaffle& baffle, const std::string& role, bool step)
+{
+    for (double hz : response.frequencies) {
+        complex gain = baffle.gain(hz);
+        curve.baffle_db.push_back(decibels(gain));
+        curve.baffle_phase_deg.push_back(degrees(gain));
+    }
+    if (step)
+        response.baffle_steps.push_back({role, baffle.step_db()});
+}
+
 // The level of a driver's voltage at a frequency, without its response file's
 // sound: what coil resistance takes off it is the same in its sound.
 double voltage_db(Evaluator& evaluator, std::size_t d, double hz)
@@ -211,24 +225,36 @@ ToleranceBands tolerance_of(const DesignNetwork& network, const std::vector<doub
     return result;
 }
 
-// Where the drivers' sounds meet, over which the sum's deviation is taken
-// with response files (not at the ends, where a woofer rolls off as it
-// should): half the lowest crossover frequency to twice the highest; for a
-// network without crossover frequencies (a netlist), between the points where
-// the sum falls 10 dB below its level.
+// Where the drivers' levels meet, over which the sum's deviation is taken
+// (not at the ends, where a woofer rolls off as it should): for a network
+// without crossover frequencies (a netlist), from the first to the last
+// frequency where two drivers' levels are within 10 dB of each other, or the
+// whole range where no two are; for a design, with response files, half the
+// lowest crossover frequency to twice the highest, and the whole range
+// without (the sum of ideal drivers is flat but for the network's own faults).
 std::pair<double, double> crossover_region(const Design& design, const DesignValues& values,
-                                           const std::vector<double>& hz, const std::vector<double>& sum_db,
-                                           double level)
+                                           const std::vector<double>& hz,
+                                           const std::vector<std::vector<double>>& driver_db, bool spl)
 {
     const std::vector<const char*>& names = design.network->crossovers;
     if (!names.empty())
-        return {values[names.front()] / 2.0, values[names.back()] * 2.0};
-    std::size_t first = 0, last = hz.size() - 1;
-    while (first < last && sum_db[first] < level - 10)
-        ++first;
-    while (last > first && sum_db[last] < level - 10)
-        --last;
-    return {hz[first], hz[last]};
+        return spl ? std::pair{values[names.front()] / 2.0, values[names.back()] * 2.0} : std::pair{0.0, 1e300};
+    auto meet = [&](std::size_t i) {
+        for (std::size_t a = 0; a < driver_db.size(); ++a)
+            for (std::size_t b = a + 1; b < driver_db.size(); ++b)
+                if (std::abs(driver_db[a][i] - driver_db[b][i]) <= 10)
+                    return true;
+        return false;
+    };
+    std::optional<std::size_t> first, last;
+    for (std::size_t i = 0; i < hz.size(); ++i)
+        if (meet(i)) {
+            first = first.value_or(i);
+            last = i;
+        }
+    if (!first)
+        return {0.0, 1e300};
+    return {hz[*first], hz[*last]};
 }
 
 // The network's curves and numbers; with a tolerance, its bands as well. Where
@@ -249,10 +275,14 @@ void add_crossover(Response& response, const Design& design, const DesignValues&
     bool preferred = !suffix.empty();
     bool spl = response.measure == Measure::sound_pressure;
     std::vector<std::string> names;
+    std::vector<std::vector<double>> driver_db;
     for (std::size_t d = 0; d < evaluator.drivers(); ++d) {
         const DriverLoad& driver = evaluator.network().drivers[d];
         Curve curve = curve_of(role_name(driver.role) + suffix, curve_role(driver.role), preferred, grid.sounds[d],
                                response.measure);
+        for (const std::shared_ptr<const SoundEffect>& effect : driver.effects)
+            if (const auto* on_baffle = dynamic_cast<const DriverOnBaffle*>(effect.get()))
+                add_baffle(response, curve, *on_baffle, role_name(driver.role), !preferred);
         double level =
             spl ? pass_band_level(hz, curve.magnitude, driver.pass, crossovers_at(design, values, driver.pass)) : 0;
         auto db_at = [&](double f) {
@@ -267,11 +297,12 @@ void add_crossover(Response& response, const Design& design, const DesignValues&
                                      driver.sound != nullptr,
                                      losses.empty() ? std::nullopt : std::optional<CoilLoss>(losses[d])});
         names.push_back(curve.name);
+        driver_db.push_back(curve.magnitude);
         response.curves.push_back(std::move(curve));
     }
     Curve sum = curve_of("sum" + suffix, CurveRole::sum, preferred, grid.sum, response.measure);
     double level = spl ? pass_band_level(hz, sum.magnitude, Pass::full, {}) : 0;
-    auto [from_hz, to_hz] = spl ? crossover_region(design, values, hz, sum.magnitude, level) : std::pair{0.0, 1e300};
+    auto [from_hz, to_hz] = crossover_region(design, values, hz, driver_db, spl);
     response.sums.push_back(largest_deviation(sum, evaluator, hz, level, from_hz, to_hz));
     names.push_back(sum.name);
     response.curves.push_back(std::move(sum));
@@ -363,7 +394,12 @@ void describe_files(Response& response, const Design& design, const DesignValues
     for (const DriverPlace& driver : design.network->drivers) {
         auto impedance = files.impedance.find(driver.role);
         if (impedance != files.impedance.end() && driver.impedance) {
-            MeasuredImpedance measured{role_name(driver.role), values[driver.impedance], {}};
+            bool typed = std::any_of(design.entries.begin(), design.entries.end(), [&](const Entry& entry) {
+                return std::string_view(entry.name) == driver.impedance;
+            });
+            MeasuredImpedance measured{role_name(driver.role), values[driver.impedance], {}, {}};
+            if (!typed)
+                measured.netlist_element = driver.impedance;
             for (double hz : crossovers_at(design, values, driver.pass))
                 measured.at_crossovers.emplace_back(hz, impedance->second->covers(hz)
                                                             ? std::optional(portable_abs(impedance->second->at(hz)))

@@ -34,6 +34,15 @@ struct Curve {
     bool preferred;                 // drawn from the preferred values
     std::vector<double> magnitude;  // dB re 1 V (-400 at the least), dB SPL, or ohms, as Response::measure
     std::vector<double> phase_deg;  // of the voltage, or of the impedance
+    // A driver's on a baffle: what its front and its path to the listener do to its sound, at each frequency.
+    std::vector<double> baffle_db = {};
+    std::vector<double> baffle_phase_deg = {};
+};
+
+// What a driver's front takes off its level at low frequencies against half space.
+struct BaffleStep {
+    std::string role;
+    double db;
 };
 
 // Where a section's level falls through a level below the input's 0 dB (not
@@ -98,6 +107,9 @@ struct ImpedanceSummary {
 struct MeasuredImpedance {
     std::string role;
     double typed_ohms;
+    // The element a netlist gives the driver's impedance as ("Rtweeter"),
+    // which nobody typed; empty for a design's driver, whose impedance is an entry.
+    std::string netlist_element = {};
     std::vector<std::pair<double, std::optional<double>>> at_crossovers;  // hz, ohms
 };
 
@@ -155,6 +167,7 @@ struct Response {
     // What a fit of the parts aimed at: each driver's target and the target
     // sum, on the same frequencies, drawn as thin lines.
     std::vector<Curve> targets = {};
+    std::vector<BaffleStep> baffle_steps = {};  // of each driver on a baffle, in the network's order
 };
 
 // The response of the design with these values; with a series, the curves

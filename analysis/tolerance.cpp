@@ -44,7 +44,8 @@ struct Share {
 };
 
 void bands_over(const DesignNetwork& network, const std::vector<double>& hz, const Tolerance& tolerance,
-                Measure measure, const std::vector<double>& factors, Share share, std::vector<Band>& bands)
+                Measure measure, const std::vector<double>& factors, Share share, std::vector<Band>& bands,
+                bool tells_progress)
 {
     Evaluator evaluator(network);
     std::size_t trials = static_cast<std::size_t>(tolerance.trials), parts = evaluator.parts();
@@ -67,6 +68,10 @@ void bands_over(const DesignNetwork& network, const std::vector<double>& hz, con
             bands[c].p5[i] = percentile(samples[c], 0.05);
             bands[c].p95[i] = percentile(samples[c], 0.95);
         }
+        // The shares are alike, so this thread's is the fraction of all.
+        if (tells_progress && tolerance.progress)
+            tolerance.progress(static_cast<double>(i + 1 - share.first) /
+                               static_cast<double>(share.last - share.first));
     }
 }
 
@@ -89,7 +94,7 @@ std::vector<Band> tolerance_bands(const DesignNetwork& network, const std::vecto
     auto work = [&](unsigned t) {
         try {
             bands_over(network, hz, tolerance, measure, factors,
-                       Share{hz.size() * t / threads, hz.size() * (t + 1) / threads}, bands);
+                       Share{hz.size() * t / threads, hz.size() * (t + 1) / threads}, bands, t == 0);
         } catch (...) {
             failures[t] = std::current_exception();
         }

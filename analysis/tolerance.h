@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@ struct Tolerance {
     int trials = 1000;
     std::uint64_t seed = 1;
     unsigned threads = 0;  // the trials' threads: 0 for one on each processor it may use (usable_processors)
+    // Told now and then, on the calling thread, the fraction of the work
+    // done (0 to 1), for a person waiting on a large network; or nothing.
+    std::function<void(double)> progress = {};
 };
 
 // The 5th and 95th percentiles of a curve at every frequency across the

@@ -12,11 +12,11 @@ DriverPlace& driver_of(NetworkDescription& network, const std::string& role)
     throw std::invalid_argument("the network has no " + role);
 }
 
-std::string BuilderChanges::notes(const DesignValues& values) const
+std::string BuilderChanges::notes(const NetworkDescription& network, const DesignValues& values) const
 {
     std::string text;
     for (const std::shared_ptr<const BuilderChange>& change : changes_)
-        if (std::string note = change->note(values); !note.empty())
+        if (std::string note = change->note(network, values); !note.empty())
             text += note + "\n";
     return text;
 }

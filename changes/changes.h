@@ -40,10 +40,11 @@ public:
     virtual void apply(ChangedNetwork& changed) const = 0;
     // The parts the change adds to the network ("Rs_tweeter"), in the order it adds them.
     virtual std::vector<std::string> parts_added() const { return {}; }
-    // The line that says what it changed, under a schematic or a summary and
-    // as a comment of a netlist (" L-pad on the tweeter, ..."), with the
-    // changed network's values; empty where the values show it (a part set).
-    virtual std::string note(const DesignValues& values) const = 0;
+    // The lines that say what it changed, under a schematic or a summary and
+    // as comments of a netlist (" L-pad on the tweeter, ..."; a line that
+    // continues the one before indented by two more), of the changed network
+    // and its values; empty where the values show it (a part set).
+    virtual std::string note(const NetworkDescription& network, const DesignValues& values) const = 0;
     // The JSON's list of its kind ("pads"), where it has one, and its entry there.
     virtual const char* json_list() const { return nullptr; }
     virtual nlohmann::ordered_json json() const { return nullptr; }
@@ -69,7 +70,7 @@ public:
     BuilderChanges with_replaced(const std::vector<std::shared_ptr<const Kind>>& replacements) const;
 
     // Every note, a line each; the JSON's lists of the changes by kind.
-    std::string notes(const DesignValues& values) const;
+    std::string notes(const NetworkDescription& network, const DesignValues& values) const;
     nlohmann::ordered_json json() const;
 
 private:

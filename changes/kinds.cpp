@@ -1,5 +1,7 @@
 #include "changes/kinds.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
@@ -34,10 +36,43 @@ Pad Pad::l_pad(const std::string& role, float ohms, float db)
     return {role, db, series, shunt};
 }
 
+namespace {
+bool same_name(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+bool has_node(const NetworkDescription& network, std::string_view node)
+{
+    for (const NetworkPart& part : network.parts)
+        if (same_name(part.a, node) || same_name(part.b, node))
+            return true;
+    for (const DriverPlace& driver : network.drivers)
+        if (same_name(driver.plus, node) || same_name(driver.minus, node))
+            return true;
+    return false;
+}
+
+// "ROLE_pad", or with _2, _3 ... after it where the network has that node.
+std::string pad_node(const NetworkDescription& network, const std::string& role)
+{
+    std::string node = role + "_pad";
+    for (int n = 2; has_node(network, node); ++n)
+        node = role + "_pad_" + std::to_string(n);
+    return node;
+}
+}
+
 void Pad::apply(ChangedNetwork& changed) const
 {
     DriverPlace& driver = driver_of(changed.network.description, role);
-    const char* padded = changed.network.keep(role + "_pad");
+    for (const std::string& name : parts_added())
+        for (const NetworkPart& part : changed.network.description.parts)
+            if (same_name(part.name, name))
+                throw std::invalid_argument("the network has a part " + std::string(part.name) + " already");
+    const char* padded = changed.network.keep(pad_node(changed.network.description, role));
     const char* series = changed.network.keep(series_resistor(role));
     const char* shunt = changed.network.keep(shunt_resistor(role));
     // The series resistor goes to the terminal the network feeds, not the
@@ -54,7 +89,7 @@ void Pad::apply(ChangedNetwork& changed) const
 std::vector<std::string> Pad::parts_added() const { return {series_resistor(role), shunt_resistor(role)}; }
 
 // A pad's level is as given, or to two decimals where a fit found it.
-std::string Pad::note(const DesignValues& values) const
+std::string Pad::note(const NetworkDescription&, const DesignValues& values) const
 {
     return printed(
         " L-pad on the %s, %s dB: %s %s ohms, %s %s ohms", role.c_str(),
@@ -77,7 +112,20 @@ void Inversion::apply(ChangedNetwork& changed) const
     std::swap(driver.plus, driver.minus);
 }
 
-std::string Inversion::note(const DesignValues&) const { return " The " + role + " is wired in inverted polarity"; }
+std::string Inversion::note(const NetworkDescription& network, const DesignValues&) const
+{
+    std::string text = " The " + role + " is wired in inverted polarity:\n  ";
+    const DriverPlace* driver = nullptr;
+    for (const DriverPlace& place : network.drivers)
+        if (role == role_name(place.role))
+            driver = &place;
+    const char* fed = driver ? fed_terminal(*driver) : nullptr;
+    if (!fed)
+        return text + "its + terminal at node " + shown(driver ? driver->plus : "") + ", its - at node " +
+               shown(driver ? driver->minus : "");
+    return text + "the amplifier's + reaches its " + fed + " terminal (its " + (fed[0] == '+' ? "-" : "+") +
+           " without --invert)";
+}
 
 namespace {
 // A delay turns the sound's phase by -360 degrees x f x t.
@@ -99,7 +147,7 @@ void Delay::apply(ChangedNetwork& changed) const
     driver_of(changed.network.description, role).effects.push_back(std::make_shared<DelayedSound>(seconds));
 }
 
-std::string Delay::note(const DesignValues&) const
+std::string Delay::note(const NetworkDescription&, const DesignValues&) const
 {
     return printed(" The %s's sound comes %.1f us %s (%.1f mm %s, at 343 m/s)", role.c_str(), std::abs(seconds) * 1e6,
                    seconds < 0 ? "earlier" : "later", std::abs(seconds) * speed_of_sound * 1e3,

@@ -14,7 +14,8 @@ class SetValue : public BuilderChange {
 public:
     SetValue(std::string name, float value) : name(std::move(name)), value(value) {}
     void apply(ChangedNetwork& changed) const override;
-    std::string note(const DesignValues&) const override { return {}; }  // the part is marked "as set"
+    // The part is marked "as set".
+    std::string note(const NetworkDescription&, const DesignValues&) const override { return {}; }
 
     std::string name;  // "C1", "Rs_tweeter"
     float value;       // in the part's stored unit (uF, mH, ohms)
@@ -33,10 +34,13 @@ public:
     static Pad l_pad(const std::string& role, float ohms, float db);
 
     // The series resistor goes to the terminal the network feeds (+ unless +
-    // is on ground), which moves to the node ROLE_pad.
+    // is on ground), which moves to the node ROLE_pad (ROLE_pad_2 ... where
+    // the network, a netlist of the builder's own, has a node of that name,
+    // compared without case as SPICE compares names). Throws
+    // std::invalid_argument where the network has a part of a resistor's name.
     void apply(ChangedNetwork& changed) const override;
     std::vector<std::string> parts_added() const override;
-    std::string note(const DesignValues& values) const override;
+    std::string note(const NetworkDescription& network, const DesignValues& values) const override;
     const char* json_list() const override { return "pads"; }
     nlohmann::ordered_json json() const override;
 
@@ -48,12 +52,13 @@ public:
 std::string series_resistor(const std::string& role);  // "Rs_tweeter"
 std::string shunt_resistor(const std::string& role);   // "Rp_tweeter"
 
-// A driver wired + to - and - to +: its terminals swapped.
+// A driver wired + to - and - to +: its terminals swapped. Its note says
+// which terminal the amplifier's + now reaches, and which it reached before.
 class Inversion : public BuilderChange {
 public:
     explicit Inversion(std::string role) : role(std::move(role)) {}
     void apply(ChangedNetwork& changed) const override;
-    std::string note(const DesignValues& values) const override;
+    std::string note(const NetworkDescription& network, const DesignValues& values) const override;
     const char* json_list() const override { return "inverted"; }
     nlohmann::ordered_json json() const override { return role; }
 
@@ -66,7 +71,7 @@ class Delay : public BuilderChange {
 public:
     Delay(std::string role, double seconds) : role(std::move(role)), seconds(seconds) {}
     void apply(ChangedNetwork& changed) const override;
-    std::string note(const DesignValues& values) const override;
+    std::string note(const NetworkDescription& network, const DesignValues& values) const override;
     const char* json_list() const override { return "delays"; }
     nlohmann::ordered_json json() const override;
 

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
+#include "analysis/baffle.h"
+#include "analysis/networks.h"
 #include "changes/kinds.h"
+#include "output/ladder.h"
 #include "types/part_values.h"
 
 namespace tarrowby {
@@ -54,6 +58,11 @@ std::optional<UsageError> read_pads(const Flag& flag, const std::vector<std::str
         auto [role, text] = *pair;
         if (auto error = check_role(flag, role, request, seen))
             return error;
+        for (const std::string& name : {series_resistor(role), shunt_resistor(role)})
+            for (const NetworkPart& part : request.design->network->parts)
+                if (name_among({part.name}, name))
+                    return UsageError{"--pad: " + network_name(request) + " has a part " + part.name +
+                                      " already, the pad's own name"};
         std::optional<float> ohms = nominal_ohms(*request.design->network, request.values, role);
         if (!ohms)
             return UsageError{"--pad: the " + role + " has no nominal impedance to pad"};
@@ -122,15 +131,151 @@ std::optional<UsageError> read_delays(const Flag& flag, const std::vector<std::s
     return std::nullopt;
 }
 
+// `count` numbers apart by `separator` (or by blanks, as the page's lists
+// join them), in metres, or in millimetres with "mm" at the end; nullopt for
+// any other text.
+std::optional<std::vector<double>> lengths_of(std::string text, char separator, std::size_t count)
+{
+    double unit = 1;
+    if (text.size() > 2 && text.ends_with("mm")) {
+        text.resize(text.size() - 2);
+        unit = 1e-3;
+    }
+    std::replace(text.begin(), text.end(), ' ', separator);
+    std::vector<double> lengths;
+    for (std::size_t from = 0;;) {
+        std::size_t to = text.find(separator, from);
+        std::optional<double> number = flag_number(text.substr(from, to == std::string::npos ? to : to - from));
+        if (!number)
+            return std::nullopt;
+        lengths.push_back(*number * unit);
+        if (to == std::string::npos)
+            break;
+        from = to + 1;
+    }
+    if (lengths.size() != count)
+        return std::nullopt;
+    return lengths;
+}
+
+std::optional<UsageError> read_places(const Flag& flag, const std::vector<std::string>& values, Request& request)
+{
+    std::vector<std::string> seen;
+    for (const std::string& given : values) {
+        auto pair = pair_of(given);
+        if (!pair)
+            return UsageError{"--at takes ROLE=X,Y, a driver's centre on the front" + got(given)};
+        auto [role, text] = *pair;
+        if (auto error = check_role(flag, role, request, seen))
+            return error;
+        auto place = lengths_of(text, ',', 2);
+        if (!place)
+            return UsageError{"--at: the " + role + "'s X,Y is two numbers, in m or with mm" + got(text)};
+        request.baffle_layout.places.push_back({role, (*place)[0], (*place)[1]});
+        request.baffle_layout.given.push_back(text);
+    }
+    return std::nullopt;
+}
+
+std::optional<UsageError> read_listener(const Flag&, const std::vector<std::string>& values, Request& request)
+{
+    const std::string& text = values.front();
+    std::vector<double> read;
+    for (std::size_t count = 1; count <= 3 && read.empty() && !text.ends_with("mm"); ++count)
+        read = lengths_of(text, ',', count).value_or(std::vector<double>{});
+    if (read.empty())
+        return UsageError{"--listen takes R[,H_DEG[,V_DEG]] (2,30,-10)" + got(text)};
+    if (!(read[0] > 0 && read[0] <= 1000))
+        return UsageError{"--listen: R is metres above 0 up to 1000" + got(text)};
+    read.resize(3, 0.0);
+    if (!(std::abs(read[1]) < 90 && std::abs(read[2]) < 90))
+        return UsageError{"--listen: each angle lies between -90 and 90 degrees" + got(text)};
+    request.baffle_layout.listener = {read[0], read[1], read[2]};
+    return std::nullopt;
+}
+
+// A front no wider or higher than this: its outline is cut into elements of
+// a millimetre, some 80,000 of them at most.
+constexpr double largest_front_m = 20;
+
+std::string metres(double value) { return printed("%g", value); }
+
+// The front's size, and every driver placed on it by --at.
+std::optional<UsageError> read_baffle(const Flag&, const std::vector<std::string>& values, Request& request)
+{
+    const std::string& text = values.front();
+    if (analyses_impedance(*request.design))
+        return UsageError{"--baffle goes with a crossover, whose drivers' sound is analysed"};
+    auto size = lengths_of(text, text.find('X') != std::string::npos ? 'X' : 'x', 2);
+    if (!size)
+        return UsageError{"--baffle takes WxH, in m or with mm (0.4x0.64)" + got(text)};
+    double width = (*size)[0], height = (*size)[1];
+    if (!(width > 0 && height > 0))
+        return UsageError{"--baffle: the front's width and height are above 0" + got(text)};
+    if (width > largest_front_m || height > largest_front_m)
+        return UsageError{"--baffle: the front is at most 20 m a side" + got(text)};
+    const BaffleLayout& layout = request.baffle_layout;
+    for (std::size_t d = 0; d < layout.places.size(); ++d) {
+        const BafflePlace& place = layout.places[d];
+        if (!(place.x_m >= 0 && place.x_m <= width && place.y_m >= 0 && place.y_m <= height))
+            return UsageError{"--at: the " + place.role + " is off the " + metres(width) + " x " + metres(height) +
+                              " m front" + got(layout.given[d])};
+    }
+    for (const std::string& role : roles_of(*request.design->network))
+        if (std::none_of(layout.places.begin(), layout.places.end(),
+                         [&](const BafflePlace& place) { return place.role == role; }))
+            return UsageError{"--baffle: the " + role + " needs its place, --at " + role + "=X,Y"};
+    request.changes.add(std::make_shared<const BaffleMount>(width, height, layout.places, layout.listener));
+    return std::nullopt;
+}
+
+// A step compensation's shelf takes from 0.01 dB to 20 dB, past which it would be a front of no box.
+constexpr double least_shelf_db = 0.01, most_shelf_db = 20;
+
+std::optional<UsageError> read_compensations(const Flag& flag, const std::vector<std::string>& values, Request& request)
+{
+    std::vector<std::string> seen;
+    for (const std::string& given : values) {
+        auto pair = pair_of(given);
+        if (!pair)
+            return UsageError{"--bsc takes ROLE=DB, a driver and the shelf's depth" + got(given)};
+        auto [role, text] = *pair;
+        if (auto error = check_role(flag, role, request, seen))
+            return error;
+        std::optional<float> ohms = nominal_ohms(*request.design->network, request.values, role);
+        if (!ohms)
+            return UsageError{"--bsc: the " + role + " has no nominal impedance to work from"};
+        std::optional<double> db = flag_number(text);
+        if (!db || !(*db >= least_shelf_db && *db <= most_shelf_db))
+            return UsageError{"--bsc: the " + role + "'s DB is a number from 0.01 to 20" + got(text)};
+        double width = request.changes.of_kind<BaffleMount>().front()->width_m();
+        request.changes.add(std::make_shared<const StepCompensation>(
+            StepCompensation::shelf(role, *ohms, static_cast<float>(*db), width)));
+        try {
+            ChangedDesign compensated(*request.design, request.values, request.changes);
+        } catch (const std::invalid_argument& refused) {
+            return UsageError{std::string("--bsc: ") + refused.what()};
+        }
+    }
+    return std::nullopt;
+}
+
 std::optional<UsageError> read_netlist(const Flag&, const std::vector<std::string>& values, Request& request)
 {
     const std::string& file = values.front();
     try {
         request.netlist = std::make_shared<const NetlistDesign>(read_netlist_file(file), file);
+        for (const std::string& notice : request.netlist->netlist.notices)
+            std::fprintf(stderr, "tarrowby: %s\n", notice.c_str());
         request.design = &request.netlist->design;
         request.values = request.netlist->netlist.values;
+        if (request.format == Format::svg && request.subject == Subject::schematic)
+            ladders(request.netlist->netlist.network.description);
     } catch (const NetlistError& refused) {
         return UsageError{refused.what(), true};
+    } catch (const std::invalid_argument& shape) {
+        // The drawing draws ladders of series and shunt branches.
+        return UsageError{std::string("--svg: no ladder to draw: ") + shape.what()};
     }
     return std::nullopt;
 }
@@ -204,6 +349,37 @@ std::vector<Flag> builder_flags()
          .read = read_delays,
          .page = {"Delays, ROLE=TIME (us, ms or mm)", "tweeter=27.6mm", true},
          .usage = ": the parts on hand, L-pads, polarity and acoustic offsets"},
+        // Read before --baffle, which checks each place against the front's size.
+        {.name = "--at",
+         .value = "ROLE=X,Y",
+         .help = "ROLE's centre on the front, from its lower left",
+         .goes_with = GoesWith::a_baffle,
+         .repeatable = true,
+         .read = read_places,
+         .page = {"Drivers on the baffle, ROLE=X,Y (m or mm)", "woofer=0.2,0.25", true},
+         .usage = ""},
+        {.name = "--listen",
+         .value = "R[,H,V]",
+         .help = "the listener R m out, H deg right, V deg up (2,0,0)",
+         .goes_with = GoesWith::a_baffle,
+         .read = read_listener,
+         .page = {"Listener, R[,H_DEG[,V_DEG]]", "2,0,0"},
+         .usage = ""},
+        {.name = "--baffle",
+         .value = "WxH",
+         .help = "the drivers on a front W x H metres (or 400x640mm)",
+         .goes_with = GoesWith::a_design,
+         .read = read_baffle,
+         .page = {"Baffle, WxH (m or mm)", "0.40x0.64"},
+         .usage = ""},
+        {.name = "--bsc",
+         .value = "ROLE=DB",
+         .help = "baffle step compensation of DB before ROLE's section",
+         .goes_with = GoesWith::a_baffle,
+         .repeatable = true,
+         .read = read_compensations,
+         .page = {"Baffle step compensation, ROLE=DB", "woofer=5", true},
+         .usage = ": the drivers on the front of their box"},
         {.name = "--netlist",
          .value = "FILE",
          .help = "the network in FILE (- for input) for DESIGN",

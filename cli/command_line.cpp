@@ -1,9 +1,11 @@
 #include "cli/command_line.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 
 #include "cli/answer.h"
@@ -22,6 +24,38 @@ bool use_colours(Colouring colouring)
     const char* no_color = std::getenv("NO_COLOR");
     return standard_output_is_console() && (no_color == nullptr || *no_color == '\0');
 }
+
+// How far the tolerance trials have come, on standard error, once they have
+// taken a second: one line rewritten in place, and wiped when they end.
+class ProgressLine {
+public:
+    using Clock = std::chrono::steady_clock;
+    explicit ProgressLine(Clock::time_point start) : start_(start) {}
+    ProgressLine(const ProgressLine&) = delete;
+    ProgressLine& operator=(const ProgressLine&) = delete;
+    ~ProgressLine()
+    {
+        if (shown_)
+            std::fprintf(stderr, "\r%*s\r", static_cast<int>(std::strlen(line_)), "");
+    }
+
+    void tell(double fraction, Clock::time_point now)
+    {
+        using namespace std::chrono_literals;
+        if (now - start_ < 1s || (shown_ && now - last_ < 200ms))
+            return;
+        std::snprintf(line_, sizeof line_, "tarrowby: tolerance trials %3d %% done", static_cast<int>(fraction * 100));
+        std::fprintf(stderr, "\r%s", line_);
+        std::fflush(stderr);
+        shown_ = true;
+        last_ = now;
+    }
+
+private:
+    Clock::time_point start_, last_;
+    bool shown_ = false;
+    char line_[64] = "";  // a fixed text and three digits
+};
 
 int print(const std::string& text)
 {
@@ -42,20 +76,30 @@ int run_command_line(int argc, const char* const* argv)
     }
     if (const Information* information = std::get_if<Information>(&command_line))
         return print(information->text);
-    const Request& request = std::get<Request>(command_line);
+    Request& request = std::get<Request>(command_line);
+    std::optional<ProgressLine> progress;
+    if (request.tolerance && standard_error_is_console()) {
+        ProgressLine& line = progress.emplace(ProgressLine::Clock::now());
+        request.tolerance->progress = [&line](double fraction) { line.tell(fraction, ProgressLine::Clock::now()); };
+    }
     std::string output;
     try {
         output = answer(request, use_colours(request.colouring));
+        progress.reset();
     } catch (const FitRefused& refused) {
+        progress.reset();
         std::fprintf(stderr, "tarrowby: --fit: %s\n", refused.what());
         return 2;
     } catch (const MeasurementError& refused) {
+        progress.reset();
         std::fprintf(stderr, "tarrowby: %s\n", refused.what());
         return 2;
     } catch (const std::domain_error& error) {
+        progress.reset();
         std::fprintf(stderr, "tarrowby: these values give no response: %s\n", error.what());
         return 1;
     } catch (const std::exception& error) {
+        progress.reset();
         std::fprintf(stderr, "tarrowby: %s\n", error.what());
         return 1;
     }

@@ -193,8 +193,8 @@ std::optional<std::string> goes_with_error(const Flag& flag, const Asked& asked)
     case GoesWith::analysed_network:
         if (asked.subject == Subject::list)
             return "--list and " + name + " do not go together";
-        if (asked.subject != Subject::response && asked.format != Format::spice && asked.format != Format::json)
-            return name + " goes with --response, --json or --spice";
+        if (asked.subject == Subject::schematic && asked.format == Format::svg && !asked.drawn)
+            return name + " has no screen to picture: --svg draws it";
         return std::nullopt;
     case GoesWith::a_tolerance:
         if (!asked.tolerance)
@@ -203,6 +203,10 @@ std::optional<std::string> goes_with_error(const Flag& flag, const Asked& asked)
     case GoesWith::a_fit:
         if (!asked.fit)
             return name + " goes with --fit";
+        return std::nullopt;
+    case GoesWith::a_baffle:
+        if (!asked.baffle)
+            return name + " goes with --baffle";
         return std::nullopt;
     }
     return std::nullopt;
@@ -213,6 +217,7 @@ const char* needs(const Flag& flag)
     switch (flag.goes_with) {
     case GoesWith::a_tolerance: return "--tolerance";
     case GoesWith::a_fit: return "--fit";
+    case GoesWith::a_baffle: return "--baffle";
     default: return nullptr;
     }
 }
@@ -230,7 +235,7 @@ std::string output_name(const Writer& writer)
 // Whether the flag goes with the writer's output, with the flags it needs given.
 bool goes_with(const Flag& flag, const Writer& writer)
 {
-    Asked asked{writer.subject, writer.format, true, true, true};
+    Asked asked{writer.subject, writer.format, true, true, true, true};
     if (goes_with_error(flag, asked))
         return false;
     const char* needed = needs(flag);

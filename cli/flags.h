@@ -33,9 +33,10 @@ enum class GoesWith {
     the_response,      // --response alone
     measured_drivers,  // --response, and never a netlist, which holds resistive drivers only; or --fit
     coils_shown,       // --response, --spice or a drawn --svg, which name or hold the coils' resistances
-    analysed_network,  // --response, --json or --spice: what a network of the builder's own can give
+    analysed_network,  // all but the list and --svg=screen: a network of the builder's own has no screen
     a_tolerance,       // --tolerance
     a_fit,             // --fit
+    a_baffle,          // --baffle
 };
 
 // When a flag is read into the request. Within each, in the order of the records.
@@ -143,6 +144,7 @@ struct Asked {
     bool drawn = true;  // an --svg drawn, not pictured as the screen's cells
     bool fit = false;
     bool tolerance = false;
+    bool baffle = false;
 };
 
 // Where a flag given does not go with what the others ask for, the message

@@ -30,7 +30,7 @@ const char* const formats_text = "\nFormats:\n"
                                  "  --spice   a netlist for ngspice and other SPICE programs: the parts by their\n"
                                  "            schematic names, the drivers as the response's models (a\n"
                                  "            crossover's as Rtweeter, Rmidrange, Rwoofer, their sum as node\n"
-                                 "            sum), .ac dec 100 20 20k; with --parts the exact values as comments\n";
+                                 "            sum), .ac oct 24 20 20k; with --parts the exact values as comments\n";
 
 std::string footer()
 {
@@ -52,6 +52,11 @@ std::string footer()
            "and unit: 6.8u, 6.8uF, 1800u, 1.8mH, 2R2, 4k7. --pad takes DB off at the typed\n"
            "impedance; --delay takes 80.5us, 0.0805ms or 27.6mm (at 343 m/s), negative\n"
            "values bringing the driver forward.\n"
+           "\n--baffle WxH (metres, or millimetres ending in mm) puts the drivers on the\n"
+           "front of their box: each needs --at ROLE=X,Y, its centre from the front's lower\n"
+           "left corner in the same units. --listen R[,H,V] sets the listener R m from the\n"
+           "tweeter, H degrees right and V up (2 m on axis). --bsc ROLE=DB puts a shelf of\n"
+           "DB, Rb_ROLE beside Lb_ROLE, before the section, centred at 115 Hz m / W.\n"
            "\nExit status: 0 on success, 1 when the output cannot be written or the values\n"
            "give no response, 2 on a usage error or a file that is refused.\n"
            "See also: man tarrowby";
@@ -226,8 +231,12 @@ std::string mismatch_message(CLI::App& app, const CLI::ArgumentMismatch& error)
 // The first flag given with a request it does not go with.
 std::optional<UsageError> flags_together_error(const Request& request, const GivenFlags& given)
 {
-    Asked asked{request.subject, request.format, given.value("--svg") != "screen", given.given("--fit"),
-                given.given("--tolerance")};
+    Asked asked{request.subject,
+                request.format,
+                given.value("--svg") != "screen",
+                given.given("--fit"),
+                given.given("--tolerance"),
+                given.given("--baffle")};
     for (const Flag& flag : flags())
         if (given.given(flag))
             if (auto error = goes_with_error(flag, asked))

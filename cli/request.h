@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "analysis/baffle.h"
 #include "analysis/networks.h"
 #include "analysis/parts.h"
 #include "analysis/tolerance.h"
@@ -55,6 +56,14 @@ struct NetlistDesign {
     Design design;
 };
 
+// The drivers' places on a baffle and the listener, as --at (each place as
+// given, for its messages) and --listen read them.
+struct BaffleLayout {
+    std::vector<BafflePlace> places;
+    std::vector<std::string> given;
+    Listener listener;
+};
+
 struct Request {
     Subject subject = Subject::schematic;
     Format format = Format::text;
@@ -70,6 +79,7 @@ struct Request {
     BuilderChanges changes;                        // parts set, pads, drivers inverted or delayed
     std::shared_ptr<const NetlistDesign> netlist;  // with --netlist: `design` is its design
     std::optional<FitAsked> fit;                   // the parts fitted to the driver files
+    BaffleLayout baffle_layout;                    // --at and --listen, read for --baffle to make its change of
     // The network the request is of, with the builder's changes made: worked
     // out once, when every flag is read; none for the list.
     std::shared_ptr<const ChangedDesign> network;

@@ -53,6 +53,12 @@ int unicode_to_cp437(char32_t character)
     return -1;
 }
 
+int typed_character_code(char32_t character)
+{
+    int code = unicode_to_cp437(character);
+    return (code >= 0 && code < 32) || code == 127 ? -1 : code;
+}
+
 std::string utf8_glyph(unsigned char byte)
 {
     char32_t c = unicode_of[byte];

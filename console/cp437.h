@@ -9,6 +9,11 @@ namespace tarrowby {
 char32_t cp437_to_unicode(unsigned char byte);
 // The byte whose glyph is the character, or -1.
 int unicode_to_cp437(char32_t character);
+// The code a character typed on the keyboard gives, or -1 where it is no
+// ordinary key: none where code page 437 lacks it, and none where its glyph's
+// code is a control key's (← is 27, Escape's; ♪ 13, Enter's), which a typed
+// character must never act as.
+int typed_character_code(char32_t character);
 
 // The glyph of a byte as UTF-8.
 std::string utf8_glyph(unsigned char byte);

@@ -20,6 +20,9 @@ ConsoleDevice* start_console_device();
 // that it shows as written there too. False when the text could not be written.
 bool standard_output_is_console();
 bool print_to_standard_output(std::string_view text);
+// Whether a person reads standard error on an interactive console, where a
+// long piece of work may show how far it has come.
+bool standard_error_is_console();
 
 // The program's arguments after its name as UTF-8, whatever characters they
 // hold (Windows hands main() only their ANSI code page form).

@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstdint>
+#include <initializer_list>
+#include <numbers>
 
 #include "drivers/number.h"
 #include "drivers/text_file.h"
+#include "types/portable_maths.h"
 #include "types/printed.h"
 
 namespace tarrowby {
@@ -17,6 +21,10 @@ constexpr std::string_view spaces = " \t\v\f";
 // A file whose median level is below this is not a driver's sound in dB SPL,
 // and an impedance whose median is above it is not a driver's in ohms.
 constexpr double swapped_median = 40;
+
+// No measurement's phase, unwrapped over any band, comes near this; beyond
+// it the turns of a phase lose their digits and its sines are noise.
+constexpr double most_degrees = 1e6;
 
 // The fields of a line between separators, into a vector a reader keeps from
 // line to line: a million lines cost no allocation each.
@@ -81,6 +89,8 @@ private:
     Measurement measurement_;
     const MeasuredQuantity& quantity_;
     bool started_ = false;
+    bool ltspice_ = false;      // LTspice's "Export data as text": "Freq." and the traces' names first
+    bool other_steps_ = false;  // past the first step of a stepped analysis's export
     bool phased_ = false;
     int direction_ = 0;  // +1 rising, -1 falling, 0 not yet known
     char mark_ = 0;      // the decimal mark the file's numbers have shown, '.' or ','
@@ -112,9 +122,15 @@ private:
             data = starts_a_point(fields_);  // else a header before the data
         }
         if (!data) {
+            if (!started_ && !ltspice_ && is_ltspice_header(line))
+                take_ltspice_header(line);
             if (++other_lines_ > most_points)
                 refuse("more than " + std::to_string(most_points) +
                        " lines without data (blank, comments or headers), which no measurement has");
+            return;
+        }
+        if (ltspice_) {
+            read_ltspice_line(line);
             return;
         }
         char mark = '.';
@@ -195,6 +211,82 @@ private:
         bool phase = fields.size() >= 3;
         double hz = field_value(fields[0], mark), magnitude = field_value(fields[1], mark);
         double degrees = phase ? field_value(fields[2], mark) : 0;
+        take_point(hz, magnitude, phase, degrees);
+    }
+
+    static bool is_ltspice_header(std::string_view line)
+    {
+        std::vector<std::string_view> words;
+        split(line, spaces, words);
+        return words.size() >= 2 && (words[0] == "Freq." || words[0] == "freq." || words[0] == "FREQ.");
+    }
+
+    void take_ltspice_header(std::string_view line)
+    {
+        ltspice_ = true;
+        std::vector<std::string_view> names;
+        split(line, "\t", names);
+        if (names.size() > 2)
+            tell(printed("of its %zu traces, the first (", names.size() - 1) + shown(names[1]) + ") is read");
+    }
+
+    // A stepped analysis's export: each step's points after a line
+    // "Step Information: ..."; the first step is read.
+    void read_ltspice_line(std::string_view line)
+    {
+        bool step = line.substr(line.find_first_not_of(spaces)).starts_with("Step Information:");
+        if (step && started_ && !other_steps_)
+            tell("of its stepped analysis, the first step is read");
+        other_steps_ = other_steps_ || (step && started_);
+        if (other_steps_ && ++other_lines_ > most_points)
+            refuse("more than " + std::to_string(most_points) + " lines of other steps, which no measurement has");
+        if (!step && !other_steps_)
+            read_ltspice_point(line);
+    }
+
+    // A line of LTspice's export of an AC analysis: the frequency, then the
+    // trace's value as "(xdB,y°)" (the degree sign in UTF-8 or Latin-1) or as
+    // "re,im"; the level in dB or the impedance in ohms from either.
+    void read_ltspice_point(std::string_view line)
+    {
+        split(line, spaces, fields_);
+        if (fields_.size() < 2)
+            refuse("a frequency and the trace's value, (xdB,y\xC2\xB0) or re,im, are needed, got only " +
+                   quoted(fields_[0]));
+        double hz = field_value(fields_[0], '.');
+        std::string_view value = fields_[1];
+        bool polar = value.size() >= 2 && value.front() == '(' && value.back() == ')';
+        if (polar)
+            value = value.substr(1, value.size() - 2);
+        std::size_t comma = value.find(',');
+        if (comma == std::string_view::npos)
+            refuse(quoted(fields_[1]) + " is not (xdB,y\xC2\xB0) or re,im");
+        std::string_view first = value.substr(0, comma), second = value.substr(comma + 1);
+        if (polar) {
+            double db = field_value(without_suffix(first, {"dB", "db", "DB"}), '.');
+            double degrees = field_value(without_suffix(second, {"\xC2\xB0", "\xB0"}), '.');
+            double magnitude = quantity_.kind == Measure::impedance ? portable_exp(db / 20 * portable_log(10.0)) : db;
+            take_point(hz, magnitude, true, degrees);
+            return;
+        }
+        std::complex<double> v(field_value(first, '.'), field_value(second, '.'));
+        double size = portable_abs(v);
+        if (!(size > 0))
+            refuse(quoted(fields_[1]) + " is 0, which no " + quantity_.magnitude + " is");
+        double magnitude = quantity_.kind == Measure::impedance ? size : 20 * portable_log10(size);
+        take_point(hz, magnitude, true, portable_arg(v) * 180 / std::numbers::pi);
+    }
+
+    static std::string_view without_suffix(std::string_view field, std::initializer_list<std::string_view> suffixes)
+    {
+        for (std::string_view suffix : suffixes)
+            if (field.ends_with(suffix))
+                return field.substr(0, field.size() - suffix.size());
+        return field;
+    }
+
+    void take_point(double hz, double magnitude, bool phase, double degrees)
+    {
         if (!started_)
             phased_ = phase;
         started_ = true;
@@ -203,6 +295,10 @@ private:
                          : "no phase, where the first line of data has one");
         if (hz <= 0)
             refuse(printed("the frequency must be above 0 Hz, got %g", hz));
+        if (std::abs(degrees) > most_degrees)
+            refuse("the phase must be within \xC2\xB1"
+                   "1e6\xC2\xB0, got " +
+                   shortest_number(degrees));
         if (!(magnitude >= quantity_.lowest && magnitude <= quantity_.highest))
             refuse(printed("the %s must be %s, got %g", quantity_.magnitude, quantity_.limits, magnitude));
         if (++point_lines_ > most_points)

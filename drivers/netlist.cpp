@@ -13,6 +13,7 @@
 
 #include "drivers/measurement.h"
 #include "types/part_values.h"
+#include "types/printed.h"
 
 namespace tarrowby {
 
@@ -22,6 +23,9 @@ constexpr std::size_t max_input = 16 * 1024 * 1024;
 // lines (comments, a part repeated) as the line length ends one without ends.
 constexpr std::uint64_t most_lines = 1'000'000;
 constexpr std::size_t most_statements = 1'000;
+// A part is four words and a directive a few dozen: a statement of more ends
+// at once, before a stream of continuation lines fills the memory.
+constexpr std::size_t most_words = 1'000;
 
 struct Line {
     int number;  // where it starts in the file, from 1
@@ -63,7 +67,7 @@ public:
 
     [[noreturn]] void refuse(int line, const std::string& what) const
     {
-        throw NetlistError(file_ + ": line " + std::to_string(line) + ": " + what);
+        throw NetlistError(shown(file_, 60) + ": line " + std::to_string(line) + ": " + what);
     }
 
     // The lines after the title with their continuations joined, up to .end,
@@ -80,11 +84,17 @@ public:
                        "more than " + std::to_string(most_lines) + " lines, which no crossover's netlist has");
             number = static_cast<int>(in.line_number());
             text = content_of(text);
+            if (!is_utf8(text)) {
+                text = latin1_mended(text);
+                latin1_ = true;
+            }
             if (number == 1) {
-                title_ = text;
+                read_title(text);
                 continue;
             }
             std::vector<std::string> words = words_of(text);
+            if (words.size() > most_words)  // a continuation line's statement starts before it
+                refuse(number, too_many_words(words[0][0] == '+' && !lines.empty() ? lines.back().number : number));
             if (words.empty() || words[0][0] == '*')
                 continue;
             std::string first = lower(words[0]);
@@ -102,6 +112,8 @@ public:
                 if (lines.empty())
                     refuse(number, "a continuation line (+) with no line before it");
                 words[0].erase(0, 1);
+                if (lines.back().words.size() + words.size() - (words[0].empty() ? 1 : 0) > most_words)
+                    refuse(number, too_many_words(lines.back().number));
                 for (std::string& word : words)
                     if (!word.empty())
                         lines.back().words.push_back(word);
@@ -113,15 +125,46 @@ public:
             lines.push_back({number, words});
         }
         if (number == 0)
-            throw NetlistError(file_ + ": the file is empty");
+            throw NetlistError(shown(file_, 60) + ": the file is empty");
         return lines;
     }
 
     const std::string& title() const { return title_; }
 
+    // What the reading changed, for a note: bytes read as Latin-1, control
+    // characters dropped from the title.
+    std::vector<std::string> notices() const
+    {
+        if (!latin1_ && !title_controls_)
+            return {};
+        std::string what = latin1_ ? "bytes that are not UTF-8 read as Latin-1" : "";
+        if (title_controls_)
+            what += std::string(latin1_ ? ", " : "") + "control characters dropped from the title";
+        return {shown(file_, 60) + ": " + what};
+    }
+
 private:
     std::string file_;
     std::string title_;
+    bool latin1_ = false;
+    bool title_controls_ = false;
+
+    // The first line as a title: a tab or another space between words as a
+    // space, any other control character dropped.
+    void read_title(std::string text)
+    {
+        for (char& c : text)
+            if (c == '\t' || c == '\v' || c == '\f')
+                c = ' ';
+        title_controls_ = has_control(text);
+        title_ = without_controls(text);
+    }
+
+    static std::string too_many_words(int start)
+    {
+        return "the statement of line " + std::to_string(start) + " has more than " + std::to_string(most_words) +
+               " words, which no part or directive of a crossover's netlist has";
+    }
 };
 
 // The dot lines that say how to analyse the network or show it, not what it is.
@@ -140,21 +183,22 @@ std::string dot_refusal(const std::string& dot)
 
 std::string kind_refusal(char letter, const std::string& name)
 {
+    std::string quoted = shown(name);
     switch (std::toupper(static_cast<unsigned char>(letter))) {
-    case 'X': return name + ": a subcircuit is not read, only R, L and C";
-    case 'K': return name + ": coupled coils are not read, only R, L and C";
+    case 'X': return quoted + ": a subcircuit is not read, only R, L and C";
+    case 'K': return quoted + ": coupled coils are not read, only R, L and C";
     case 'D':
     case 'Q':
     case 'J':
     case 'M':
-    case 'Z': return name + ": a semiconductor is not read, only R, L and C";
+    case 'Z': return quoted + ": a semiconductor is not read, only R, L and C";
     case 'I':
     case 'E':
     case 'F':
     case 'G':
-    case 'H': return name + ": a source other than V... IN 0 AC 1 is not read";
+    case 'H': return quoted + ": a source other than V... IN 0 AC 1 is not read";
     }
-    return name + ": an element of another kind is not read, only R, L and C";
+    return quoted + ": an element of another kind is not read, only R, L and C";
 }
 
 std::optional<std::string> driver_role(const std::string& name)
@@ -203,25 +247,28 @@ bool one_volt_ac(const std::vector<std::string>& words)
 Element element_of(const Reader& reader, const Line& line)
 {
     const std::vector<std::string>& words = line.words;
-    const std::string& name = words[0];
+    const std::string name = shown(words[0]);
     if (words.size() < 4)
         reader.refuse(line.number, name + ": a part is NAME NODE NODE VALUE");
     if (words.size() > 4)
-        reader.refuse(line.number, name + ": only NAME NODE NODE VALUE is read, \"" + words[4] + "\" is not");
-    PartKind kind = *part_kind(name);
+        reader.refuse(line.number, name + ": only NAME NODE NODE VALUE is read, \"" + shown(words[4]) + "\" is not");
+    for (std::size_t i = 0; i < 3; ++i)
+        if (has_control(words[i]))
+            reader.refuse(line.number, "the name \"" + shown(words[i]) + "\" holds a control character");
+    PartKind kind = *part_kind(words[0]);
     std::optional<double> value = spice_value(words[3], kind);
     if (!value)
-        reader.refuse(line.number, name + ": the value \"" + words[3] + "\" is not a SPICE number");
+        reader.refuse(line.number, name + ": the value \"" + shown(words[3]) + "\" is not a SPICE number");
     if (!(*value > 0))
-        reader.refuse(line.number, name + ": the value " + words[3] + " is not above 0");
-    if (!std::isfinite(static_cast<float>(*value)))
-        reader.refuse(line.number, name + ": the value " + words[3] + " is too large");
+        reader.refuse(line.number, name + ": the value " + shown(words[3]) + " is not above 0");
+    if (auto error = value_out_of_bounds(*value, kind))
+        reader.refuse(line.number, name + ": the value " + shown(words[3]) + " " + *error);
     std::string a = node_name(words[1]), b = node_name(words[2]);
     if (a == b)
-        reader.refuse(line.number, name + ": both its ends are node " + words[1]);
-    std::string shown = name;
-    shown[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(shown[0])));
-    return {line.number, shown, a, b, *value, driver_role(name)};
+        reader.refuse(line.number, name + ": both its ends are node " + shown(words[1]));
+    std::string upper = words[0];
+    upper[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(upper[0])));
+    return {line.number, upper, a, b, *value, driver_role(words[0])};
 }
 
 // The nodes reached from `start` through the elements, never on through `blocked`.
@@ -259,18 +306,19 @@ void check_nodes(const Reader& reader, const std::vector<Element>& elements, con
     }
     const std::string& input = source.node;
     if (!ends.contains(input))
-        reader.refuse(source.line, "no part connects to the input node " + input);
+        reader.refuse(source.line, "no part connects to the input node " + shown(input));
     for (const Element& element : elements)
         for (const std::string& node : {element.a, element.b})
             if (ends[node] < 2 && node != input && node != amplifier_minus)
-                reader.refuse(element.line, element.name + ": node " + node + " connects to nothing else");
+                reader.refuse(element.line,
+                              shown(element.name) + ": node " + shown(node) + " connects to nothing else");
     std::set<std::string> from_input = reached(neighbours, input, amplifier_minus);
     std::set<std::string> from_ground = reached(neighbours, amplifier_minus, input);
     for (const auto& [node, line] : first_line) {
         if (!from_input.contains(node))
-            reader.refuse(line, "node " + node + " has no path to the input (" + input + ")");
+            reader.refuse(line, "node " + shown(node) + " has no path to the input (" + shown(input) + ")");
         if (!from_ground.contains(node))
-            reader.refuse(line, "node " + node + " has no path to ground (0)");
+            reader.refuse(line, "node " + shown(node) + " has no path to ground (0)");
     }
 }
 
@@ -293,7 +341,7 @@ Netlist network_of(const std::string& title, const std::vector<Element>& element
     std::set<std::string> nodes;
     for (const Element& element : elements)
         nodes.insert({element.a, element.b});
-    Netlist netlist{title, {}, {}};
+    Netlist netlist{title, {}, {}, {}};
     OwnedNetwork& network = netlist.network;
     auto node = [&](const std::string& name) { return network.keep(renamed(name, input, nodes)); };
     for (const Element& element : elements) {
@@ -328,8 +376,8 @@ Netlist read_netlist(TextFile& text, const std::string& file)
     int last_line = 1;
     for (const Line& line : lines) {
         last_line = line.number;
-        const std::string& name = line.words[0];
-        std::string first = lower(name);
+        const std::string name = shown(line.words[0]);
+        std::string first = lower(line.words[0]);
         if (first[0] == '.') {
             if (!read_over(first))
                 reader.refuse(line.number, dot_refusal(first));
@@ -351,7 +399,7 @@ Netlist read_netlist(TextFile& text, const std::string& file)
             continue;
         }
         if (!part_kind(first))
-            reader.refuse(line.number, kind_refusal(first[0], name));
+            reader.refuse(line.number, kind_refusal(first[0], line.words[0]));
         elements.push_back(element_of(reader, line));
     }
     if (!source)
@@ -359,7 +407,9 @@ Netlist read_netlist(TextFile& text, const std::string& file)
     if (std::none_of(elements.begin(), elements.end(), [](const Element& e) { return e.role.has_value(); }))
         reader.refuse(last_line, "no driver: name one Rtweeter, Rmidrange or Rwoofer");
     check_nodes(reader, elements, *source);
-    return network_of(reader.title(), elements, source->node);
+    Netlist netlist = network_of(reader.title(), elements, source->node);
+    netlist.notices = reader.notices();
+    return netlist;
 }
 
 Netlist read_netlist_file(const std::string& file)
@@ -370,14 +420,10 @@ Netlist read_netlist_file(const std::string& file)
             return read_netlist(text, file);
         }
         // Standard input, read to its end up to a size no netlist comes near.
-        std::string input;
-        char chunk[65536];
-        for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, stdin)) > 0;) {
-            input.append(chunk, got);
-            if (input.size() > max_input)
-                throw NetlistError("standard input: more than 16 MB is no netlist");
-        }
-        TextFile text(input, "standard input");
+        std::optional<std::string> input = read_standard_input(max_input);
+        if (!input)
+            throw NetlistError("standard input: more than 16 MB is no netlist");
+        TextFile text(*input, "standard input");
         return read_netlist(text, "standard input");
     } catch (const MeasurementError& refused) {
         throw NetlistError(refused.what());

@@ -7,6 +7,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "drivers/text_file.h"
 #include "types/design.h"
@@ -27,6 +28,8 @@ struct Netlist {
     // components, each driver's nominal impedance as the input named after
     // it ("Rtweeter").
     DesignValues values;
+    // "FILE: what": what the reading changed that the user is told of.
+    std::vector<std::string> notices;
 };
 
 // Reads the netlist as SPICE does: the first line is its title; `*` starts a
@@ -41,7 +44,9 @@ struct Netlist {
 // driver, a name given twice, a node no other element connects to, and a
 // node without a path to the input or to ground.
 // The text is read as driver files are (drivers/text_file.h): UTF-8 or
-// UTF-16, any line ending.
+// UTF-16, any line ending; bytes that are not UTF-8 as Latin-1, and the
+// title without control characters, each said in a notice. A name with a
+// control character is refused.
 Netlist read_netlist(TextFile& text, const std::string& file);
 // The file of this name, or standard input for "-" (named so in messages).
 Netlist read_netlist_file(const std::string& file);

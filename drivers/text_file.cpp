@@ -1,6 +1,7 @@
 #include "drivers/text_file.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -49,8 +50,8 @@ std::shared_ptr<int> opened(const std::string& file, bool& named_pipe)
     return handle;
 }
 
-// A read of a named pipe that no program has opened to write ends at once:
-// before the first byte, a writer is waited for a while.
+// Whether a pipe has bytes, or its end, within the wait: a writer that
+// stops for longer is taken for one that has gone, as one that never came.
 bool writer_came(int fd)
 {
     pollfd wait{fd, POLLIN, 0};
@@ -81,8 +82,12 @@ TextFile::TextFile(const std::string& file) : file_(file)
     std::shared_ptr<int> handle = opened(file, named_pipe);
     handle_ = handle;
     bool started = false;
-    source_ = [handle, named_pipe, started, file](char* into, std::size_t most) mutable -> std::size_t {
+    source_ = [handle, named_pipe, started, file, sent = false](char* into, std::size_t most) mutable -> std::size_t {
         for (;;) {
+            if (named_pipe && !writer_came(*handle))
+                throw MeasurementError(shown(file, 60) + (sent
+                                                              ? ": a named pipe whose writer sent nothing for 2 seconds"
+                                                              : ": a named pipe that no program writes to"));
             ssize_t got = ::read(*handle, into, most);
             if (got < 0 && errno == EINTR)
                 continue;
@@ -95,6 +100,7 @@ TextFile::TextFile(const std::string& file) : file_(file)
                 continue;
             }
             started = true;
+            sent = sent || got > 0;
             return static_cast<std::size_t>(got);
         }
     };
@@ -120,6 +126,42 @@ TextFile::TextFile(const std::string& file) : file_(file)
 #endif
 
 TextFile::~TextFile() = default;
+
+#ifndef _WIN32
+std::optional<std::string> read_standard_input(std::size_t most)
+{
+    struct stat status {};
+    bool waited = ::fstat(STDIN_FILENO, &status) == 0 && (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode));
+    std::string input;
+    char chunk[65536];
+    for (;;) {
+        if (waited && !writer_came(STDIN_FILENO))
+            throw MeasurementError("standard input: its writer sent nothing for 2 seconds");
+        ssize_t got = ::read(STDIN_FILENO, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            cannot_read("standard input", errno);
+        if (got == 0)
+            return input;
+        input.append(chunk, static_cast<std::size_t>(got));
+        if (input.size() > most)
+            return std::nullopt;
+    }
+}
+#else
+std::optional<std::string> read_standard_input(std::size_t most)
+{
+    std::string input;
+    char chunk[65536];
+    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, stdin)) > 0;) {
+        input.append(chunk, got);
+        if (input.size() > most)
+            return std::nullopt;
+    }
+    return input;
+}
+#endif
 
 void TextFile::refuse(const std::string& what) const
 {

@@ -9,17 +9,24 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace tarrowby {
+
+// Standard input read to its end, or nullopt past `most` bytes. From a pipe
+// as a named pipe is read: a writer that sends nothing for 2 seconds has
+// gone (MeasurementError). From a terminal a person types, without a limit.
+std::optional<std::string> read_standard_input(std::size_t most);
 
 class TextFile {
 public:
     static constexpr std::size_t longest_line = 64 * 1024;
 
     // Opens the file of this name (UTF-8). A named pipe is read as a file once
-    // a program writes to it; one that no program opens to write is refused.
+    // a program writes to it; one that no program opens to write within 2
+    // seconds is refused, and so is one whose writer then sends nothing for 2.
     // Throws MeasurementError where it cannot be read.
     explicit TextFile(const std::string& file);
     // Text in memory, named `file` in messages.

@@ -6,6 +6,7 @@
 #include <numbers>
 #include <stdexcept>
 
+#include "analysis/baffle.h"
 #include "analysis/response.h"
 #include "analysis/tolerance.h"
 #include "drivers/measurement.h"
@@ -210,26 +211,26 @@ std::vector<bool> pass_band(const std::vector<complex>& transfer)
 // The median of a response file's level over a driver's pass band, at the
 // points of the whole analysis grid where the file has data, whether or not
 // the other files reach there (a tweeter's impedance sweep may start above a
-// woofer's pass band).
+// woofer's pass band); on its baffle, where the driver has one.
 double level_over_pass_band(const MeasuredCurve& file, const std::string& role, const std::vector<double>& grid,
-                            const std::vector<bool>& band)
+                            const std::vector<bool>& band, const DriverOnBaffle* baffle)
 {
     std::vector<double> within;
     for (std::size_t i = 0; i < grid.size(); ++i)
         if (band[i] && file.covers(grid[i]))
-            within.push_back(decibels(file.at(grid[i])));
+            within.push_back(decibels(file.at(grid[i])) + (baffle ? decibels(baffle->gain(grid[i])) : 0));
     if (within.empty())
         throw FitRefused("the " + role + "'s response file has no data in its pass band");
     return percentile(within, 0.5);
 }
 
 // Where a driver plays: from the lowest to the highest grid frequency at
-// which its file is no more than 6 dB below its level.
-std::pair<double, double> where_it_plays(const MeasuredCurve& file, double level_db)
+// which its file (on its baffle, where it has one) is no more than 6 dB below its level.
+std::pair<double, double> where_it_plays(const MeasuredCurve& file, double level_db, const DriverOnBaffle* baffle)
 {
     std::pair<double, double> plays = {HUGE_VAL, -HUGE_VAL};
     for (double hz : response_frequencies())
-        if (file.covers(hz) && decibels(file.at(hz)) >= level_db - 6)
+        if (file.covers(hz) && decibels(file.at(hz)) + (baffle ? decibels(baffle->gain(hz)) : 0) >= level_db - 6)
             plays = {std::min(plays.first, hz), std::max(plays.second, hz)};
     return plays;
 }
@@ -256,8 +257,11 @@ DriverTargets driver_targets(const DesignNetwork& textbook, Alignment alignment,
             std::vector<complex> transfer;
             for (double hz : grid)
                 transfer.push_back(ideal_transfer(alignment, driver.pass, cutoffs, hz));
-            targets.levels.back() = level_over_pass_band(*file->second, role, grid, pass_band(transfer));
-            targets.plays.back() = where_it_plays(*file->second, targets.levels.back());
+            const DriverOnBaffle* baffle = nullptr;
+            for (const auto& mount : request.changes.of_kind<BaffleMount>())
+                baffle = mount->driver(role);
+            targets.levels.back() = level_over_pass_band(*file->second, role, grid, pass_band(transfer), baffle);
+            targets.plays.back() = where_it_plays(*file->second, targets.levels.back(), baffle);
         }
         if (auto range = request.ranges.find(role); range != request.ranges.end())
             targets.plays.back() = range->second;

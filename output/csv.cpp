@@ -44,6 +44,11 @@ std::vector<Column> columns_of(const Response& response)
         std::string stem = column_stem(curve.name);
         columns.push_back({stem + magnitude, &curve.magnitude});
         columns.push_back({stem + "_phase_deg", &curve.phase_deg});
+        // A driver's baffle, once: the preferred values' curve is on the same one.
+        if (!curve.baffle_db.empty() && !curve.preferred) {
+            columns.push_back({stem + "_baffle_db", &curve.baffle_db});
+            columns.push_back({stem + "_baffle_phase_deg", &curve.baffle_phase_deg});
+        }
     }
     for (const Curve& target : response.targets)
         columns.push_back({column_stem(target.name) + magnitude, &target.magnitude});

@@ -35,6 +35,8 @@ json summary_json(const Response& response)
         if (s.coil_loss)
             summary[s.name]["coil_resistance"] = {{"loss_db", s.coil_loss->db}, {"at_hz", s.coil_loss->at_hz}};
     }
+    for (const BaffleStep& step : response.baffle_steps)
+        summary[step.role]["baffle_step_db"] = step.db;
     for (const SumSummary& s : response.sums) {
         summary[s.name] = {{"max_deviation_db", s.deviation_db}, {"at_hz", s.at_hz}};
         if (spl)
@@ -46,7 +48,7 @@ json summary_json(const Response& response)
         json at = json::array();
         for (const auto& [hz, ohms] : m.at_crossovers)
             at.push_back({{"hz", hz}, {"ohms", ohms ? json(*ohms) : json(nullptr)}});
-        summary[m.role]["typed_ohms"] = m.typed_ohms;
+        summary[m.role][m.netlist_element.empty() ? "typed_ohms" : "netlist_ohms"] = m.typed_ohms;
         summary[m.role]["measured_ohms"] = at;
     }
     for (const DerivedPhase& d : response.derived_phases)
@@ -64,8 +66,13 @@ json summary_json(const Response& response)
 json curves_json(const std::vector<Curve>& list, const char* magnitude)
 {
     json curves = json::array();
-    for (const Curve& curve : list)
+    for (const Curve& curve : list) {
         curves.push_back({{"name", curve.name}, {magnitude, curve.magnitude}, {"phase_deg", curve.phase_deg}});
+        if (!curve.baffle_db.empty()) {
+            curves.back()["baffle_db"] = curve.baffle_db;
+            curves.back()["baffle_phase_deg"] = curve.baffle_phase_deg;
+        }
+    }
     return curves;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <stdexcept>
 
 #include "console/sgr.h"
 #include "output/ladder.h"
@@ -14,9 +15,18 @@ namespace {
 std::map<std::string, std::string> part_places(const NetworkDescription& network)
 {
     std::map<std::string, std::string> places;
-    for (const Ladder& ladder : ladders(network))
+    std::vector<Ladder> found;
+    try {
+        found = ladders(network);
+    } catch (const std::invalid_argument&) {
+        // A netlist of another shape: each part between its nodes.
+        for (const NetworkPart& part : network.parts)
+            places[part.name] = "between nodes " + shown(part.a) + " and " + shown(part.b);
+        return places;
+    }
+    for (const Ladder& ladder : found)
         for (const LadderStep& step : ladder.steps)
-            for (const NetworkPart* part : step.parts)
+            for (const NetworkPart* part : parts_of(step.branch))
                 places[part->name] = ladder.across_the_driver ? ladder_place(ladder, step)
                                                               : std::string(role_name(ladder.driver->role)) + ", " +
                                                                     ladder_place(ladder, step);
@@ -34,7 +44,7 @@ std::string parts_list_text(const Design& design, const DesignValues& values, bo
 {
     std::map<std::string, std::string> places = part_places(*design.network);
     // A part left out has no value: its stand-in's in the analysis would mislead.
-    auto shown = [&left_out](const Quantity& part) {
+    auto value_shown = [&left_out](const Quantity& part) {
         auto out = left_out.find(part.name);
         if (out == left_out.end())
             return value_text(part);
@@ -43,14 +53,14 @@ std::string parts_list_text(const Design& design, const DesignValues& values, bo
     std::size_t name_width = 0, value_width = 0;
     for (const Quantity& part : values.components) {
         name_width = std::max(name_width, part.name.size());
-        value_width = std::max(value_width, shown(part).size());
+        value_width = std::max(value_width, value_shown(part).size());
     }
     std::string text = " Parts:\n";
     for (const Quantity& part : values.components) {
         std::string name = part.name + std::string(name_width - part.name.size(), ' ');
         if (colours)
             name = sgr::sequence({sgr::foreground(pc::white)}) + name + sgr::sequence({sgr::reset});
-        std::string value = shown(part);
+        std::string value = value_shown(part);
         text += "   " + name + "  " + std::string(value_width - value.size(), ' ') + value + "  " + places[part.name] +
                 "\n";
     }

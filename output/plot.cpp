@@ -373,6 +373,22 @@ void draw_legend(Painter& out, const Response& response)
 }
 }
 
+std::string title_within(const std::string& title, std::size_t characters)
+{
+    auto starts_character = [&](std::size_t at) { return (static_cast<unsigned char>(title[at]) & 0xC0) != 0x80; };
+    std::size_t count = 0;
+    for (std::size_t at = 0; at < title.size(); ++at)
+        if (starts_character(at) && ++count == characters + 1) {
+            // Over the width: the first characters - 1 of it, then the ellipsis.
+            std::size_t end = 0;
+            for (std::size_t kept = 0; end < title.size(); ++end)
+                if (starts_character(end) && kept++ == characters - 1)
+                    break;
+            return title.substr(0, end) + "\u2026";
+        }
+    return title;
+}
+
 PlotAxis plot_axis(const Response& response)
 {
     return response.measure == Measure::impedance ? ohms_axis(response) : decibel_axis(response);
@@ -401,7 +417,9 @@ std::string render_plot(const Response& response, bool colour)
                 place_markers(canvas, rows, k, curves, letter(curve));
         }
     Painter out{colour, 0, {}};
-    out.put(printed("%5s  %s", measure_unit(response.measure), response.title.c_str()), 0);
+    out.put(
+        printed("%5s  %s", measure_unit(response.measure), title_within(response.title, plot_title_characters).c_str()),
+        0);
     out.end_line();
     std::vector<std::string> labels = label_rows(axis);
     for (int row = 0; row < plot_rows; ++row) {

@@ -30,6 +30,12 @@ struct PlotAxis {
 };
 PlotAxis plot_axis(const Response& response);
 
+// The title as the plot's heading shows it, in at most `characters` UTF-8
+// characters: a longer one (a netlist's first line) cut, with "…" for the rest.
+std::string title_within(const std::string& title, std::size_t characters);
+// The characters the plot's heading has for the title, in the text and in the SVG.
+inline constexpr std::size_t plot_title_characters = 72;
+
 // The PC colour (console/pc_colours.h) a curve is drawn in: a bright one for
 // each role, its normal shade for preferred values.
 int curve_colour(const Curve& curve);

@@ -17,6 +17,7 @@ constexpr double title_size = 20, text_size = 14, mark_size = 16;
 constexpr double line_height = 18;       // between the lines of a label
 constexpr double part_length = 48;       // from terminal to terminal
 constexpr double label_gap = 18;         // from a wire to the text beside it
+constexpr double parallel_gap = 40;      // from a series part down to the one in parallel with it
 constexpr double block_gap = 40;         // between two drivers' blocks
 constexpr double input_x = margin + 22;  // the input terminals, their marks to the left
 
@@ -35,6 +36,8 @@ double lines_height(std::size_t lines) { return static_cast<double>(lines) * lin
 // The heading on the text schematic's first row: "CROSSOVER at 2500 Hz".
 std::string schematic_heading(const Design& design, const DesignValues& values)
 {
+    if (!design.draw)  // a netlist's, whose name is its title
+        return design.name;
     Screen screen;
     con_text_mode(screen, text_mode_80x50);
     design.draw(screen, values);
@@ -53,14 +56,20 @@ std::string value_text(float value, const std::string& unit)
     return printed(unit == "ohms" ? "%.1f" : "%.2f", static_cast<double>(value)) + " " + shown_unit(unit);
 }
 
-// "C1  5.31 µF", then what the command line adds: "E12: 5.6 µF", "DCR 0.45 Ω".
-std::vector<std::string> part_label(const Quantity& part, const DrawnExtras& extras,
+// "C1  5.31 µF", then what the command line adds: "E12: 5.6 µF" (or "as set"
+// for a part on hand, "kept" for one a fit held), "DCR 0.45 Ω".
+std::vector<std::string> part_label(const Quantity& part, const std::optional<PreferredChoice>& preferred,
                                     const std::vector<std::pair<std::string, double>>& resistances)
 {
     std::vector<std::string> lines{part.name + "  " + value_text(part.value, part.unit)};
-    if (extras.series)
-        lines.push_back(std::string(series_name(*extras.series)) + ": " +
-                        preferred_text(nearest_preferred(part.value, *extras.series)) + " " + shown_unit(part.unit));
+    if (preferred) {
+        auto number = preferred->numbers.find(part.name);
+        if (number != preferred->numbers.end())
+            lines.push_back(std::string(series_name(preferred->series)) + ": " + preferred_text(number->second) + " " +
+                            shown_unit(part.unit));
+        else
+            lines.push_back(part.as_set ? "as set" : "kept");
+    }
     for (const auto& [coil, ohms] : resistances)
         if (coil == part.name)
             lines.push_back(printed("DCR %g ", ohms) + shown_unit("ohms"));
@@ -115,11 +124,14 @@ std::vector<std::string> wrapped(const std::string& text, double width)
     return lines;
 }
 
+constexpr double join_lead = 12;  // from a parallel branch's joins to its own branches
+
 class BlockLayout {
 public:
-    BlockLayout(SchematicDrawing& drawing, const Ladder& ladder, const DesignValues& values, const DrawnExtras& extras,
+    BlockLayout(SchematicDrawing& drawing, const Ladder& ladder, const DesignValues& values,
+                const std::optional<PreferredChoice>& preferred,
                 const std::vector<std::pair<std::string, double>>& resistances)
-        : drawing_(drawing), ladder_(ladder), values_(values), extras_(extras), resistances_(resistances)
+        : drawing_(drawing), ladder_(ladder), values_(values), preferred_(preferred), resistances_(resistances)
     {}
 
     // Lays the block out from `top` and gives its bottom.
@@ -134,7 +146,7 @@ public:
         at_ = {input_x, rail_};
         cursor_ = input_x + 16;
         for (const LadderStep& step : ladder_.steps)
-            step.to_ground ? shunt(step) : series(*step.parts.front());
+            step.to_ground ? shunt(step.branch) : series(step.branch);
         loudspeaker();
         return ground_;
     }
@@ -142,39 +154,99 @@ public:
     double right() const { return right_; }
 
 private:
+    using Kind = Branch::Kind;
+
     std::vector<std::string> label_of(const NetworkPart& part) const
     {
         for (const Quantity& component : values_.components)
             if (component.name == part.name)
-                return part_label(component, extras_, resistances_);
+                return part_label(component, preferred_, resistances_);
         return {part.name};
+    }
+
+    // A branch along the rail: its width, the room its label takes above the
+    // rail and how far it reaches below. A parallel one stacks its branches
+    // downwards, each with its label above it.
+    double across_width(const Branch& branch) const
+    {
+        if (branch.kind == Kind::part)
+            return std::max(part_length + 24, widest(label_of(*branch.part)) + 20);
+        double width = 0;
+        for (const Branch& inner : branch.branches)
+            width = branch.kind == Kind::series ? width + across_width(inner) : std::max(width, across_width(inner));
+        return branch.kind == Kind::series ? width : width + 2 * join_lead;
+    }
+
+    double above(const Branch& branch) const
+    {
+        if (branch.kind == Kind::part)
+            return lines_height(label_of(*branch.part).size()) + 18;
+        if (branch.kind == Kind::parallel)
+            return above(branch.branches.front());
+        double most = 0;
+        for (const Branch& inner : branch.branches)
+            most = std::max(most, above(inner));
+        return most;
+    }
+
+    // Where each branch of a parallel one along the rail sits below the first.
+    std::vector<double> stacked(const Branch& branch) const
+    {
+        std::vector<double> offsets{0};
+        for (std::size_t i = 1; i < branch.branches.size(); ++i)
+            offsets.push_back(offsets.back() + below(branch.branches[i - 1]) + above(branch.branches[i]) + 6);
+        return offsets;
+    }
+
+    double below(const Branch& branch) const
+    {
+        if (branch.kind == Kind::part)
+            return 14;
+        if (branch.kind == Kind::parallel)
+            return stacked(branch).back() + below(branch.branches.back());
+        double most = 0;
+        for (const Branch& inner : branch.branches)
+            most = std::max(most, below(inner));
+        return most;
+    }
+
+    // A branch down to ground: its height, slots for its parts that share
+    // the height between the rails, and its width with the labels to the
+    // right. A parallel one sets its branches side by side.
+    double down_height(const Branch& branch) const
+    {
+        if (branch.kind == Kind::part)
+            return std::max(part_length + 24, lines_height(label_of(*branch.part).size()) + 16);
+        double height = 0;
+        for (const Branch& inner : branch.branches)
+            height = branch.kind == Kind::series ? height + down_height(inner) : std::max(height, down_height(inner));
+        return branch.kind == Kind::series ? height : height + 2 * join_lead;
+    }
+
+    double down_width(const Branch& branch) const
+    {
+        if (branch.kind == Kind::part)
+            return label_gap + widest(label_of(*branch.part)) + 16;
+        double width = 0;
+        for (const Branch& inner : branch.branches)
+            width = branch.kind == Kind::parallel ? width + down_width(inner) : std::max(width, down_width(inner));
+        return width;
     }
 
     double series_label_height() const
     {
-        std::size_t lines = 0;
+        double height = 0;
         for (const LadderStep& step : ladder_.steps)
             if (!step.to_ground)
-                lines = std::max(lines, label_of(*step.parts.front()).size());
-        return lines_height(lines);
-    }
-
-    // Each part of a chain to ground has a slot of its own, tall enough for its symbol and its label.
-    double slot_height(const NetworkPart& part) const
-    {
-        return std::max(part_length + 24, lines_height(label_of(part).size()) + 16);
+                height = std::max(height, above(step.branch) - 18);
+        return height;
     }
 
     double height() const
     {
         double height = std::max(120.0, lines_height(driver_label(*ladder_.driver, values_).size()) + 24);
         for (const LadderStep& step : ladder_.steps)
-            if (step.to_ground) {
-                double chain = 0;
-                for (const NetworkPart* part : step.parts)
-                    chain += slot_height(*part);
-                height = std::max(height, chain);
-            }
+            height = std::max(height, step.to_ground ? down_height(step.branch) : below(step.branch) + 24);
         return height;
     }
 
@@ -194,45 +266,111 @@ private:
         at_ = to;
     }
 
-    void series(const NetworkPart& part)
+    // The branch from the current point at `left` along the line at `y`, in
+    // `width`; the current point is then its right end, or the last part's.
+    void along(const Branch& branch, double left, double width, double y)
     {
-        std::vector<std::string> lines = label_of(part);
-        double width = std::max(part_length + 24, widest(lines) + 20);
-        double centre = cursor_ + width / 2;
-        Point a{centre - part_length / 2, rail_}, b{centre + part_length / 2, rail_};
-        wire_to(a);
-        drawing_.symbols.push_back({symbol_of(part), part.name, a, b});
-        at_ = b;
-        add_lines(drawing_, lines, centre, rail_ - 18 - lines_height(lines.size()), Anchor::middle);
+        if (branch.kind == Kind::part) {
+            const NetworkPart& part = *branch.part;
+            std::vector<std::string> lines = label_of(part);
+            double centre = left + width / 2;
+            Point a{centre - part_length / 2, y}, b{centre + part_length / 2, y};
+            wire_to(a);
+            drawing_.symbols.push_back({symbol_of(part), part.name, a, b});
+            at_ = b;
+            add_lines(drawing_, lines, centre, y - 18 - lines_height(lines.size()), Anchor::middle);
+            return;
+        }
+        if (branch.kind == Kind::series) {
+            double x = left + (width - across_width(branch)) / 2;
+            for (const Branch& inner : branch.branches) {
+                along(inner, x, across_width(inner), y);
+                x += across_width(inner);
+            }
+            return;
+        }
+        double join_left = left + join_lead, join_right = left + width - join_lead;
+        wire_to({join_left, y});
+        std::vector<double> offsets = stacked(branch);
+        for (std::size_t i = 0; i < branch.branches.size(); ++i) {
+            double row = y + offsets[i];
+            if (i > 0) {
+                double last = y + offsets[i - 1];
+                drawing_.wires.push_back({{join_left, last}, {join_left, row}});
+                drawing_.wires.push_back({{join_right, last}, {join_right, row}});
+            }
+            if (i + 1 < branch.branches.size()) {
+                drawing_.junctions.push_back({join_left, row});
+                drawing_.junctions.push_back({join_right, row});
+            }
+            at_ = {join_left, row};
+            along(branch.branches[i], join_left, join_right - join_left, row);
+            wire_to({join_right, row});
+        }
+        at_ = {join_right, y};
+    }
+
+    // The branch from the current point at `top` down the column at `x` to
+    // `bottom`; the current point is then the last part's lower end, or the
+    // branch's bottom.
+    void down(const Branch& branch, double x, double top, double bottom)
+    {
+        if (branch.kind == Kind::part) {
+            const NetworkPart& part = *branch.part;
+            double middle = (top + bottom) / 2;
+            Point a{x, middle - part_length / 2}, b{x, middle + part_length / 2};
+            drawing_.wires.push_back({at_, a});
+            drawing_.symbols.push_back({symbol_of(part), part.name, a, b});
+            std::vector<std::string> lines = label_of(part);
+            add_lines(drawing_, lines, x + label_gap, middle - lines_height(lines.size()) / 2, Anchor::start);
+            at_ = b;
+            return;
+        }
+        if (branch.kind == Kind::series) {
+            double scale = (bottom - top) / down_height(branch), y = top;
+            for (const Branch& inner : branch.branches) {
+                double height = down_height(inner) * scale;
+                down(inner, x, y, y + height);
+                y += height;
+            }
+            return;
+        }
+        double join_top = top + join_lead, join_bottom = bottom - join_lead, column = x;
+        wire_to({x, join_top});
+        for (std::size_t i = 0; i < branch.branches.size(); ++i) {
+            const Branch& inner = branch.branches[i];
+            if (i + 1 < branch.branches.size()) {
+                double next = column + down_width(inner);
+                drawing_.wires.push_back({{column, join_top}, {next, join_top}});
+                drawing_.wires.push_back({{column, join_bottom}, {next, join_bottom}});
+                drawing_.junctions.push_back({column, join_top});
+                drawing_.junctions.push_back({column, join_bottom});
+            }
+            at_ = {column, join_top};
+            down(inner, column, join_top, join_bottom);
+            wire_to({column, join_bottom});
+            column += down_width(inner);
+        }
+        at_ = {x, join_bottom};
+    }
+
+    void series(const Branch& branch)
+    {
+        double width = across_width(branch);
+        along(branch, cursor_, width, rail_);
         cursor_ += width;
     }
 
-    void shunt(const LadderStep& step)
+    void shunt(const Branch& branch)
     {
         double x = cursor_ + 12;
         wire_to({x, rail_});
         drawing_.junctions.push_back({x, rail_});
         drawing_.junctions.push_back({x, ground_});
-        double total = 0, widest_label = 0;
-        for (const NetworkPart* part : step.parts) {
-            total += slot_height(*part);
-            widest_label = std::max(widest_label, widest(label_of(*part)));
-        }
-        // The slots share the height between the rails.
-        double scale = (ground_ - rail_) / total, y = rail_;
-        Point end{x, rail_};
-        for (const NetworkPart* part : step.parts) {
-            double middle = y + slot_height(*part) * scale / 2;
-            Point a{x, middle - part_length / 2}, b{x, middle + part_length / 2};
-            drawing_.wires.push_back({end, a});
-            drawing_.symbols.push_back({symbol_of(*part), part->name, a, b});
-            std::vector<std::string> lines = label_of(*part);
-            add_lines(drawing_, lines, x + label_gap, middle - lines_height(lines.size()) / 2, Anchor::start);
-            end = b;
-            y += slot_height(*part) * scale;
-        }
-        drawing_.wires.push_back({end, {x, ground_}});
-        cursor_ = x + label_gap + widest_label + 16;
+        down(branch, x, rail_, ground_);
+        drawing_.wires.push_back({at_, {x, ground_}});
+        at_ = {x, rail_};
+        cursor_ = x + down_width(branch);
     }
 
     void loudspeaker()
@@ -258,7 +396,7 @@ private:
     SchematicDrawing& drawing_;
     const Ladder& ladder_;
     const DesignValues& values_;
-    const DrawnExtras& extras_;
+    const std::optional<PreferredChoice>& preferred_;
     const std::vector<std::pair<std::string, double>>& resistances_;
     double rail_ = 0, ground_ = 0, cursor_ = 0, right_ = 0;
     Point at_{};
@@ -300,16 +438,23 @@ SchematicDrawing drawn_schematic(const Design& design, const DesignValues& value
     double right = margin + text_width(drawing.title, title_size);
     std::vector<std::pair<std::string, double>> resistances = coil_resistances(design, values, extras.coil_resistance);
     double y = margin + title_size + block_gap / 2;
+    std::optional<PreferredChoice> preferred;
+    if (extras.preferred)
+        preferred = *extras.preferred;
+    else if (extras.series)
+        preferred = nearest_choice(values, *extras.series);
     for (const Ladder& ladder : ladders(extras.network ? *extras.network : *design.network)) {
-        BlockLayout block(drawing, ladder, values, extras, resistances);
+        BlockLayout block(drawing, ladder, values, preferred, resistances);
         y = block.lay_out(y) + block_gap;
         right = std::max(right, block.right());
     }
     double width = std::max(right + margin, 480.0);
     y -= block_gap / 2;
     std::vector<std::string> notes;
-    for (const char* note : design.notes)
-        notes.push_back(std::string("Note: ") + note);
+    for (const std::string& note : extras.design_notes
+                                       ? *extras.design_notes
+                                       : std::vector<std::string>(design.notes.begin(), design.notes.end()))
+        notes.push_back("Note: " + note);
     notes.insert(notes.end(), extras.notes.begin(), extras.notes.end());
     for (const std::string& note : notes) {
         std::vector<std::string> lines = wrapped(note, width - 2 * margin);

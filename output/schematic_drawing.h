@@ -70,6 +70,10 @@ struct DrawnExtras {
     // the components: one with a pad before a driver or a driver turned round.
     const NetworkDescription* network = nullptr;
     std::vector<std::string> notes = {};  // lines under the design's notes
+    // The preferred values in place of the nearest of `series`: a fit's.
+    const PreferredChoice* preferred = nullptr;
+    // The design's notes as they hold for the network drawn, in place of its own.
+    std::optional<std::vector<std::string>> design_notes = std::nullopt;
 };
 
 // The schematic of the design with these values. Throws std::invalid_argument

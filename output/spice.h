@@ -20,16 +20,23 @@ namespace tarrowby {
 // stands for a netlist and has its name for a title), the inputs as comments, a
 // source of 1 V AC between "in" and "0", the parts, the drivers (a crossover's
 // as resistors Rtweeter, Rmidrange, Rwoofer whose first node is their +
-// terminal, with their sum as node "sum"), ".ac dec 100 20 20k" and ".end".
-// With a series the parts are its preferred values, each with the exact value
-// in a comment beside it; a coil with a resistance has it as a resistor named
-// after it (RL1) in series with it. ASCII only. Throws std::domain_error for a
-// value that is not a positive finite number.
+// terminal, with their sum as node "sum"), ".ac oct 24 20 20k" (the
+// response's own frequencies) and ".end"; the source is "DC 0 AC 1".
+// With preferred values the parts are those, each with the exact value in a
+// comment beside it; a coil with a resistance has it as a resistor named
+// after it (RL1) in series with it. A name the netlist adds (RL1, the node
+// L1_dcr, the node sum) that the network has already is made unique. Every
+// value is written as the netlist reader takes it back. ASCII only. Throws
+// std::domain_error for a value that is not a positive finite number.
 // Each of `notes` is a comment line after the inputs ("* the woofer is
 // wired in inverted polarity").
 // A part in `left_out` is not written as itself: a wire as a resistor of 1
 // micro-ohm named R<part>_wire between its nodes (a 0-ohm link is not SPICE's),
 // an open not at all, each with a comment that says so.
+std::string spice_netlist(const Design& design, const DesignValues& values, const PreferredChoice* preferred,
+                          const CoilResistance& resistance = {}, const std::vector<std::string>& notes = {},
+                          const std::map<std::string, LeftOut>& left_out = {});
+// With the nearest values of a series, or none.
 std::string spice_netlist(const Design& design, const DesignValues& values, std::optional<Series> series = std::nullopt,
                           const CoilResistance& resistance = {}, const std::vector<std::string>& notes = {},
                           const std::map<std::string, LeftOut>& left_out = {});

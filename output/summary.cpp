@@ -72,6 +72,8 @@ std::string summary_text(const Response& response)
         if (s.coil_loss)
             text += s.name + ": " + signed_number(s.coil_loss->db, 2) + " dB at " + hz_text(s.coil_loss->at_hz) +
                     " from coil resistance\n";
+    for (const BaffleStep& step : response.baffle_steps)
+        text += printed("%s: baffle step %.1f dB\n", step.role.c_str(), step.db);
     bool notch = response.notch_tuning_hz.has_value();
     for (const ImpedanceSummary& s : response.impedances)
         text += printed("%s: %s %s ohms at %s\n", s.name.c_str(), notch ? "lowest" : "peak",
@@ -80,6 +82,11 @@ std::string summary_text(const Response& response)
         text += printed("%s: lowest %s ohms at %s\n", s.name.c_str(), ohms_number(s.ohms, 2).c_str(),
                         hz_text(s.at_hz).c_str());
     for (const MeasuredImpedance& m : response.measured_impedances) {
+        if (!m.netlist_element.empty()) {
+            text += printed("%s: its impedance file in place of %s, %.1f ohms in the netlist\n", m.role.c_str(),
+                            m.netlist_element.c_str(), m.typed_ohms);
+            continue;
+        }
         text += printed("%s: %.1f ohms typed", m.role.c_str(), m.typed_ohms);
         const char* measured = ", %s ohms measured at %s";
         for (const auto& [hz, ohms] : m.at_crossovers) {

@@ -40,10 +40,12 @@ std::string print_colour(int pc_colour)
     return shades[pc_colour & 7];
 }
 
+// Text as XML holds it: UTF-8 (bytes that are not read as Latin-1), no
+// control character, and the markup's own characters as entities.
 std::string escaped(const std::string& text)
 {
     std::string out;
-    for (char c : text) {
+    for (char c : without_controls(latin1_mended(text))) {
         switch (c) {
         case '&': out += "&amp;"; break;
         case '<': out += "&lt;"; break;
@@ -364,7 +366,7 @@ std::string response_svg(const Response& response, const std::string& notes)
 {
     PlotAxis axis = plot_axis(response);
     std::string body = printed("<text x=\"%g\" y=\"24\" fill=\"%s\" font-weight=\"bold\">", plot_left, ink) +
-                       escaped(response.title) + "</text>\n";
+                       escaped(title_within(response.title, plot_title_characters)) + "</text>\n";
     body += grid(axis, measure_unit(response.measure));
     body += printed("<clipPath id=\"plot\"><rect x=\"%g\" y=\"%g\" width=\"%g\" height=\"%g\"/></clipPath>\n",
                     plot_left, plot_top, plot_width, plot_height);

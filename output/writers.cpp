@@ -34,8 +34,35 @@ nlohmann::ordered_json quantity_list(const std::vector<Quantity>& quantities)
 }
 
 // What the builder changed beyond the values, as lines under a schematic or
-// a summary, each change's own note.
-std::string changes_text(const BuilderChanges& changes, const DesignValues& values) { return changes.notes(values); }
+// a summary, each change's own note, said of the network as changed.
+std::string changes_text(const WriterInput& input) { return input.changes.notes(*input.design->network, input.values); }
+
+// The design's notes that hold for the network as wired: where --invert has
+// turned a driver the design draws reversed the right way round, the
+// sentences of its notes on that reversal no longer do.
+std::vector<std::string> design_notes(const WriterInput& input)
+{
+    const Design* as_designed = find_design(input.design->key);
+    bool reversal_undone = false;
+    for (std::size_t d = 0; as_designed && d < input.design->network->drivers.size(); ++d)
+        reversal_undone = reversal_undone || (fed_at(as_designed->network->drivers[d], '-') &&
+                                              fed_at(input.design->network->drivers[d], '+'));
+    std::vector<std::string> notes;
+    for (const char* note : input.design->notes) {
+        std::string kept, text = note;
+        for (std::size_t at = 0; at < text.size();) {
+            std::size_t end = std::min(text.find(". ", at), text.size() - 1) + 1;
+            std::string sentence = text.substr(at, end - at);
+            if (!(reversal_undone && (sentence.find("revers") != std::string::npos)))
+                kept += (kept.empty() ? "" : " ") + sentence;
+            at = text.find_first_not_of(' ', end);
+            at = at == std::string::npos ? text.size() : at;
+        }
+        if (!kept.empty())
+            notes.push_back(kept);
+    }
+    return notes;
+}
 
 std::vector<std::string> lines_of(const std::string& text)
 {
@@ -48,17 +75,48 @@ std::vector<std::string> lines_of(const std::string& text)
     return lines;
 }
 
+// Each driver's terminals as wired, by the nodes the netlist names, and the
+// one the amplifier's + reaches ("+", "-", or null where neither is on ground).
+nlohmann::ordered_json drivers_json(const NetworkDescription& network)
+{
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const DriverPlace& driver : network.drivers) {
+        const char* fed = fed_terminal(driver);
+        list.push_back({{"role", role_name(driver.role)},
+                        {"plus_node", driver.plus},
+                        {"minus_node", driver.minus},
+                        {"amplifier_plus_reaches", fed ? nlohmann::ordered_json(fed) : nlohmann::ordered_json()}});
+    }
+    return list;
+}
+
 // The design's key and name and its inputs, which every JSON object starts with.
 nlohmann::ordered_json design_and_inputs(const WriterInput& input)
 {
     nlohmann::ordered_json json;
     if (input.netlist)
-        json["netlist"] = {{"file", input.netlist->first}, {"title", input.netlist->second}};
+        json["netlist"] = {{"file", latin1_mended(input.netlist->first)}, {"title", input.netlist->second}};
     else
         json["design"] = {{"key", std::string(1, shown_key(*input.design))}, {"name", input.design->name}};
     json["inputs"] = quantity_list(input.values.inputs);
     json.update(input.changes.json());
+    json["drivers"] = drivers_json(*input.design->network);
     return json;
+}
+
+// The preferred values the network is built with: those a fit's search
+// chose, or the nearest of the series asked for; none without a series.
+std::optional<PreferredChoice> preferred_choice(const WriterInput& input)
+{
+    if (!input.fit)
+        return input.parts ? std::optional(nearest_choice(input.values, *input.parts)) : std::nullopt;
+    if (!input.fit->series || !input.fit->preferred)
+        return std::nullopt;
+    PreferredChoice choice{*input.fit->series, {}, *input.fit->preferred};
+    for (const FittedPart& part : input.fit->parts)
+        if (part.preferred)
+            choice.numbers.emplace(part.name, *part.preferred);
+    return choice;
 }
 
 // The list of preferred parts printed under the schematic and the response.
@@ -91,8 +149,10 @@ std::string fit_or_parts_text(const WriterInput& input)
 // The JSON with the fit's object, where there is one.
 std::string with_fit(nlohmann::ordered_json json, const WriterInput& input)
 {
+    // A string that is not UTF-8 is a fault elsewhere; it is written with
+    // U+FFFD in its bytes' place rather than ending the program.
     if (!input.fit)
-        return json.dump() + "\n";
+        return json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
     json["fit"] = fit_json(*input.fit);
     // A part the fit left out has no value: a wire or an open in its place.
     if (json.contains("components"))
@@ -102,15 +162,18 @@ std::string with_fit(nlohmann::ordered_json json, const WriterInput& input)
                     component["value"] = nullptr;
                     component["left_out"] = left_out_name(*part.left_out);
                 }
-    return json.dump() + "\n";
+    return json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }
 
+// The schematic as the interactive program draws it, or a netlist's title,
+// then the parts list and what the builder changed.
 std::string schematic_as_text(const WriterInput& input, bool colours)
 {
     std::map<std::string, LeftOut> left_out = input.fit ? left_out_parts(*input.fit) : std::map<std::string, LeftOut>{};
-    std::string text = rows_as_text(schematic_rows(*input.design, input.values), colours) + "\n" +
-                       parts_list_text(*input.design, input.values, colours, left_out);
-    std::string changes = changes_text(input.changes, input.values);
+    std::string heading = input.netlist ? title_within(input.netlist->second, 79) + "\n"
+                                        : rows_as_text(schematic_rows(*input.design, input.values), colours);
+    std::string text = heading + "\n" + parts_list_text(*input.design, input.values, colours, left_out);
+    std::string changes = changes_text(input);
     if (!changes.empty())
         text.append("\n").append(changes);
     std::string below = fit_or_parts_text(input);
@@ -132,8 +195,7 @@ std::string schematic_as_json(const WriterInput& input, bool)
 std::string response_as_text(const WriterInput& input, bool colours)
 {
     Response response = response_of(input);
-    std::string text =
-        render_plot(response, colours) + "\n" + summary_text(response) + changes_text(input.changes, input.values);
+    std::string text = render_plot(response, colours) + "\n" + summary_text(response) + changes_text(input);
     std::string below = fit_or_parts_text(input);
     return below.empty() ? text : text + "\n" + below;
 }
@@ -147,14 +209,23 @@ std::string response_as_json(const WriterInput& input, bool)
 
 std::string schematic_as_svg(const WriterInput& input, bool)
 {
-    std::string changes = changes_text(input.changes, input.values);
+    std::string changes = changes_text(input);
     if (!input.svg_of_screen) {
-        std::vector<std::string> notes = lines_of(changes);
+        // A line that continues the one before (indented) joins it, for the drawing to set.
+        std::vector<std::string> notes;
+        for (const std::string& line : lines_of(changes))
+            if (line.starts_with("  ") && !notes.empty())
+                notes.back() += " " + line.substr(2);
+            else
+                notes.push_back(line);
         if (input.fit)
             for (const std::string& line : lines_of(fit_summary_text(*input.fit)))
                 notes.push_back(line);
-        return schematic_svg(drawn_schematic(*input.design, input.values,
-                                             {input.parts, input.real.coil_resistance, input.design->network, notes}));
+        std::optional<PreferredChoice> preferred = preferred_choice(input);
+        DrawnExtras extras{std::nullopt, input.real.coil_resistance, input.design->network, notes};
+        extras.preferred = preferred ? &*preferred : nullptr;
+        extras.design_notes = design_notes(input);
+        return schematic_svg(drawn_schematic(*input.design, input.values, extras));
     }
     std::vector<Screen::Row> rows = schematic_rows(*input.design, input.values);
     if (!changes.empty()) {
@@ -172,7 +243,7 @@ std::string schematic_as_svg(const WriterInput& input, bool)
 
 std::string response_as_svg(const WriterInput& input, bool)
 {
-    std::string below = changes_text(input.changes, input.values), more = fit_or_parts_text(input);
+    std::string below = changes_text(input), more = fit_or_parts_text(input);
     if (!more.empty())
         below.append(below.empty() ? "" : "\n").append(more);
     return response_svg(response_of(input), below);
@@ -183,7 +254,7 @@ std::string response_as_csv(const WriterInput& input, bool) { return response_cs
 std::string network_as_spice(const WriterInput& input, bool)
 {
     std::vector<std::string> notes;
-    for (const std::string& line : lines_of(changes_text(input.changes, input.values)))
+    for (const std::string& line : lines_of(changes_text(input)))
         notes.push_back(line.substr(line.find_first_not_of(' ')));
     if (input.fit) {
         notes.push_back(printed("the parts were fitted to measured drivers: %.2f dB -> %.2f dB from the target;",
@@ -191,7 +262,9 @@ std::string network_as_spice(const WriterInput& input, bool)
         notes.push_back("the drivers here are resistors of their typed impedances");
     }
     std::map<std::string, LeftOut> left_out = input.fit ? left_out_parts(*input.fit) : std::map<std::string, LeftOut>{};
-    return spice_netlist(*input.design, input.values, input.parts, input.real.coil_resistance, notes, left_out);
+    std::optional<PreferredChoice> preferred = preferred_choice(input);
+    return spice_netlist(*input.design, input.values, preferred ? &*preferred : nullptr, input.real.coil_resistance,
+                         notes, left_out);
 }
 
 std::string list_as_text(const WriterInput&, bool) { return design_list(); }

@@ -51,10 +51,11 @@ PcKey alt_character(unsigned char character)
     return unknown_key;
 }
 
-// A character of the terminal's character set as the key that types it.
+// A character of the terminal's character set as the key that types it; one
+// that has no code of its own is a key no screen takes.
 PcKey character_key(char32_t character)
 {
-    int code = unicode_to_cp437(character);
+    int code = typed_character_code(character);
     return code >= 0 ? PcKey{code, 0} : unknown_key;
 }
 

@@ -44,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(CommandLine, BuilderFlagRefusal, ::testing::Values(
     Refusal{on_3({"--set", "C1=1e999"}), "--set: C1 is not a finite number, got \"1e999\""},
     Refusal{on_3({"--set", "C1=inf"}), "--set: C1 is not a number, got \"inf\""},
     Refusal{on_3({"--set", "C1=nan"}), "--set: C1 is not a number, got \"nan\""},
-    Refusal{on_3({"--set", "C1=1e40"}), "--set: C1 is out of range, got \"1e40\""},
+    Refusal{on_3({"--set", "C1=1e40"}), "--set: C1 is outside 1e-15 to 1e15 F, got \"1e40\""},
     Refusal{on_3({"--set", "=4.7"}), "--set takes NAME=VALUE, a part and its value, got \"=4.7\""},
     Refusal{on_3({"--set", "C1="}), "--set takes NAME=VALUE, a part and its value, got \"C1=\""},
     Refusal{on_3({"--set", "C1"}), "--set takes NAME=VALUE, got \"C1\""},
@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(CommandLine, BuilderFlagRefusal, ::testing::Values(
     Refusal{on_3({"--delay", "tweeter"}), "--delay takes ROLE=TIME, got \"tweeter\""},
     Refusal{on_3({"--delay", "bass=1ms"}), "--delay ROLE for design 3 is tweeter or woofer, got \"bass\""},
     Refusal{{"--list", "--set", "C1=1"}, "--list and --set do not go together"},
-    Refusal{{"--netlist", "x.cir"}, "--netlist goes with --response, --json or --spice"},
+    Refusal{{"--svg=screen", "--netlist", "x.cir"}, "--netlist has no screen to picture: --svg draws it"},
     Refusal{{"--response", "--netlist", "x.cir", "3"}, "--netlist takes the place of DESIGN VALUE..., got \"3\""}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 // clang-format on

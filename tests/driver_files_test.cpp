@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
 
 namespace tarrowby {
 
@@ -279,6 +280,43 @@ TEST_F(DriverFiles, ANamedPipeIsReadAsAFileOnceWrittenAndRefusedWithoutAWriter)
     EXPECT_EQ(lonely.err, "tarrowby: pipe.zma: a named pipe that no program writes to\n");
     EXPECT_LT(lonely.seconds, 10);
     std::filesystem::remove(pipe);
+}
+
+// A writer that sends some lines and then stops, through a named pipe or
+// standard input, ends the run as one that never wrote; a writer that stops
+// for less than the wait is waited for.
+TEST_F(DriverFiles, AWriterThatStallsAfterSomeBytesEndsTheRead)
+{
+    for (const char* name : {"stalled.zma", "paused.zma", "stalled.cir"})
+        ASSERT_EQ(mkfifo((folder() / name).c_str(), 0600), 0);
+    // The program's standard error, its status and how long it took, its
+    // writer left to finish in the background.
+    auto fed = [&](const std::string& arguments, const std::string& writer) {
+        std::filesystem::path err = folder() / "stalled-stderr.txt";
+        std::string command = "cd '" + folder().string() + "' && { " + writer + " & } && " + TARROWBY_BINARY + " " +
+                              arguments + " >/dev/null 2>'" + err.string() + "'";
+        auto start = std::chrono::steady_clock::now();
+        int status = std::system(("bash -c \"" + command + "\"").c_str());
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::ifstream in(err);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return std::tuple{WIFEXITED(status) ? WEXITSTATUS(status) : -1, text, seconds};
+    };
+    auto [status, err, seconds] =
+        fed("--response --zma woofer=stalled.zma 3 2500 6 8", "{ echo 20 8 0; sleep 4; } > stalled.zma");
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(err, "tarrowby: stalled.zma: a named pipe whose writer sent nothing for 2 seconds\n");
+    EXPECT_LT(seconds, 5);
+    std::tie(status, err, seconds) =
+        fed("--response --zma woofer=paused.zma 3 2500 6 8", "{ echo 20 8 0; sleep 1; echo 20000 8 0; } > paused.zma");
+    EXPECT_EQ(status, 0) << err;
+    std::tie(status, err, seconds) =
+        fed("--response --netlist - < stalled.cir", "{ printf 't\\\\nV1 in 0 AC 1\\\\n'; sleep 4; } > stalled.cir");
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(err, "tarrowby: standard input: its writer sent nothing for 2 seconds\n");
+    EXPECT_LT(seconds, 5);
+    for (const char* name : {"stalled.zma", "paused.zma", "stalled.cir"})
+        std::filesystem::remove(folder() / name);
 }
 
 // One line on standard error, the run going on with status 0: the file is

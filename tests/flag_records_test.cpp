@@ -117,6 +117,10 @@ const std::map<std::string, std::vector<std::string>> good_values = {
     {"--pad", {"--pad", "tweeter=3"}},
     {"--invert", {"--invert", "woofer"}},
     {"--delay", {"--delay", "tweeter=27.6mm"}},
+    {"--baffle", {"--baffle=0.3x0.45", "--at", "tweeter=0.15,0.35", "--at", "woofer=0.15,0.15"}},
+    {"--at", {"--baffle=0.3x0.45", "--at", "tweeter=0.15,0.35", "--at", "woofer=0.15,0.15"}},
+    {"--listen", {"--baffle=0.3x0.45", "--at", "tweeter=0.15,0.35", "--at", "woofer=0.15,0.15", "--listen=3,20"}},
+    {"--bsc", {"--baffle=0.3x0.45", "--at", "tweeter=0.15,0.35", "--at", "woofer=0.15,0.15", "--bsc", "woofer=5"}},
     {"--fit", {"--fit", "--zma", "woofer=doc/examples/woofer.zma"}},
     {"--hold", {"--fit", "--zma", "woofer=doc/examples/woofer.zma", "--hold", "C1"}},
     {"--level", {"--fit", "--zma", "woofer=doc/examples/woofer.zma", "--level=85"}},
@@ -180,7 +184,10 @@ TEST(FlagRecords, ListTheOutputsEachFlagGoesWithAsTheCommandLineTakesThem)
                                                          {"--level", "--fit"},
                                                          {"--target", "--fit"},
                                                          {"--range", "--fit"},
-                                                         {"--min-load", "--fit"}}));
+                                                         {"--min-load", "--fit"},
+                                                         {"--at", "--baffle"},
+                                                         {"--listen", "--baffle"},
+                                                         {"--bsc", "--baffle"}}));
 }
 
 }  // namespace tarrowby

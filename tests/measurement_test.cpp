@@ -65,8 +65,44 @@ INSTANTIATE_TEST_SUITE_P(Measurement, FormatVariant, ::testing::Values(
     Variant{"CtrlZAtTheEnd", "20 85.5 10\r\n1000 90 -45.5\r\n20000 80.25 170\r\n\x1a"},
     Variant{"CtrlZPaddedOut", "20 85.5 10\n1000 90 -45.5\n20000 80.25 170\n\x1a\x1a\x1a\x1a"},
     Variant{"FallingFrequencies", "20000 80.25 170\n1000 90 -45.5\n20 85.5 10\n"},
-    Variant{"Latin1Header", "Freq SPL Phase(\xb0)\n20 85.5 10\n1000 90 -45.5\n20000 80.25 170\n"}));
+    Variant{"Latin1Header", "Freq SPL Phase(\xb0)\n20 85.5 10\n1000 90 -45.5\n20000 80.25 170\n"},
+    Variant{"LTspicePolar", "Freq.\tV(out)\n2.00000000000000e+001\t(8.55000000000000e+001dB,1.00000000000000e+001\xc2\xb0)\n"
+                            "1000\t(90dB,-45.5\xc2\xb0)\n20000\t(80.25dB,170\xc2\xb0)\n"},
+    Variant{"LTspicePolarLatin1", "Freq.\tV(out)\r\n20\t(85.5dB,10\xb0)\r\n1000\t(90dB,-45.5\xb0)\r\n20000\t(80.25dB,170\xb0)\r\n"}));
 // clang-format on
+
+// LTspice's export in either form, as a response and as an impedance: the
+// level 20 log10 |v|, the impedance |v| or 10^(dB / 20), the phase arg v.
+TEST(Measurement, LTspicesExportOfAnACAnalysisInEitherForm)
+{
+    Measurement cartesian =
+        parse_measurement("Freq.\tV(out)\n100\t0,0.5\n1000\t-1,0\n10000\t3,-4\n", "t.txt", Measure::sound_pressure);
+    ASSERT_EQ(cartesian.hz, (std::vector<double>{100, 1000, 10000}));
+    const double expected_db[] = {20 * std::log10(0.5), 0, 20 * std::log10(5.0)};
+    const double expected_deg[] = {90, 180, -std::atan2(4.0, 3.0) * 180 / std::numbers::pi};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_NEAR(cartesian.magnitude[i], expected_db[i], 1e-12) << i;
+        EXPECT_NEAR(cartesian.phase_deg[i], expected_deg[i], 1e-12) << i;
+    }
+    Measurement impedance =
+        parse_measurement("Freq.\tV(n001)/I(V1)\n100\t(20dB,10\xb0)\n1000\t3,4\n", "z.txt", Measure::impedance);
+    EXPECT_NEAR(impedance.magnitude[0], 10, 1e-12);
+    EXPECT_NEAR(impedance.magnitude[1], 5, 1e-12);
+    EXPECT_NEAR(impedance.phase_deg[1], std::atan2(4.0, 3.0) * 180 / std::numbers::pi, 1e-12);
+
+    auto notices = [](const std::string& text) {
+        std::vector<std::string> told;
+        for (const MeasurementNotice& notice : parse_measurement(text, "t.txt", Measure::sound_pressure).notices)
+            told.push_back(notice.text);
+        return told;
+    };
+    EXPECT_EQ(notices("Freq.\tV(a)\tV(b)\n20\t(80dB,0\xb0)\t(70dB,0\xb0)\n1000\t(80dB,5\xb0)\t(1dB,0\xb0)\n"),
+              std::vector<std::string>{"t.txt: of its 2 traces, the first (V(a)) is read"});
+    std::string stepped = "Freq.\tV(out)\nStep Information: R1=1 (Run: 1/2)\n20\t(80dB,1\xb0)\n1000\t(81dB,2\xb0)\n"
+                          "Step Information: R1=2 (Run: 2/2)\n20\t(10dB,1\xb0)\n1000\t(11dB,2\xb0)\n";
+    EXPECT_EQ(notices(stepped), std::vector<std::string>{"t.txt: of its stepped analysis, the first step is read"});
+    EXPECT_EQ(parse_measurement(stepped, "t.txt", Measure::sound_pressure).magnitude, (std::vector<double>{80, 81}));
+}
 
 TEST(Measurement, WithoutAPhaseColumnThePhaseIsEmpty)
 {
@@ -108,7 +144,18 @@ INSTANTIATE_TEST_SUITE_P(Measurement, RefusedFile, ::testing::Values(
     Refusal{"WordInALevel", frd, "20 85 0\n1000 loud 0\n", "t.frd: line 2: \"loud\" is not a number"},
     Refusal{"WordInAPhase", frd, "# x\n20 85 0\n1000 90 -\n", "t.frd: line 3: \"-\" is not a number"},
     Refusal{"NotANumber", frd, "20 85 0\n1000 nan 0\n", "t.frd: line 2: \"nan\" is not a finite number"},
+    Refusal{"LTspiceValueOfOneNumber", frd, "Freq.\tV(out)\n20\t(80dB,1\xb0)\n1000\t85\n",
+            "t.frd: line 3: \"85\" is not (xdB,y\u00b0) or re,im"},
+    Refusal{"LTspiceLevelOfAWord", frd, "Freq.\tV(out)\n20\t(loud,1\xb0)\n",
+            "t.frd: line 2: \"loud\" is not a number"},
+    Refusal{"LTspiceZero", frd, "Freq.\tV(out)\n20\t0,0\n", "t.frd: line 2: \"0,0\" is 0, which no level is"},
+    Refusal{"LTspiceNoValue", zma, "Freq.\tV(out)\n20\n", "t.zma: line 2: a frequency and the trace's value, "
+            "(xdB,y\u00b0) or re,im, are needed, got only \"20\""},
     Refusal{"Infinity", zma, "20 8 0\n1000 inf 0\n", "t.zma: line 2: \"inf\" is not a finite number"},
+    Refusal{"PhaseOfTurnsNoMeasurementHas", zma, "20 8 0\n1000 8 1.8e93\n",
+            "t.zma: line 2: the phase must be within \u00b11e6\u00b0, got 1.8e+93"},
+    Refusal{"PhaseJustPastTheBound", frd, "20 85 -1000000.5\n1000 90 0\n",
+            "t.frd: line 1: the phase must be within \u00b11e6\u00b0, got -1000000.5"},
     Refusal{"HugeNumber", frd, "20 85 0\n1e999 90 0\n",
             "t.frd: line 2: \"1e999\" is too large a number for any measurement"},
     Refusal{"TinyNumber", frd, "20 85 0\n1e-400 90 0\n",
@@ -143,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(Measurement, RefusedFile, ::testing::Values(
     Refusal{"Utf16WithoutAMark", frd, "2" "\x00" "0" "\x00" " " "\x00" "8" "\x00" "\n" "\x00"sv, "t.frd: line 1: binary data (a byte 0x00), not text"},
     Refusal{"BytesThatAreNotUtf8", frd, "20 85\n1000 \xff\xfe\x80\n", "t.frd: line 2: \"\\xff\\xfe\\x80\" is not a number"},
     Refusal{"LongField", frd, "20 85\n1000 x123456789012345678901234567890123456789012345678901234567890\n",
-            "t.frd: line 2: \"x123456789012345678901234567890123456...\" is not a number"},
+            "t.frd: line 2: \"x12345678901234567890123456789012345678\u2026\" is not a number"},
     Refusal{"HeaderAfterTheData", frd, "20 85\nFreq SPL\n", "t.frd: line 2: \"Freq\" is not a number"},
     Refusal{"ZeroFrequency", frd, "0 85\n20 85\n", "t.frd: line 1: the frequency must be above 0 Hz, got 0"},
     Refusal{"NegativeFrequency", frd, "-20 85\n20 85\n", "t.frd: line 1: the frequency must be above 0 Hz, got -20"},
@@ -220,8 +267,8 @@ TEST(Measurement, AFileNameIsShownWithItsControlBytesEscapedAndCut)
         ADD_FAILURE();
     } catch (const MeasurementError& error) {
         EXPECT_EQ(std::string(error.what()),
-                  "\\x1b]0;owned\\x07\\x0d" + std::string(46, 'n') +
-                      "...: fewer than two points of data, lines of frequency_hz level_db [phase_deg]");
+                  "\\x1b]0;owned\\x07\\x0d" + std::string(48, 'n') +
+                      "\u2026: fewer than two points of data, lines of frequency_hz level_db [phase_deg]");
     }
 }
 

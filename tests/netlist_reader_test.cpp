@@ -99,11 +99,33 @@ TEST(NetlistReader, AnotherNodeCalledInIsNotTheInput)
     EXPECT_STREQ(netlist.network.description.drivers[0].plus, "in_");
 }
 
+TEST(NetlistReader, BytesThatAreNotUtf8AreLatin1AndTheTitleLosesItsControls)
+{
+    // "f\xfcr" as a Windows tool writes it; a C1 control (U+0085) and a tab in the title.
+    Netlist netlist = read("Weiche f\xfcr\tden Hocht\xc3\xb6ner\xc2\x85\nV1 in 0 AC 1\n"
+                           "C\xfc in t\xe9 4u\nRtweeter t\xe9 0 8\n");
+    EXPECT_EQ(netlist.title, "Weiche f\u00fcr den Hochtöner");
+    EXPECT_NO_THROW(part_named(netlist, "C\u00fc"));
+    EXPECT_STREQ(netlist.network.description.drivers.at(0).plus, "t\u00e9");
+    ASSERT_EQ(netlist.notices.size(), 1u);
+    EXPECT_EQ(netlist.notices[0],
+              "x.cir: bytes that are not UTF-8 read as Latin-1, control characters dropped from the title");
+    EXPECT_TRUE(read("Hocht\xc3\xb6ner\nV1 in 0 AC 1\nRtweeter in 0 8\n").notices.empty());
+}
+
+TEST(NetlistReader, ValuesAtTheBoundsOfAnyPartAreRead)
+{
+    Netlist netlist = read("t\nV1 in 0 AC 1\nC1 in t 1e-15\nL1 t 0 1e15\nRtweeter t 0 1e15\n");
+    EXPECT_FLOAT_EQ(netlist.values.components.at(0).value, 1e-9f);  // uF
+    EXPECT_FLOAT_EQ(netlist.values.components.at(1).value, 1e18f);  // mH
+    EXPECT_FLOAT_EQ(netlist.values.inputs.at(0).value, 1e15f);
+}
+
 TEST(NetlistReader, EveryRefusalNamesTheFileTheLineAndWhatIsWrong)
 {
     struct Refused {
         std::string netlist;
-        const char* message;
+        std::string message;
     };
     const std::string ok = "V1 in 0 AC 1\nRtweeter in 0 8\n";
     std::string many_parts = "t\n" + ok, many_comments = "t\n" + ok;
@@ -111,6 +133,18 @@ TEST(NetlistReader, EveryRefusalNamesTheFileTheLineAndWhatIsWrong)
         many_parts += "R" + std::to_string(i) + " in 0 8\n";
     for (int i = 0; i < 1'000'000; ++i)
         many_comments += "* a comment\n";
+    // One statement of 1,001 words, on its line or on continuation lines.
+    std::string many_words = "t\nV1 in 0 AC 1\nR1 in 0 8", long_statement = "t\nV1 in 0 AC 1\n.param";
+    for (int i = 0; i < 997; ++i)
+        many_words += " x";
+    std::string long_continuation = "t\nV1 in 0 AC 1\n.param\n+";
+    for (int i = 0; i < 1001; ++i)
+        long_continuation += " a=1";
+    for (int line = 0; line < 3; ++line) {
+        long_statement += "\n+";
+        for (int i = 0; i < 400; ++i)
+            long_statement += " a=1";
+    }
     const Refused refused[] = {
         {"", "x.cir: the file is empty"},
         {"t\nV1 in 0 AC 1\nX1 in 0 speaker\nRtweeter in 0 8\n",
@@ -145,7 +179,38 @@ TEST(NetlistReader, EveryRefusalNamesTheFileTheLineAndWhatIsWrong)
          "x.cir: line 3: C1: the value \"4.7mH\" is not a SPICE number"},
         {"t\nV1 in 0 AC 1\nR1 in 0 0\nRtweeter in 0 8\n", "x.cir: line 3: R1: the value 0 is not above 0"},
         {"t\nV1 in 0 AC 1\nR1 in 0 -2\nRtweeter in 0 8\n", "x.cir: line 3: R1: the value -2 is not above 0"},
-        {"t\nV1 in 0 AC 1\nR1 in 0 1e99\nRtweeter in 0 8\n", "x.cir: line 3: R1: the value 1e99 is too large"},
+        {"t\nV1 in 0 AC 1\nR1 in 0 1e99\nRtweeter in 0 8\n",
+         "x.cir: line 3: R1: the value 1e99 is outside 1e-15 to 1e15 ohms"},
+        {"t\nV1 in 0 AC 1\nC1 in t 1e-60\nRtweeter t 0 8\n",
+         "x.cir: line 3: C1: the value 1e-60 is outside 1e-15 to 1e15 F"},
+        {"t\nV1 in 0 AC 1\nL1 in t 1.1e15\nRtweeter t 0 8\n",
+         "x.cir: line 3: L1: the value 1.1e15 is outside 1e-15 to 1e15 H"},
+        {"t\nV1 in 0 AC 1\nRtweeter in 0 3e38\n",
+         "x.cir: line 3: Rtweeter: the value 3e38 is outside 1e-15 to 1e15 ohms"},
+        {"t\nV1 in 0 AC 1\nC1 in t 0.9f\nRtweeter t 0 8\n",
+         "x.cir: line 3: C1: the value 0.9f is outside 1e-15 to 1e15 F"},
+        {"t\nV1 in 0 AC 1\nR1 in 0 " + std::string(60, '9') + "\nRtweeter in 0 8\n",
+         "x.cir: line 3: R1: the value " + std::string(39, '9') + "\u2026 is outside 1e-15 to 1e15 ohms"},
+        {many_words, "x.cir: line 3: the statement of line 3 has more than 1000 words, which no part or directive "
+                     "of a crossover's netlist has"},
+        {long_statement, "x.cir: line 6: the statement of line 3 has more than 1000 words, which no part or "
+                         "directive of a crossover's netlist has"},
+        {long_continuation,
+         "x.cir: line 4: the statement of line 3 has more than 1000 words, which no part or directive of a "
+         "crossover's netlist has"},
+        {"t\nV1 in 0 AC 1\nR\xc2\x9b"
+         "1 in 0 2\nRtweeter in 0 8\n",
+         "x.cir: line 3: the name \"R\\xc2\\x9b1\" holds a control character"},
+        {"t\nV1 in 0 AC 1\nR1 in \x9b 2\nRtweeter in 0 8\n",
+         "x.cir: line 3: the name \"\\xc2\\x9b\" holds a control character"},
+        {"t\nV1 in 0 AC 1\nC1 in t\xfc 4u\nRtweeter t 0 8\n",
+         "x.cir: line 3: C1: node t\u00fc connects to nothing else"},
+        {"t\nV1 in 0 AC 1\nR1 in 0 2 \x1b[2J\xe2\x80\x8f\nRtweeter in 0 8\n",
+         "x.cir: line 3: binary data (a byte 0x1b), not text"},
+        {"t\nV1 in 0 AC 1\nR1 in 0 2 \xe2\x80\x8f\xc2\x85\nRtweeter in 0 8\n",
+         "x.cir: line 3: R1: only NAME NODE NODE VALUE is read, \"\u200f\\xc2\\x85\" is not"},
+        {"t\nV1 in 0 AC 1\n" + std::string(50, 'Q') + " in 0 npn\nRtweeter in 0 8\n",
+         "x.cir: line 3: " + std::string(39, 'Q') + "\u2026: a semiconductor is not read, only R, L and C"},
         {"t\nV1 in 0 AC 1\nR1 in in 2\nRtweeter in 0 8\n", "x.cir: line 3: R1: both its ends are node in"},
         {"t\nV1 in 0 AC 1\nR1 in 0 2\nr1 in 0 2\nRtweeter in 0 8\n",
          "x.cir: line 4: r1 is named twice (line 3 and here)"},

@@ -216,8 +216,8 @@ TEST_P(NetlistInNgspice, IsAsciiWithItsTitleSourceSweepAndEnd)
     std::string netlist = spice_netlist(*find_design(c.key), values_of(c), c.series);
     EXPECT_TRUE(std::all_of(netlist.begin(), netlist.end(), [](char ch) { return ch > 0 && ch < 127; }));
     EXPECT_NE(netlist.substr(0, netlist.find('\n')).find(find_design(c.key)->name), std::string::npos);
-    EXPECT_NE(netlist.find("\nVin in 0 AC 1\n"), std::string::npos);
-    EXPECT_TRUE(netlist.ends_with("\n.ac dec 100 20 20k\n.end\n")) << netlist;
+    EXPECT_NE(netlist.find("\nVin in 0 DC 0 AC 1\n"), std::string::npos);
+    EXPECT_TRUE(netlist.ends_with("\n.ac oct 24 20 20k\n.end\n")) << netlist;
 }
 
 TEST_P(NetlistInNgspice, IsWhatTheCommandLinePrints)

@@ -197,6 +197,30 @@ TEST(NodalAnalysis, APivotWithinRoundingOfItsRowIsSingular)
     EXPECT_NEAR(std::abs(v[2] - 2e6 / (2e6 + 1e-6)), 0, 1e-12);
 }
 
+// A coil and a capacitor in series across the source, without loss, at the
+// frequency where their admittances cancel to the last bit (1 mH and 1 mF at
+// 1000 rad/s, 1000 ohms each way): a short circuit, the load of 0 ohms it is,
+// with the driver beside it and the driver behind a like branch still at 1 V.
+TEST(NodalAnalysis, ALosslessSeriesBranchAtItsResonanceIsAShort)
+{
+    const double hz = 1000 / (2 * std::numbers::pi);
+    Network trap;
+    int middle = trap.add_node(), behind = trap.add_node(), driver = trap.add_node();
+    trap.add(ElementKind::inductor, source, middle, 1e-3);
+    trap.add(ElementKind::capacitor, middle, ground, 1e-3);
+    trap.add(ElementKind::resistor, source, ground, 8);
+    trap.add(ElementKind::inductor, source, behind, 1e-3);
+    trap.add(ElementKind::capacitor, behind, driver, 1e-3);
+    trap.add(ElementKind::resistor, driver, ground, 8);
+    std::vector<complex> v = node_voltages(trap, hz);
+    EXPECT_NEAR(std::abs(v[static_cast<std::size_t>(driver)] - 1.0), 0, 1e-9);
+    EXPECT_LT(std::abs(input_impedance(trap, hz)), 1e-9);
+    // Just beside the resonance the branch is the reactance it is.
+    complex z = input_impedance(trap, hz * 1.001);
+    complex branch = complex(0, 1.001) + 1.0 / complex(0, 1.001), driven = 8.0 + branch;
+    EXPECT_NEAR(std::abs(z - 1.0 / (1.0 / branch + 1.0 / 8.0 + 1.0 / driven)), 0, 1e-9);
+}
+
 // A frequency of zero or below, or none at all, is refused before anything divides by it.
 TEST(NodalAnalysis, FrequenciesOfZeroAndBelowAreRefused)
 {

@@ -14,12 +14,14 @@
 #include <set>
 #include <sstream>
 
+#include "changes/kinds.h"
 #include "design/designs.h"
 #include "output/ladder.h"
 #include "output/schematic_drawing.h"
 #include "output/svg.h"
 #include "tests/run_binary.h"
 #include "tests/worked_examples.h"
+#include "types/part_values.h"
 
 namespace tarrowby {
 
@@ -383,7 +385,7 @@ TEST(Ladder, ReadsSeriesPartsChainsToGroundAndPolarity)
         std::string steps;
         for (const LadderStep& step : ladder.steps) {
             steps += step.to_ground ? " |" : " -";
-            for (const NetworkPart* part : step.parts)
+            for (const NetworkPart* part : parts_of(step.branch))
                 steps += part->name;
         }
         return steps;
@@ -424,15 +426,119 @@ TEST(DrawnSchematic, DrawsANetworkOfTheBuildersOwnWithItsNotes)
         })) << label;
 }
 
-TEST(Ladder, RefusesANetworkThatIsNoLadder)
+// A part's name, parts in series [A B] from the rail's end, in parallel (A|B).
+std::string described(const Branch& branch)
 {
-    const NetworkDescription bypassed = {{{"R1", "in", "t1"}, {"C9", "in", "t1"}}, {tweeter_at("t1", "0")}};
+    if (branch.kind == Branch::Kind::part)
+        return branch.part->name;
+    std::string text = branch.kind == Branch::Kind::series ? "[" : "(";
+    for (std::size_t i = 0; i < branch.branches.size(); ++i)
+        text += (i == 0 ? "" : branch.kind == Branch::Kind::series ? " " : "|") + described(branch.branches[i]);
+    return text + (branch.kind == Branch::Kind::series ? "]" : ")");
+}
+
+// Each step, "-" along the way and "|" to ground.
+std::string described(const Ladder& ladder)
+{
+    std::string text;
+    for (const LadderStep& step : ladder.steps)
+        text += (step.to_ground ? " |" : " -") + described(step.branch);
+    return text;
+}
+
+// The README's own netlist and a nesting deeper than it, each driver's path a
+// ladder of branches that are series-parallel combinations of parts.
+const NetworkDescription readme_netlist = {{{"C1", "in", "t1"},
+                                            {"L1", "t1", "l1"},
+                                            {"RL1", "l1", "0"},
+                                            {"R1", "t1", "t2"},
+                                            {"C3", "t1", "t2"},
+                                            {"R2", "t2", "0"},
+                                            {"L2", "in", "w1"},
+                                            {"RL2", "w1", "w2"},
+                                            {"C2", "w2", "0"},
+                                            {"Rz", "w2", "z"},
+                                            {"Cz", "z", "0"}},
+                                           {tweeter_at("0", "t2"), woofer_at("w2", "0")}};
+const NetworkDescription nested_netlist = {{{"C1", "in", "a"},
+                                            {"R1", "a", "b"},
+                                            {"L1", "c", "a"},
+                                            {"C2", "c", "b"},
+                                            {"R3", "b", "t"},
+                                            {"R5", "t", "y"},
+                                            {"L5", "y", "0"},
+                                            {"C5", "0", "y"},
+                                            {"L6", "t", "0"}},
+                                           {tweeter_at("t", "0")}};
+
+TEST(Ladder, ReadsEachBranchAsASeriesParallelCombination)
+{
+    std::vector<Ladder> readme = ladders(readme_netlist);
+    ASSERT_EQ(readme.size(), 2u);
+    EXPECT_EQ(described(readme[0]), " -C1 |[L1 RL1] -(R1|C3) |R2");
+    EXPECT_EQ(described(readme[1]), " -L2 -RL2 |C2 |[Rz Cz]");
+    std::vector<Ladder> nested = ladders(nested_netlist);
+    EXPECT_EQ(described(nested[0]), " -C1 -(R1|[L1 C2]) -R3 |[R5 (L5|C5)] |L6");
+    const NetworkDescription bypassed = {{{"R1", "in", "t1"}, {"C9", "t1", "in"}}, {tweeter_at("t1", "0")}};
+    EXPECT_EQ(described(ladders(bypassed)[0]), " -(R1|C9)");
+}
+
+TEST(Ladder, RefusesANetworkThatIsNoLadderSayingWhy)
+{
     const NetworkDescription stray = {{{"C1", "in", "t1"}, {"C2", "x", "y"}}, {tweeter_at("t1", "0")}};
     const NetworkDescription bridge = {
         {{"C1", "in", "a"}, {"C2", "in", "b"}, {"R1", "a", "b"}, {"L1", "a", "t1"}, {"L2", "b", "t1"}},
         {tweeter_at("t1", "0")}};
-    for (const NetworkDescription* network : {&bypassed, &stray, &bridge})
-        EXPECT_THROW(ladders(*network), std::invalid_argument);
+    const NetworkDescription floating = {{{"C1", "in", "t1"}, {"L1", "t1", "t2"}, {"R1", "t2", "0"}},
+                                         {tweeter_at("t1", "t2")}};
+    const NetworkDescription across = {{{"C1", "in", "t1"}, {"R9", "in", "0"}, {"L1", "in", "w1"}},
+                                       {tweeter_at("t1", "0"), woofer_at("w1", "0")}};
+    for (const auto& [network, why] : {std::pair{&stray, "part C2 is on no way to the tweeter"},
+                                       {&bridge, "the tweeter's way branches at node in"},
+                                       {&floating, "the tweeter has neither terminal on ground"},
+                                       {&across, "part R9 is in no driver's ladder"}}) {
+        try {
+            ladders(*network);
+            ADD_FAILURE() << why;
+        } catch (const std::invalid_argument& refused) {
+            EXPECT_EQ(std::string(refused.what()).substr(0, std::string(why).size()), why);
+        }
+    }
+}
+
+// Each driver turned round, in designs that draw one reversed: the + mark
+// goes where the changed network has the driver's + terminal.
+TEST(DrawnSchematic, MarksAnInvertedDriversPlusWhereItIsWired)
+{
+    for (char key : {'3', '4'}) {
+        const Design& design = *find_design(key);
+        DesignValues values = compute_design(design, std::vector<float>(design.entries.size(), 500));
+        for (const DriverPlace& driver : design.network->drivers) {
+            BuilderChanges changes;
+            changes.add(std::make_shared<Inversion>(role_name(driver.role)));
+            ChangedDesign changed(design, values, changes);
+            DrawnExtras extras;
+            extras.network = &changed.network();
+            expect_wired_as(drawn_schematic(design, changed.values(), extras), changed.network());
+        }
+    }
+}
+
+TEST(DrawnSchematic, DrawsTheBuildersLadderWithItsSeriesParallelBranches)
+{
+    const Design& design = *find_design('3');
+    for (const NetworkDescription* network : {&readme_netlist, &nested_netlist}) {
+        DesignValues values = compute_design(design, std::vector<float>{2500, 6, 8});
+        for (const NetworkPart& part : network->parts)
+            if (!has_part(*design.network, part.name))
+                values.part(part.name, 2.2f, stored_unit(*part_kind(part.name)));
+        DrawnExtras extras;
+        extras.network = network;
+        SchematicDrawing drawing = drawn_schematic(design, values, extras);
+        expect_clear(drawing);
+        expect_wired_as(drawing, *network);
+        EXPECT_EQ(drawing.symbols.size(), network->parts.size() + network->drivers.size());
+    }
 }
 
 // The parts list's lines after " Parts:", up to the blank line after them.

@@ -362,6 +362,11 @@ const KeyCase ignored_keys[] = {
     {"C1PageUpInUtf8", "", "c2 9b 35 7e"},
     {"C1ColourAnswerOutsideUtf8", "", "9d 31 31 3b 30 07", "tmux-256color", "C", false},
     {"C1Ss3KeyOutsideUtf8", "", "8f 50", "tmux-256color", "C"},
+    // Typed characters whose glyph has the code of a control key: no Escape, Enter or Backspace.
+    {"LeftArrowGlyphIsNoEscape", "", "e2 86 90"},
+    {"EighthNoteIsNoEnter", "", "e2 99 aa"},
+    {"InverseBulletIsNoBackspace", "", "e2 97 98"},
+    {"HouseIsNoCtrlBackspace", "", "e2 8c 82"},
 };
 
 // A control sequence of 4,000 digits: one unknown key, and none of its digits typed.

@@ -65,6 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"Ctrl C", 'C', 46, 3, LEFT_CTRL_PRESSED, {3}},
         KeyCase{"e acute as code page 437", 0, 0, L'\u00e9', 0, {130}},
         KeyCase{"a character outside code page 437", 0, 0, L'\u20ac', 0, {}},
+        KeyCase{"the glyph of Escape's code is no Escape", 0, 0, L'\u2190', 0, {0, 255}},
+        KeyCase{"the glyph of Enter's code is no Enter", 0, 0, L'\u266a', 0, {0, 255}},
         KeyCase{"PgUp", VK_PRIOR, 73, 0, ENHANCED_KEY, {0, 73}},
         KeyCase{"Insert", VK_INSERT, 82, 0, ENHANCED_KEY, {0, 82}},
         KeyCase{"F1", VK_F1, 59, 0, 0, {0, 59}},

@@ -99,6 +99,25 @@ inline bool has_part(const NetworkDescription& network, std::string_view name)
     return false;
 }
 
+// The driver's terminal that the amplifier's + reaches through the network:
+// "+" where its - terminal is on ground, "-" where its + terminal is (a
+// driver wired reversed), nullptr for a driver with neither on ground (a
+// netlist's).
+inline const char* fed_terminal(const DriverPlace& driver)
+{
+    if (std::string_view(driver.minus) == amplifier_minus)
+        return "+";
+    if (std::string_view(driver.plus) == amplifier_minus)
+        return "-";
+    return nullptr;
+}
+// Whether the amplifier's + reaches that terminal ('+' or '-').
+inline bool fed_at(const DriverPlace& driver, char terminal)
+{
+    const char* fed = fed_terminal(driver);
+    return fed && fed[0] == terminal;
+}
+
 // The drivers of a crossover, each a resistor of the impedance typed for it.
 inline DriverPlace tweeter_at(const char* plus, const char* minus)
 {

@@ -138,12 +138,14 @@ const char* unit_name(PartKind kind)
     return "";
 }
 
-std::variant<double, std::string> checked(double value)
+std::variant<double, std::string> checked(double value, PartKind kind)
 {
     if (std::isnan(value) || std::isinf(value))
         return std::string("is not a finite number");
     if (value <= 0)
         return std::string("is not above 0");
+    if (auto error = value_out_of_bounds(value, kind))
+        return *error;
     return value;
 }
 
@@ -206,6 +208,17 @@ int stored_exponent(PartKind kind)
     return 0;
 }
 
+std::optional<std::string> value_out_of_bounds(double stored, PartKind kind)
+{
+    // The bounds in the stored unit, as "1e-15F" reads; a value that rounds
+    // onto a bound from its own spelling is within.
+    double lowest = scaled("1", -15 - stored_exponent(kind)), highest = scaled("1", 15 - stored_exponent(kind));
+    constexpr double slack = 1e-12;
+    if (stored >= lowest * (1 - slack) && stored <= highest * (1 + slack))
+        return std::nullopt;
+    return std::string("is outside 1e-15 to 1e15 ") + unit_name(kind);
+}
+
 std::optional<double> spice_value(std::string_view text, PartKind kind)
 {
     std::size_t length = number_length(text);
@@ -227,7 +240,7 @@ std::variant<double, std::string> typed_value(std::string_view text, PartKind ki
     if (text.empty())
         return std::string("has no value");
     if (auto spelled = point_letter(text, kind))
-        return checked(scaled(spelled->first, spelled->second - stored_exponent(kind)));
+        return checked(scaled(spelled->first, spelled->second - stored_exponent(kind)), kind);
     std::size_t length = number_length(text);
     if (length == 0)
         return std::string("is not a number");
@@ -235,7 +248,7 @@ std::variant<double, std::string> typed_value(std::string_view text, PartKind ki
     if (!rest.empty() && rest[0] == ' ')
         rest.remove_prefix(1);
     if (rest.empty())
-        return checked(scaled(text.substr(0, length), 0));
+        return checked(scaled(text.substr(0, length), 0), kind);
     std::string_view unit = rest;
     int exponent = 0;
     if (auto prefix = si_prefix(rest);
@@ -250,7 +263,7 @@ std::variant<double, std::string> typed_value(std::string_view text, PartKind ki
         if (*given != kind)
             return std::string("is ") + kind_name(kind) + ", in " + unit_name(kind) + ", not " + std::string(rest);
     }
-    return checked(scaled(text.substr(0, length), exponent - stored_exponent(kind)));
+    return checked(scaled(text.substr(0, length), exponent - stored_exponent(kind)), kind);
 }
 
 }  // namespace tarrowby

@@ -1,10 +1,12 @@
 #include "types/printed.h"
 
 #include <charconv>
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
 #include <vector>
 
 namespace tarrowby {
@@ -41,8 +43,19 @@ void append_significant(std::string& text, double value, int digits)
 #endif
 }
 
+namespace {
+// A number that is not finite is no result to print: "inf ohms" or "nan dB"
+// would be read as one.
+void check_finite(double value)
+{
+    if (!std::isfinite(value))
+        throw std::domain_error("a result is not a finite number");
+}
+}
+
 std::string signed_number(double value, int decimals)
 {
+    check_finite(value);
     std::string text = printed("%+.*f", decimals, value);
     if (text.find_first_not_of("+-0.") == std::string::npos)
         return printed("%.*f", decimals, 0.0);
@@ -63,37 +76,113 @@ std::string shortest_number(double value)
 
 std::string ohms_number(double ohms, int decimals)
 {
+    check_finite(ohms);
     if (std::fabs(ohms) >= 1e6)
         return printed("%.2e", ohms);
     return printed("%.*f", decimals, ohms);
 }
 
 namespace {
-// The length of the UTF-8 sequence of a printable character at the start of
-// `text`, or 0 for a control byte, a C1 control or a byte that starts no valid
-// sequence.
-std::size_t printable_sequence(std::string_view text)
+// The length of the valid UTF-8 sequence at the start of `text` and its
+// character, or 0 for a byte that starts no valid sequence.
+std::size_t utf8_sequence(std::string_view text, char32_t& code)
 {
     auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     unsigned char lead = byte(0);
+    code = lead;
     if (lead < 0x80)
-        return lead >= 0x20 && lead != 0x7f ? 1 : 0;
+        return 1;
     std::size_t length = lead >= 0xc2 && lead <= 0xdf   ? 2
                          : lead >= 0xe0 && lead <= 0xef ? 3
                          : lead >= 0xf0 && lead <= 0xf4 ? 4
                                                         : 0;
     if (length == 0 || text.size() < length)
         return 0;
-    char32_t code = lead & (0x7f >> length);
+    code = lead & (0x7f >> length);
     for (std::size_t i = 1; i < length; ++i) {
         if ((byte(i) & 0xc0) != 0x80)
             return 0;
         code = code << 6 | (byte(i) & 0x3f);
     }
     bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
-    bool invalid = overlong || (code >= 0xd800 && code <= 0xdfff) || code > 0x10ffff || (code >= 0x80 && code < 0xa0);
+    bool invalid = overlong || (code >= 0xd800 && code <= 0xdfff) || code > 0x10ffff;
     return invalid ? 0 : length;
 }
+
+// C0 and C1 controls and DEL.
+bool is_control(char32_t code) { return code < 0x20 || (code >= 0x7f && code < 0xa0); }
+
+// The length of the UTF-8 sequence of a printable character at the start of
+// `text`, or 0 for a control byte, a C1 control or a byte that starts no valid
+// sequence.
+std::size_t printable_sequence(std::string_view text)
+{
+    char32_t code = 0;
+    std::size_t length = utf8_sequence(text, code);
+    return is_control(code) ? 0 : length;
+}
+
+void append_utf8(std::string& text, char32_t code)
+{
+    if (code < 0x80) {
+        text += static_cast<char>(code);
+        return;
+    }
+    text += static_cast<char>(0xc0 | (code >> 6));  // Latin-1 needs two bytes at most
+    text += static_cast<char>(0x80 | (code & 0x3f));
+}
+}
+
+std::string latin1_mended(std::string_view text)
+{
+    std::string mended;
+    for (std::size_t at = 0; at < text.size();) {
+        char32_t code = 0;
+        std::size_t length = utf8_sequence(text.substr(at), code);
+        if (length > 0)
+            mended.append(text.substr(at, length));
+        else
+            append_utf8(mended, static_cast<unsigned char>(text[at]));
+        at += length > 0 ? length : 1;
+    }
+    return mended;
+}
+
+bool is_utf8(std::string_view text)
+{
+    for (std::size_t at = 0; at < text.size();) {
+        char32_t code = 0;
+        std::size_t length = utf8_sequence(text.substr(at), code);
+        if (length == 0)
+            return false;
+        at += length;
+    }
+    return true;
+}
+
+bool has_control(std::string_view utf8)
+{
+    for (std::size_t at = 0; at < utf8.size();) {
+        char32_t code = 0;
+        std::size_t length = utf8_sequence(utf8.substr(at), code);
+        if (length == 0 || is_control(code))
+            return true;
+        at += length;
+    }
+    return false;
+}
+
+std::string without_controls(std::string_view utf8)
+{
+    std::string kept;
+    for (std::size_t at = 0; at < utf8.size();) {
+        char32_t code = 0;
+        std::size_t length = std::max<std::size_t>(utf8_sequence(utf8.substr(at), code), 1);
+        if (!is_control(code))
+            kept.append(utf8.substr(at, length));
+        at += length;
+    }
+    return kept;
 }
 
 std::string shown(std::string_view text, std::size_t longest)
@@ -107,10 +196,10 @@ std::string shown(std::string_view text, std::size_t longest)
     }
     std::string result;
     bool cut = pieces.size() > longest;
-    std::size_t kept = cut ? (longest > 3 ? longest - 3 : 0) : pieces.size();
+    std::size_t kept = cut ? (longest > 1 ? longest - 1 : 0) : pieces.size();
     for (std::size_t i = 0; i < kept; ++i)
         result += pieces[i];
-    return cut ? result + "..." : result;
+    return cut ? result + "\xE2\x80\xA6" : result;  // an ellipsis, one character
 }
 
 }  // namespace tarrowby

@@ -10,7 +10,8 @@ namespace tarrowby {
 std::string printed(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // A number with its sign, "+0.68" or "-1.20", where zero, and whatever rounds
-// to it, prints unsigned: "0.00", never "-0.00" or "+0.00".
+// to it, prints unsigned: "0.00", never "-0.00" or "+0.00". A number that is
+// not finite throws std::domain_error, as in ohms_number: it is no result.
 std::string signed_number(double value, int decimals);
 
 // `value` appended as printf's "%.*g" with `digits` significant digits writes
@@ -28,7 +29,18 @@ std::string ohms_number(double ohms, int decimals);
 
 // Text from outside (a file's field, a file's name) as a message may show it:
 // control bytes and bytes that are not UTF-8 written as \x1b, and anything
-// longer than `longest` characters cut to that many, ending in "...".
+// longer than `longest` characters cut to that many, the last an ellipsis
+// ("…").
 std::string shown(std::string_view text, std::size_t longest = 40);
+
+// Text read from a file as UTF-8 where it is and as Latin-1 where it is not,
+// as Windows tools write "f\xfcr": each byte that starts no valid UTF-8
+// sequence becomes the Latin-1 character of that code.
+std::string latin1_mended(std::string_view text);
+bool is_utf8(std::string_view text);
+// Whether UTF-8 text holds a C0 or C1 control character or DEL.
+bool has_control(std::string_view utf8);
+// UTF-8 text without its control characters.
+std::string without_controls(std::string_view utf8);
 
 }  // namespace tarrowby

@@ -9,6 +9,8 @@ namespace tarrowby {
 
 bool standard_output_is_console() { return false; }
 
+bool standard_error_is_console() { return false; }
+
 bool print_to_standard_output(std::string_view text)
 {
     std::fwrite(text.data(), 1, text.size(), stdout);

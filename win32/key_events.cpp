@@ -48,7 +48,12 @@ std::optional<PcKey> key_of_one_press(const KEY_EVENT_RECORD& key)
     if (!alt && (key.wVirtualKeyCode == VK_RETURN || character == L'\n'))
         return PcKey::character(key::enter);
     if (character != 0 && !alt) {
-        int code = character < 128 ? int{character} : unicode_to_cp437(character);
+        if (character < 128)
+            return PcKey::character(int{character});
+        // A glyph whose code is a control key's (← is Escape's) types no control: a key no screen takes.
+        if (int glyph = unicode_to_cp437(character); glyph >= 0 && typed_character_code(character) < 0)
+            return PcKey::extended_key(key::scan::unknown);
+        int code = typed_character_code(character);
         return code >= 0 ? std::optional(PcKey::character(code)) : std::nullopt;
     }
     if (key.wVirtualScanCode != 0)

@@ -22,6 +22,12 @@ bool standard_output_is_console()
     return GetConsoleMode(output(), &mode) != 0;
 }
 
+bool standard_error_is_console()
+{
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
+}
+
 bool print_to_standard_output(std::string_view text)
 {
     DWORD mode = 0;
