@@ -819,6 +819,12 @@ const std::vector<ModelDriver> tempting_models = {
     {"tweeter", 5.4, 0.06, 800, 3, 1.1, 98, 800, 0.8, 40000},
     {"woofer", 6.3, 0.9, 28, 4, 0.45, 88, 18, 0.7, 6000},
 };
+// A woofer whose voice coil's inductance rises its impedance to 32 ohms at
+// f_c: the low-pass's coil could shrink and let the load fall there.
+const std::vector<ModelDriver> deep_rise_models = {
+    {"tweeter", 5.4, 0.06, 800, 3, 1.1, 92.5, 800, 0.8, 40000},
+    {"woofer", 6.3, 2.0, 28, 4, 0.45, 88, 18, 0.7, 6000},
+};
 }
 
 // The amplifier's load stays at its floor, continuous and with a series, as
@@ -827,7 +833,7 @@ const std::vector<ModelDriver> tempting_models = {
 // fit's own pad takes off at least 0.5 dB with Rp of 1 ohm or more.
 TEST(Fit, HoldsTheLoadAtItsFloorAndPadsThatPad)
 {
-    for (const auto* models : {&two_way_models, &tempting_models}) {
+    for (const auto* models : {&two_way_models, &tempting_models, &deep_rise_models}) {
         Drivers drivers = model_drivers(*models, 8);
         FitRequest request = request_of('7', {2500, 8, 8}, drivers.files);
         request.series = Series::e12;
