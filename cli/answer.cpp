@@ -17,24 +17,9 @@ FitOutcome fit_of(const Request& request, const DriverFiles& files)
                       request.fit->ranges, request.fit->min_load_ohms});
 }
 
-// The writer's output for the network, the request's or the fit's, with the
-// fit's values where there is a fit.
-std::string write_network(const Request& request, const ChangedDesign& network, const BuilderChanges& changes,
-                          WriterInput input, std::optional<FitOutcome> fit, bool colours)
-{
-    input.design = &network.design();
-    input.values = fit ? fit->fitted : network.values();
-    input.changes = changes;
-    if (request.netlist)
-        input.netlist = {request.netlist->file, request.netlist->netlist.title};
-    if (fit)
-        input.parts = std::nullopt;
-    input.fit = std::move(fit);
-    return writer_for(request.subject, request.format)->write(input, colours);
-}
-}
-
-std::string answer(const Request& request, bool colours)
+// Each writer's output for the request, given to `take` in turn: its files
+// read once, its fit and its response worked out once for them all.
+void write_each(const Request& request, std::span<const Writer* const> writers, bool colours, const TakeOutput& take)
 {
     WriterInput input{request.design,
                       {},
@@ -42,17 +27,50 @@ std::string answer(const Request& request, bool colours)
                       read_driver_files(request.driver_files),
                       {request.coil_resistance, request.tolerance},
                       request.svg_of_screen};
-    if (request.design == nullptr)
-        return writer_for(request.subject, request.format)->write(input, colours);
-    if (!request.fit)
-        return write_network(request, *request.network, request.changes, std::move(input), std::nullopt, colours);
-    // The fitted network: the builder's, with any pads the fit added.
-    FitOutcome fit = fit_of(request, input.files);
-    // A driver without a response file plays flat at the fit's level, in the fit and its response alike.
-    input.files = fit.played_files;
-    ChangedDesign fitted(*request.design, request.values, fit.changes);
-    BuilderChanges changes = fit.changes;
-    return write_network(request, fitted, changes, std::move(input), std::move(fit), colours);
+    if (request.design == nullptr) {
+        for (const Writer* writer : writers)
+            take(writer->write(input, colours));
+        return;
+    }
+    std::optional<FitOutcome> fit;
+    std::optional<ChangedDesign> fitted;
+    if (request.fit) {
+        // The fitted network: the builder's, with any pads the fit added.
+        fit = fit_of(request, input.files);
+        // A driver without a response file plays flat at the fit's level, in the fit and its response alike.
+        input.files = fit->played_files;
+        fitted.emplace(*request.design, request.values, fit->changes);
+    }
+    // The network, the request's or the fit's, with the fit's values where there is a fit.
+    const ChangedDesign& network = fitted ? *fitted : *request.network;
+    input.design = &network.design();
+    input.values = fit ? fit->fitted : network.values();
+    input.changes = fit ? fit->changes : request.changes;
+    if (request.netlist)
+        input.netlist = {request.netlist->file, request.netlist->netlist.title};
+    if (fit)
+        input.parts = std::nullopt;
+    input.fit = std::move(fit);
+    for (const Writer* writer : writers) {
+        // Worked out where the first writer needs it, after the outputs that need none.
+        if (writer->subject == Subject::response && !input.response)
+            input.response = std::make_shared<const Response>(response_of(input));
+        take(writer->write(input, colours));
+    }
+}
+}
+
+std::string answer(const Request& request, bool colours)
+{
+    const Writer* writer = writer_for(request.subject, request.format);
+    std::string output;
+    write_each(request, {&writer, 1}, colours, [&](std::string written) { output = std::move(written); });
+    return output;
+}
+
+void answer_each(const Request& request, std::span<const Writer* const> writers, bool colours, const TakeOutput& take)
+{
+    write_each(request, writers, colours, take);
 }
 
 }  // namespace tarrowby

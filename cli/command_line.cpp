@@ -5,8 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <stdexcept>
+#include <string>
+#include <variant>
 
 #include "cli/answer.h"
 #include "cli/request.h"
@@ -65,27 +68,16 @@ int print(const std::string& text)
     }
     return 0;
 }
-}
 
-int run_command_line(int argc, const char* const* argv)
+// The status of answering a request with `write`, which returns the status
+// of printing: a refusal printed as one line on standard error, after the
+// progress line, where there is one, is wiped.
+int answering(const std::function<int()>& write, std::optional<ProgressLine>& progress)
 {
-    CommandLine command_line = parse_command_line(argc, argv);
-    if (const UsageError* error = std::get_if<UsageError>(&command_line)) {
-        std::fprintf(stderr, "tarrowby: %s\n", error->message.c_str());
-        return 2;
-    }
-    if (const Information* information = std::get_if<Information>(&command_line))
-        return print(information->text);
-    Request& request = std::get<Request>(command_line);
-    std::optional<ProgressLine> progress;
-    if (request.tolerance && standard_error_is_console()) {
-        ProgressLine& line = progress.emplace(ProgressLine::Clock::now());
-        request.tolerance->progress = [&line](double fraction) { line.tell(fraction, ProgressLine::Clock::now()); };
-    }
-    std::string output;
     try {
-        output = answer(request, use_colours(request.colouring));
+        int status = write();
         progress.reset();
+        return status;
     } catch (const FitRefused& refused) {
         progress.reset();
         std::fprintf(stderr, "tarrowby: --fit: %s\n", refused.what());
@@ -103,7 +95,66 @@ int run_command_line(int argc, const char* const* argv)
         std::fprintf(stderr, "tarrowby: %s\n", error.what());
         return 1;
     }
-    return print(output);
+}
+
+// The tolerance trials' progress on standard error, where that is a console.
+void show_progress(Request& request, std::optional<ProgressLine>& progress)
+{
+    if (!request.tolerance || !standard_error_is_console())
+        return;
+    ProgressLine& line = progress.emplace(ProgressLine::Clock::now());
+    request.tolerance->progress = [&line](double fraction) { line.tell(fraction, ProgressLine::Clock::now()); };
+}
+
+// The request of a command line, or its exit status where it asks for none
+// (help, version, a usage error), printed.
+std::variant<Request, int> request_of(int argc, const char* const* argv)
+{
+    CommandLine command_line = parse_command_line(argc, argv);
+    if (const UsageError* error = std::get_if<UsageError>(&command_line)) {
+        std::fprintf(stderr, "tarrowby: %s\n", error->message.c_str());
+        return 2;
+    }
+    if (const Information* information = std::get_if<Information>(&command_line))
+        return print(information->text);
+    return std::get<Request>(std::move(command_line));
+}
+}
+
+int run_command_line(int argc, const char* const* argv)
+{
+    std::variant<Request, int> asked = request_of(argc, argv);
+    if (const int* status = std::get_if<int>(&asked))
+        return *status;
+    Request& request = std::get<Request>(asked);
+    std::optional<ProgressLine> progress;
+    show_progress(request, progress);
+    std::string output;
+    int status = answering(
+        [&] {
+            output = answer(request, use_colours(request.colouring));
+            return 0;
+        },
+        progress);
+    return status != 0 ? status : print(output);
+}
+
+int run_for_each_output(int argc, const char* const* argv, std::span<const Writer* const> writers)
+{
+    std::variant<Request, int> asked = request_of(argc, argv);
+    if (const int* status = std::get_if<int>(&asked))
+        return *status;
+    int printing = 0;
+    std::optional<ProgressLine> progress;
+    return answering(
+        [&] {
+            answer_each(std::get<Request>(asked), writers, false, [&](const std::string& output) {
+                if (printing == 0)
+                    printing = print(std::to_string(output.size()) + "\n" + output);
+            });
+            return printing;
+        },
+        progress);
 }
 
 }  // namespace tarrowby

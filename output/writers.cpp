@@ -127,7 +127,7 @@ std::string parts_text(const WriterInput& input)
 
 // The response; with a fit, the targets it aimed at beside the curves, and
 // the curves of the preferred values its search chose, where it has them.
-Response response_of(const WriterInput& input)
+Response worked_out_response(const WriterInput& input)
 {
     if (!input.fit)
         return design_response(*input.design, input.values, input.parts, input.files, input.real);
@@ -283,6 +283,8 @@ const Writer writer_table[] = {
 }
 
 std::span<const Writer> writers() { return writer_table; }
+
+Response response_of(const WriterInput& input) { return input.response ? *input.response : worked_out_response(input); }
 
 const Writer* writer_for(Subject subject, Format format)
 {

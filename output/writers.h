@@ -6,6 +6,7 @@
 // the page's listing follow from the record.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -38,6 +39,9 @@ struct WriterInput {
     // A fit of the parts to the files: the values are the fitted ones, and
     // the series, if any, is the fit's (its values chosen by search).
     std::optional<FitOutcome> fit = std::nullopt;
+    // The response already worked out, where several outputs of one run share
+    // it (the tolerance trials and the fit's curves done once); none otherwise.
+    std::shared_ptr<const Response> response = nullptr;
 };
 
 // Prints the whole text of standard output; `colours` for a format that can
@@ -51,6 +55,10 @@ struct Writer {
     const char* help;  // the flag's help line, on the first row that names the flag
     Write write;
 };
+
+// The response the response's writers print: `input.response` where it is
+// given, else worked out from the input.
+Response response_of(const WriterInput& input);
 
 // The rows in the order the help lists their flags.
 std::span<const Writer> writers();

@@ -290,4 +290,36 @@ TEST(FitCommandLine, SweepStartingAboveTheWoofersPassBand)
     }
 }
 
+// The web page's one run of a change: each output it shows is the command
+// line's own for that output, with the fit and the tolerance trials done once.
+TEST(EachShownOutput, IsWhatEachOutputsOwnCommandLinePrints)
+{
+    std::vector<std::string> shared = fitted({"--fit", "--tolerance=5", "--trials=20", "--set=C1=4.7u"});
+    const std::pair<Subject, Format> shown[] = {{Subject::schematic, Format::json},
+                                                {Subject::schematic, Format::svg},
+                                                {Subject::response, Format::svg},
+                                                {Subject::response, Format::text},
+                                                {Subject::response, Format::json}};
+    std::vector<const Writer*> writers;
+    for (auto [subject, format] : shown)
+        writers.push_back(writer_for(subject, format));
+    std::vector<std::string> outputs;
+    std::vector<std::string> response = shared;
+    response.insert(response.begin(), "--response");
+    answer_each(std::get<Request>(parsed(response)), writers, false,
+                [&](std::string output) { outputs.push_back(std::move(output)); });
+    // The schematic's own command lines take no tolerance bands.
+    std::vector<std::string> schematic = fitted({"--fit", "--set=C1=4.7u"});
+    auto with = [](std::vector<std::string> flags, const std::vector<std::string>& rest) {
+        flags.insert(flags.end(), rest.begin(), rest.end());
+        return flags;
+    };
+    ASSERT_EQ(outputs.size(), 5u);
+    EXPECT_EQ(outputs[0], printed(with({"--json"}, schematic)));
+    EXPECT_EQ(outputs[1], printed(with({"--svg"}, schematic)));
+    EXPECT_EQ(outputs[2], printed(with({"--response", "--svg"}, shared)));
+    EXPECT_EQ(outputs[3], printed(with({"--response"}, shared)));
+    EXPECT_EQ(outputs[4], printed(with({"--response", "--json"}, shared)));
+}
+
 }  // namespace tarrowby

@@ -14,9 +14,10 @@ const engine = await createTarrowbyEngine({stdout: byte => bytes.push(byte), std
 if (engine.callMain(['--list-flags=json']) !== 0) throw new Error('the engine would not list its flags');
 const flags = JSON.parse(new TextDecoder().decode(Uint8Array.from(bytes)));
 
-// The page's outputs by the command line's: a schematic is offered as JSON
-// and as SVG, so a flag goes with it only where it goes with both.
-const PAGE_OUTPUTS = {schematic: ['schematic --json', 'schematic --svg'], spice: ['schematic --spice'],
+// The page's outputs by the command line's: the parts as JSON and the
+// schematic as SVG apart, since some flags go with one of them only (--dcr
+// draws the coils' resistance in the schematic, and the JSON has none).
+const PAGE_OUTPUTS = {json: ['schematic --json'], svg: ['schematic --svg'], spice: ['schematic --spice'],
                       response: ['response']};
 
 const options = flags.filter(flag => flag.page).map(flag => {
@@ -37,7 +38,7 @@ writeFileSync(outputPath, `// The command line's options the form offers, one ro
 //            (values separated by commas or spaces, one option each; a word
 //            without "=" after NAME=VALUE is more of its value: C1=6.8 uF)
 //            or 'check' (given as --flag alone when ticked)
-//   goes     the outputs it goes with: 'schematic', 'spice', 'response'
+//   goes     the outputs it goes with: 'json', 'svg', 'spice', 'response'
 //   needs    another option's flag without which it is not given
 // Made by web/make_option_table.mjs from \`tarrowby --list-flags=json\` when
 // the engine is built: a new option is a flag record of the command line.

@@ -30,11 +30,25 @@ function address(state) {
   return `#${new URLSearchParams(state).toString()}`;
 }
 
+// Until the page has shown all it was asked to: no typing waited for, no file read, no run of the engine.
+function settled(page) {
+  return page.waitForFunction(() => window.tarrowby.idle());
+}
+
 // The page moved to another address in place, as a pasted link does.
 async function goTo(page, {given, ...state}) {
   const hash = address(state);
   await page.evaluate(to => { window.location.hash = to; }, hash);
   await page.waitForFunction(to => window.tarrowby.address === to, {}, hash);
+  await settled(page);
+}
+
+// The engine's output for the page's own arguments of an output.
+function engineOutput(page, output) {
+  return page.evaluate(async out => {
+    const [result] = await window.tarrowby.engine.run([window.tarrowby.argumentsFor(out)]);
+    return {status: result.status, stdout: result.stdout, bytes: Array.from(result.bytes), stderr: result.stderr};
+  }, output);
 }
 
 // Every design, with values at the fields' limits (their full length, zero
@@ -70,17 +84,24 @@ const designs = [
 
 const builderOptions = ['set', 'pad', 'invert', 'delay'];
 
+// What the page says of a refusal of the command line, past the option's name: the command line's
+// message without its flag ("--tolerance: takes a percentage ..." is "Tolerance bands: a percentage ...").
+function inPageWords(stderr) {
+  return stderr.replace(/^tarrowby: /, '').replace(/^--[\w-]+(: (takes )?| )/, '').trim();
+}
+
 function commandOf(state) {
   const {design, parts, given = [], ...rest} = state;
   const values = Object.entries(rest).filter(([name]) => !builderOptions.includes(name)).map(([, value]) => value);
   return [...(parts ? [`--parts=${parts}`] : []), ...given, design, ...values];
 }
 
-// The parts table's cells and the message shown, read from the page.
+// The parts table's cells (each value as the JSON spells it, and as shown) and the message shown, read from the page.
 function shownParts(page) {
   return page.evaluate(() => ({
-    parts: [...document.querySelectorAll('td[data-part]')].map(cell => [cell.dataset.part, cell.textContent]),
-    preferred: [...document.querySelectorAll('td[data-preferred]')].map(cell => cell.textContent),
+    parts: [...document.querySelectorAll('td[data-part]')].map(cell => [cell.dataset.part, cell.dataset.value]),
+    digits: [...document.querySelectorAll('td[data-part]')].map(cell => [cell.dataset.part, cell.textContent]),
+    preferred: [...document.querySelectorAll('td[data-preferred]')].map(cell => cell.dataset.value),
     message: document.getElementById('message').textContent,
   }));
 }
@@ -94,7 +115,8 @@ describe('the page against the command line', () => {
       const shown = await shownParts(page);
       const label = JSON.stringify(state);
       if (native.status !== 0) {
-        assert.equal(shown.message, native.stderr.replace(/^tarrowby: /, '').trim(), label);
+        assert.ok(shown.message.endsWith(inPageWords(native.stderr)), `${label}: ${shown.message}`);
+        assert.doesNotMatch(shown.message, /--/, label);
         continue;
       }
       assert.equal(shown.message, '', label);
@@ -106,6 +128,9 @@ describe('the page against the command line', () => {
       const svg = await page.$eval('#schematic svg title', title => title.textContent);
       const nativeSvg = runNative(['--svg', ...commandOf(state)]).stdout.toString();
       assert.equal(svg, nativeSvg.match(/<title>([^<]*)<\/title>/)[1], label);
+      // Shown with the schematic's digits: each part's label in the native drawing is "NAME  DIGITS".
+      for (const [name, digits] of shown.digits)
+        assert.ok(nativeSvg.includes(`>${name}  ${digits}<`), `${label}: ${name} shown as ${digits}`);
     }
   });
 
@@ -137,7 +162,13 @@ describe('the page against the command line', () => {
         invalid: [...document.querySelectorAll('[aria-invalid=true]')].map(field => field.id),
         atField: document.getElementById(`${id}-message`).textContent,
       }), `option-${flag}`);
-      assert.deepEqual(marked, {invalid: [`option-${flag}`], atField: native.stderr.replace(/^tarrowby: /, '').trim()});
+      // In the page's words: the field's name in place of the flag, the rest of the command line's message.
+      const said = inPageWords(native.stderr);
+      assert.deepEqual(marked.invalid, [`option-${flag}`]);
+      assert.ok(marked.atField.endsWith(said), `${marked.atField} says ${said}`);
+      assert.doesNotMatch(marked.atField, /--/);
+      const label = await page.$eval(`label[for=option-${flag}]`, label => label.textContent.split(',')[0]);
+      assert.ok(marked.atField.includes(label), `${marked.atField} names ${label}`);
     }
   });
 });
@@ -146,10 +177,11 @@ describe('the page against the command line', () => {
 async function giveExampleFiles(page, roles) {
   for (const [role, file] of roles)
     for (const kind of ['frd', 'zma']) {
-      const input = await page.$(`#file-${role}-${kind}`);
+      const input = await page.waitForSelector(`#file-${role}-${kind}`);
       await input.uploadFile(path.join(examples, `${file}.${kind}`));
       await page.waitForFunction(id => document.getElementById(id).textContent !== '', {}, `file-${role}-${kind}-name`);
     }
+  await settled(page);
 }
 
 function exampleArguments(roles) {
@@ -181,8 +213,7 @@ describe('measured drivers', () => {
       assert.equal(native.status, 0, native.stderr);
       assert.equal(await page.$eval('#summary', pre => pre.textContent), summaryOf(native.stdout.toString()));
       const nativeCurves = curvesOf(JSON.parse(runNative(['--response', '--json', ...command], examples).stdout));
-      const pageCurves = curvesOf(await page.evaluate(
-          () => JSON.parse(window.tarrowby.engine.run(window.tarrowby.argumentsFor('responseJson')).stdout)));
+      const pageCurves = curvesOf(JSON.parse((await engineOutput(page, 'responseJson')).stdout));
       assert.deepEqual(Object.keys(pageCurves), Object.keys(nativeCurves));
       for (const [name, levels] of Object.entries(nativeCurves)) {
         assert.equal(pageCurves[name].length, levels.length);
@@ -205,17 +236,21 @@ describe('measured drivers', () => {
     assert.deepEqual(shown, components.map(part => [part.name, String(part.value)]));
     const response = runNative(['--response', '--color=never', ...command], examples);
     assert.equal(await page.$eval('#summary', pre => pre.textContent), summaryOf(response.stdout.toString()));
+    assert.equal(await page.evaluate(() => window.tarrowby.downloadName('responseSvg')),
+                 'tarrowby-7-2500-6-8-response-fitted.svg');
     await page.type('#option-level', 'x');
+    await settled(page);
     const refused = runNative(['--json', '--level=x', ...command], examples);
     assert.equal(refused.status, 2);
     const marked = await page.evaluate(() => ({
       invalid: [...document.querySelectorAll('[aria-invalid=true]')].map(field => field.id),
       atField: document.getElementById('option-level-message').textContent,
     }));
-    assert.deepEqual(marked, {invalid: ['option-level'], atField: refused.stderr.replace(/^tarrowby: /, '').trim()});
+    assert.deepEqual(marked.invalid, ['option-level']);
+    assert.ok(marked.atField.endsWith(inPageWords(refused.stderr)), marked.atField);
   });
 
-  test('a refused file shows the reader\'s message beside its name', async () => {
+  test('a refused file leaves its slot, with the reader\'s message beside it', async () => {
     const folder = mkdtempSync(path.join(tmpdir(), 'tarrowby-bad-'));
     try {
       const bad = path.join(folder, 'bad woofer.frd');
@@ -223,16 +258,21 @@ describe('measured drivers', () => {
       const native = runNative(['--response', '--frd', 'woofer=bad woofer.frd', '3', '2500', '6', '8'], folder);
       assert.equal(native.status, 2);
       const page = await open(address({design: '3', f_c: '2500', Z_h: '6', Z_l: '8'}));
-      await (await page.$('#file-woofer-frd')).uploadFile(bad);
+      await (await page.waitForSelector('#file-woofer-frd')).uploadFile(bad);
       await page.waitForFunction(() => document.getElementById('file-woofer-frd-message').textContent !== '');
+      await settled(page);
       const shown = await page.evaluate(() => ({
         name: document.getElementById('file-woofer-frd-name').textContent,
         message: document.getElementById('file-woofer-frd-message').textContent,
         parts: document.querySelectorAll('td[data-part]').length,
+        response: Boolean(document.querySelector('#response svg')),
+        command: document.getElementById('command').textContent,
       }));
-      assert.equal(shown.name, 'bad woofer.frd');
-      assert.equal(shown.message, native.stderr.replace(/^tarrowby: /, '').trim());
+      assert.equal(shown.name, '', 'the slot is free again');
+      assert.ok(shown.message.startsWith(native.stderr.replace(/^tarrowby: /, '').trim()), shown.message);
       assert.equal(shown.parts, 4, 'the parts stay: they need no file');
+      assert.ok(shown.response, 'the response is drawn without the file');
+      assert.doesNotMatch(shown.command, /bad woofer/);
     } finally {
       rmSync(folder, {recursive: true, force: true});
     }
@@ -247,6 +287,7 @@ describe('measured drivers', () => {
       document.querySelector('main').dispatchEvent(new DragEvent('drop', {dataTransfer: files, bubbles: true}));
     }, text);
     await page.waitForFunction(() => document.getElementById('file-woofer-frd-name').textContent === 'woofer.frd');
+    await settled(page);
     const native = runNative(['--response', '--color=never', '--frd', 'woofer=woofer.frd', '3', '2500', '6', '8'],
                              examples);
     assert.equal(await page.$eval('#summary', pre => pre.textContent), summaryOf(native.stdout.toString()));
@@ -257,13 +298,16 @@ describe('measured drivers', () => {
     await giveExampleFiles(page, [['tweeter', 'tweeter'], ['woofer', 'woofer']]);
     await page.select('#design', '7');
     await page.waitForFunction(() => window.location.hash.startsWith('#design=7'));
-    const command = [...exampleArguments([['tweeter', 'tweeter'], ['woofer', 'woofer']]), '7', '2500', '8', '8'];
+    await settled(page);
+    // The values typed stay where design 7 has the same entries.
+    const command = [...exampleArguments([['tweeter', 'tweeter'], ['woofer', 'woofer']]), '7', '2500', '6', '8'];
     const native = runNative(['--response', ...command], examples);
     assert.equal(await page.$eval('#summary', pre => pre.textContent), summaryOf(native.stdout.toString()));
     assert.equal(await page.$eval('#file-woofer-zma-name', name => name.textContent), 'woofer.zma');
     // A design without those drivers lets them go.
     await page.select('#design', 'I');
     await page.waitForFunction(() => window.location.hash.startsWith('#design=I'));
+    await settled(page);
     assert.equal(await page.$$eval('.file-name', names => names.map(name => name.textContent).join('')), '');
   });
 });
@@ -301,6 +345,9 @@ async function download(page, session, folder, output) {
   return {name, downloaded: readFileSync(path.join(folder, id))};
 }
 
+const heldIn = {json: 'parts.json', svg: 'schematic.svg', spice: 'netlist.cir', responseCsv: 'response.csv',
+                responseJson: 'response.json', responseSvg: 'response.svg'};
+
 describe('downloads', () => {
   const files = ['--frd', 'tweeter=tweeter.frd', '--zma', 'tweeter=tweeter.zma',
                  '--frd', 'woofer=woofer.frd', '--zma', 'woofer=woofer.zma'];
@@ -312,7 +359,7 @@ describe('downloads', () => {
      values: ['8', '500', '8', '8', '8'],
      expected: {
        json: ['--json', '--parts=E12'],
-       svg: ['--svg', '--parts=E12'],
+       svg: ['--svg', '--parts=E12', '--dcr-per-mh=0.3'],
        spice: ['--spice', '--parts=E12', '--dcr-per-mh=0.3'],
        responseCsv: ['--response', '--csv', '--parts=E12', '--dcr-per-mh=0.3', '--tolerance=5', '--trials=100',
                      ...files],
@@ -345,15 +392,16 @@ describe('downloads', () => {
                            {behavior: 'allowAndName', downloadPath: folder, eventsEnabled: true});
         for (const [output, flags] of Object.entries(expected)) {
           const {name, downloaded} = await download(page, session, folder, output);
+          // The name says what the file holds, for which design and values.
+          assert.equal(name, `tarrowby-${values.join('-')}-${heldIn[output]}`);
           const native = runNative([...flags, ...values], examples);
           assert.equal(native.status, 0, native.stderr);
           // The response's curves, bands and summary come from the portable elementary functions, not from
           // the platform's libm (musl in the engine, glibc natively), so they print the same digits too.
           assert.ok(downloaded.equals(native.stdout), `${output} (${name}) differs`);
           // And the download is the engine's output for the page's arguments, byte for byte.
-          const engine = await page.evaluate(
-              out => Array.from(window.tarrowby.engine.run(window.tarrowby.argumentsFor(out)).bytes), output);
-          assert.ok(downloaded.equals(Buffer.from(engine)), `${output} is not the engine's output`);
+          const engine = await engineOutput(page, output);
+          assert.ok(downloaded.equals(Buffer.from(engine.bytes)), `${output} is not the engine's output`);
         }
       } finally {
         rmSync(folder, {recursive: true, force: true});
@@ -387,20 +435,28 @@ describe('the address, the keyboard, small screens and print', () => {
     // Typed into the page, the state goes into the address; the address opened anew shows it again.
     await page.click('#entry-f_c', {clickCount: 3});
     await page.keyboard.type('3000');
+    await settled(page);
     const changed = await page.evaluate(() => window.location.hash);
     assert.match(changed, /f_c=3000/);
     const reopened = await open(changed);
+    await settled(reopened);
     assert.deepEqual(await read(reopened), await read(page));
   });
 
   test('every control is reached and worked with the keyboard alone', async () => {
     const page = await open(address({design: '3', f_c: '2500', Z_h: '6', Z_l: '8'}));
-    const controls = await page.$$eval('select, input, button', all => all.map(control => control.id ||
-                                                                               control.dataset.download));
+    await settled(page);
+    const name = control => control.id || control.dataset.download || control.dataset.step || control.dataset.tune ||
+                            control.tagName;
+    const controls = await page.$$eval('select, input, button, summary, [tabindex="0"]', (all, naming) => {
+      const named = new Function(`return ${naming}`)();
+      return all.filter(control => control.checkVisibility()).map(named);
+    }, name.toString());
     const reached = [];
-    for (let i = 0; i < 60 && reached.length < controls.length; i++) {
+    for (let i = 0; i < 200 && reached.length < controls.length; i++) {
       await page.keyboard.press('Tab');
-      const focused = await page.evaluate(() => document.activeElement.id || document.activeElement.dataset.download);
+      const focused = await page.evaluate(naming => new Function(`return ${naming}`)()(document.activeElement),
+                                          name.toString());
       if (focused && !reached.includes(focused)) reached.push(focused);
     }
     assert.deepEqual([...reached].sort(), [...controls].sort());
@@ -412,8 +468,10 @@ describe('the address, the keyboard, small screens and print', () => {
     await page.keyboard.press('End');
     await page.keyboard.press('Backspace');
     await page.waitForFunction(() => window.location.hash.includes('f_lo=50&'));
-    const native = JSON.parse(runNative(['--json', '4', '50', '8', '8', '8']).stdout);
-    assert.deepEqual(await page.$$eval('td[data-part]', cells => cells.map(cell => Number(cell.textContent))),
+    await settled(page);
+    // Design 3's Z_h (6) and Z_l (8) stay in design 4's fields of the same names.
+    const native = JSON.parse(runNative(['--json', '4', '50', '6', '8', '8']).stdout);
+    assert.deepEqual(await page.$$eval('td[data-part]', cells => cells.map(cell => Number(cell.dataset.value))),
                      native.components.map(part => part.value));
   });
 
@@ -428,10 +486,10 @@ describe('the address, the keyboard, small screens and print', () => {
     assert.ok(widths.schematic > 300, 'the schematic fills the width');
     await page.emulateMediaType('print');
     const printed = await page.evaluate(() => Object.fromEntries(
-        ['design-form', 'schematic', 'parts', 'response-section', 'downloads-section'].map(
+        ['design-fields', 'controls', 'schematic', 'parts', 'response-section', 'load-section', 'downloads-section'].map(
             id => [id, getComputedStyle(document.getElementById(id)).display !== 'none'])));
-    assert.deepEqual(printed, {'design-form': false, schematic: true, parts: true, 'response-section': false,
-                               'downloads-section': false});
+    assert.deepEqual(printed, {'design-fields': false, controls: false, schematic: true, parts: true,
+                               'response-section': false, 'load-section': false, 'downloads-section': false});
   });
 
   test('a picture of each design at 1280 and 360 px', async () => {
