@@ -59,6 +59,15 @@ std::vector<std::string> left_out_notes(const FitOutcome& outcome)
     return notes;
 }
 
+std::map<std::string, LeftOut> left_out_parts(const FitOutcome& outcome)
+{
+    std::map<std::string, LeftOut> parts;
+    for (const FittedPart& part : outcome.parts)
+        if (part.left_out)
+            parts[part.name] = *part.left_out;
+    return parts;
+}
+
 std::vector<Curve> target_curves(const FitOutcome& outcome)
 {
     const FitTargets& targets = outcome.targets;

@@ -1,6 +1,7 @@
 // What a fit of the parts found, for the reader and as JSON.
 #pragma once
 
+#include <map>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -24,6 +25,8 @@ nlohmann::ordered_json fit_json(const FitOutcome& outcome);
 
 // "C2 left out: a wire", one for each part the fit left out.
 std::vector<std::string> left_out_notes(const FitOutcome& outcome);
+// The parts the fit left out, each with what stands in its place.
+std::map<std::string, LeftOut> left_out_parts(const FitOutcome& outcome);
 
 // The targets as curves for the response's pictures and columns: "tweeter
 // target" ... and "sum target", each in its driver's role.

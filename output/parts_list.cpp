@@ -39,20 +39,28 @@ std::string value_text(const Quantity& part)
 }
 }
 
-std::string parts_list_text(const Design& design, const DesignValues& values, bool colours)
+std::string parts_list_text(const Design& design, const DesignValues& values, bool colours,
+                            const std::map<std::string, LeftOut>& left_out)
 {
     std::map<std::string, std::string> places = part_places(*design.network);
+    // A part left out has no value: its stand-in's in the analysis would mislead.
+    auto value_shown = [&left_out](const Quantity& part) {
+        auto out = left_out.find(part.name);
+        if (out == left_out.end())
+            return value_text(part);
+        return std::string(out->second == LeftOut::wire ? "left out: a wire" : "left out: an open");
+    };
     std::size_t name_width = 0, value_width = 0;
     for (const Quantity& part : values.components) {
         name_width = std::max(name_width, part.name.size());
-        value_width = std::max(value_width, value_text(part).size());
+        value_width = std::max(value_width, value_shown(part).size());
     }
     std::string text = " Parts:\n";
     for (const Quantity& part : values.components) {
         std::string name = part.name + std::string(name_width - part.name.size(), ' ');
         if (colours)
             name = sgr::sequence({sgr::foreground(pc::white)}) + name + sgr::sequence({sgr::reset});
-        std::string value = value_text(part);
+        std::string value = value_shown(part);
         text += "   " + name + "  " + std::string(value_width - value.size(), ' ') + value + "  " + places[part.name] +
                 "\n";
     }

@@ -204,14 +204,27 @@ NetworkNames names_of(const Design& design, const DesignValues& values)
 // The parts, a coil with a resistance as the resistor R<coil> from the coil's
 // first node to a node of its own, "<coil>_dcr", and the coil from there on,
 // as the response builds it.
+// A part left out: a wire between its nodes, or nothing in its place.
+std::string left_out_line(const NetworkPart& part, LeftOut left_out, NetworkNames& names)
+{
+    if (left_out == LeftOut::open)
+        return printed("* %s left out: an open\n", part.name);
+    std::string wire = names.elements.unique(std::string("R") + part.name + "_wire");
+    return printed("* %s left out: a wire, %s\n%s %s %s 1u\n", part.name, wire.c_str(), wire.c_str(), part.a, part.b);
+}
+
 std::string parts(const Design& design, const DesignValues& values, const PreferredChoice* preferred,
-                  const CoilResistance& resistance, NetworkNames& names)
+                  const CoilResistance& resistance, NetworkNames& names, const std::map<std::string, LeftOut>& left_out)
 {
     std::map<std::string, double> coils;
     for (const auto& [name, ohms] : coil_resistances(design, preferred ? preferred->values : values, resistance))
         coils[name] = ohms;
     std::string text;
     for (const NetworkPart& part : design.network->parts) {
+        if (auto out = left_out.find(part.name); out != left_out.end()) {
+            text += left_out_line(part, out->second, names);
+            continue;
+        }
         std::string a = part.a;
         if (auto coil = coils.find(part.name); coil != coils.end()) {
             std::string resistor = names.elements.unique("R" + coil->first);
@@ -266,7 +279,8 @@ std::string ascii(const std::string& text)
 }
 
 std::string spice_netlist(const Design& design, const DesignValues& values, const PreferredChoice* preferred,
-                          const CoilResistance& resistance, const std::vector<std::string>& notes)
+                          const CoilResistance& resistance, const std::vector<std::string>& notes,
+                          const std::map<std::string, LeftOut>& left_out)
 {
     std::string text = title(design, values, preferred) + input_comments(design, values);
     for (const std::string& note : notes)
@@ -276,19 +290,20 @@ std::string spice_netlist(const Design& design, const DesignValues& values, cons
                         series_name(preferred->series));
     NetworkNames names = names_of(design, values);
     text += "Vin in 0 DC 0 AC 1\n";
-    text += parts(design, values, preferred, resistance, names);
+    text += parts(design, values, preferred, resistance, names, left_out);
     text += drivers(design, values, names);
     // The response's own grid: 24 points an octave from 20 Hz (the last just below 20 kHz).
     return ascii(text + ".ac oct 24 20 20k\n.end\n");
 }
 
 std::string spice_netlist(const Design& design, const DesignValues& values, std::optional<Series> series,
-                          const CoilResistance& resistance, const std::vector<std::string>& notes)
+                          const CoilResistance& resistance, const std::vector<std::string>& notes,
+                          const std::map<std::string, LeftOut>& left_out)
 {
     if (!series)
-        return spice_netlist(design, values, nullptr, resistance, notes);
+        return spice_netlist(design, values, nullptr, resistance, notes, left_out);
     PreferredChoice nearest = nearest_choice(values, *series);
-    return spice_netlist(design, values, &nearest, resistance, notes);
+    return spice_netlist(design, values, &nearest, resistance, notes, left_out);
 }
 
 }  // namespace tarrowby

@@ -3,6 +3,7 @@
 // response analyses, and an AC sweep of the audio band.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "analysis/networks.h"
 #include "analysis/parts.h"
 #include "design/designs.h"
+#include "fit/fit.h"
 
 namespace tarrowby {
 
@@ -28,10 +30,15 @@ namespace tarrowby {
 // std::domain_error for a value that is not a positive finite number.
 // Each of `notes` is a comment line after the inputs ("* the woofer is
 // wired in inverted polarity").
+// A part in `left_out` is not written as itself: a wire as a resistor of 1
+// micro-ohm named R<part>_wire between its nodes (a 0-ohm link is not SPICE's),
+// an open not at all, each with a comment that says so.
 std::string spice_netlist(const Design& design, const DesignValues& values, const PreferredChoice* preferred,
-                          const CoilResistance& resistance = {}, const std::vector<std::string>& notes = {});
+                          const CoilResistance& resistance = {}, const std::vector<std::string>& notes = {},
+                          const std::map<std::string, LeftOut>& left_out = {});
 // With the nearest values of a series, or none.
 std::string spice_netlist(const Design& design, const DesignValues& values, std::optional<Series> series = std::nullopt,
-                          const CoilResistance& resistance = {}, const std::vector<std::string>& notes = {});
+                          const CoilResistance& resistance = {}, const std::vector<std::string>& notes = {},
+                          const std::map<std::string, LeftOut>& left_out = {});
 
 }  // namespace tarrowby

@@ -169,9 +169,10 @@ std::string with_fit(nlohmann::ordered_json json, const WriterInput& input)
 // then the parts list and what the builder changed.
 std::string schematic_as_text(const WriterInput& input, bool colours)
 {
+    std::map<std::string, LeftOut> left_out = input.fit ? left_out_parts(*input.fit) : std::map<std::string, LeftOut>{};
     std::string heading = input.netlist ? title_within(input.netlist->second, 79) + "\n"
                                         : rows_as_text(schematic_rows(*input.design, input.values), colours);
-    std::string text = heading + "\n" + parts_list_text(*input.design, input.values, colours);
+    std::string text = heading + "\n" + parts_list_text(*input.design, input.values, colours, left_out);
     std::string changes = changes_text(input);
     if (!changes.empty())
         text.append("\n").append(changes);
@@ -259,13 +260,11 @@ std::string network_as_spice(const WriterInput& input, bool)
         notes.push_back(printed("the parts were fitted to measured drivers: %.2f dB -> %.2f dB from the target;",
                                 input.fit->before_db, input.fit->after_db));
         notes.push_back("the drivers here are resistors of their typed impedances");
-        // The netlist keeps the design's parts: one left out stands at a wire's or an open's value.
-        for (const std::string& note : left_out_notes(*input.fit))
-            notes.push_back(note + " (its value here stands for one)");
     }
+    std::map<std::string, LeftOut> left_out = input.fit ? left_out_parts(*input.fit) : std::map<std::string, LeftOut>{};
     std::optional<PreferredChoice> preferred = preferred_choice(input);
     return spice_netlist(*input.design, input.values, preferred ? &*preferred : nullptr, input.real.coil_resistance,
-                         notes);
+                         notes, left_out);
 }
 
 std::string list_as_text(const WriterInput&, bool) { return design_list(); }

@@ -226,6 +226,52 @@ TEST(FitCommandLine, ResponseHasThePreferredCurvesAndTheLoad)
         << text;
 }
 
+// A part the fit leaves out has no value in any output: the README's drivers
+// as a second-order three-way at 400 Hz, whose midrange's C3 ends at its
+// smallest and is left out as an open.
+TEST(FitCommandLine, EveryOutputSaysAPartIsLeftOut)
+{
+    std::vector<std::string> flags{"--fit",
+                                   "--frd",
+                                   "tweeter=" + example("tweeter.frd"),
+                                   "--frd",
+                                   "woofer=" + example("woofer.frd"),
+                                   "--frd",
+                                   "midrange=" + example("woofer.frd"),
+                                   "4",
+                                   "400",
+                                   "6",
+                                   "8",
+                                   "8"};
+    auto with = [&flags](std::vector<std::string> more) {
+        more.insert(more.end(), flags.begin(), flags.end());
+        return more;
+    };
+    nlohmann::json json = nlohmann::json::parse(printed(with({"--json"})));
+    std::vector<std::string> left_out;
+    for (const nlohmann::json& part : json["fit"]["parts"])
+        if (part.contains("left_out")) {
+            EXPECT_TRUE(part["value"].is_null()) << part;
+            left_out.push_back(part["name"]);
+        }
+    ASSERT_EQ(left_out, std::vector<std::string>{"C3"});
+    for (const nlohmann::json& component : json["components"])
+        if (component["name"] == "C3") {
+            EXPECT_TRUE(component["value"].is_null()) << component;
+            EXPECT_EQ(component["left_out"], "open");
+        }
+    std::string text = printed(flags);
+    EXPECT_TRUE(std::regex_search(text, std::regex("\n   C3 +left out: an open  midrange, to ground\n"))) << text;
+    EXPECT_NE(text.find("\nC3 left out: an open\n"), std::string::npos) << text;
+    std::string spice = printed(with({"--spice"}));
+    EXPECT_NE(spice.find("\n* C3 left out: an open\n"), std::string::npos) << spice;
+    EXPECT_EQ(spice.find("\nC3 "), std::string::npos) << spice;
+    for (const char* svg : {"--svg", "--svg=screen"}) {
+        std::string drawn = printed(with({svg}));
+        EXPECT_NE(drawn.find("C3 left out: an open"), std::string::npos) << svg;
+    }
+}
+
 // A tweeter's impedance sweep from 1 kHz, a woofer's response from 20 Hz,
 // a low-pass at 700 Hz: the program fits, as it does for any other files.
 TEST(FitCommandLine, SweepStartingAboveTheWoofersPassBand)

@@ -507,6 +507,32 @@ INSTANTIATE_TEST_SUITE_P(Crossovers, FitModelDrivers,
                          ::testing::Values(ModelCase{'7', {2500, 8, 8}, &two_way_models},
                                            ModelCase{'8', {400, 8, 8, 8}, &three_way_models}));
 
+// Drivers of about 6 ohms typed as 32: the design's own values start the fit
+// where it stalls, as a slow search from there does; only the second start,
+// each section scaled to its driver's measured impedance at its crossover,
+// reaches the better valley. What each reports is its parts' ladder error.
+TEST(Fit, SecondStartFromTheMeasuredImpedanceReachesTheBetterFit)
+{
+    Drivers drivers = model_drivers(two_way_models, 32);
+    FitRequest request = request_of('7', {2500, 32, 32}, drivers.files);
+    FitOutcome outcome = fit_parts(request);
+    request.second_start = false;
+    FitOutcome first_alone = fit_parts(request);
+    LadderError ladder('7', request.values, drivers);
+    EXPECT_NEAR(outcome.after_db, ladder(fitted_values(outcome)), 1e-6);
+    EXPECT_NEAR(first_alone.after_db, ladder(fitted_values(first_alone)), 1e-6);
+    std::map<std::string, double> start;
+    std::vector<std::string> free;
+    for (const FittedPart& part : outcome.parts) {
+        start[part.name] = part.start;
+        free.push_back(part.name);
+    }
+    double from_the_design = coordinate_search(ladder, start, free);
+    EXPECT_LT(outcome.after_db, from_the_design - 0.1);
+    EXPECT_GT(first_alone.after_db, from_the_design - 0.01);
+    EXPECT_LT(outcome.after_db, first_alone.after_db - 0.2);
+}
+
 // The louder driver gets a pad of the difference to start from, and the
 // parts named as fixed keep their values.
 TEST(Fit, PadsTheLouderDriverAndKeepsFixedParts)
@@ -793,6 +819,12 @@ const std::vector<ModelDriver> tempting_models = {
     {"tweeter", 5.4, 0.06, 800, 3, 1.1, 98, 800, 0.8, 40000},
     {"woofer", 6.3, 0.9, 28, 4, 0.45, 88, 18, 0.7, 6000},
 };
+// A woofer whose voice coil's inductance rises its impedance to 32 ohms at
+// f_c: the low-pass's coil could shrink and let the load fall there.
+const std::vector<ModelDriver> deep_rise_models = {
+    {"tweeter", 5.4, 0.06, 800, 3, 1.1, 92.5, 800, 0.8, 40000},
+    {"woofer", 6.3, 2.0, 28, 4, 0.45, 88, 18, 0.7, 6000},
+};
 }
 
 // The amplifier's load stays at its floor, continuous and with a series, as
@@ -801,7 +833,7 @@ const std::vector<ModelDriver> tempting_models = {
 // fit's own pad takes off at least 0.5 dB with Rp of 1 ohm or more.
 TEST(Fit, HoldsTheLoadAtItsFloorAndPadsThatPad)
 {
-    for (const auto* models : {&two_way_models, &tempting_models}) {
+    for (const auto* models : {&two_way_models, &tempting_models, &deep_rise_models}) {
         Drivers drivers = model_drivers(*models, 8);
         FitRequest request = request_of('7', {2500, 8, 8}, drivers.files);
         request.series = Series::e12;

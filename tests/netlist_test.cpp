@@ -238,6 +238,48 @@ INSTANTIATE_TEST_SUITE_P(EveryDesign, NetlistInNgspice, ::testing::ValuesIn(netl
     return case_name(case_label(info.param).c_str()) + "_" + std::to_string(info.index);
 });
 
+// A part a fit left out: a wire is a resistor of 1 micro-ohm between its
+// nodes, an open is not there. ngspice's network is the program's with each
+// part at the stand-in value the analysis gives it (a coil a million times
+// smaller, a capacitor a million times smaller), to 0.001 dB.
+TEST(Netlist, WritesAPartLeftOutAsAWireOrNotAtAll)
+{
+    const Design& design = *find_design('4');
+    std::vector<float> entries{400, 6, 8, 8};
+    DesignValues values = compute_design(design, entries);
+    std::string netlist =
+        spice_netlist(design, values, std::nullopt, {}, {}, {{"L3", LeftOut::wire}, {"C3", LeftOut::open}});
+    EXPECT_NE(netlist.find("\n* L3 left out: a wire, RL3_wire\nRL3_wire m1 m2 1u\n"), std::string::npos) << netlist;
+    EXPECT_NE(netlist.find("\n* C3 left out: an open\n"), std::string::npos) << netlist;
+    EXPECT_EQ(netlist.find("\nC3 "), std::string::npos) << netlist;
+    EXPECT_EQ(netlist.find("\nL3 "), std::string::npos) << netlist;
+
+    DesignValues stand_ins = values;
+    for (Quantity& part : stand_ins.components)
+        if (part.name == "L3" || part.name == "C3")
+            part.value = static_cast<float>(part.value / 1e6);
+    Response response = design_response(design, stand_ins);
+    std::vector<std::string> vectors;
+    for (const DriverPlace& driver : design.network->drivers)
+        for (const char* node : {driver.plus, driver.minus})
+            vectors.push_back(std::string(node) == "0" ? "" : std::string("v(") + node + ")");
+    std::vector<std::string> asked;
+    for (const std::string& vector : vectors)
+        if (!vector.empty() && std::find(asked.begin(), asked.end(), vector) == asked.end())
+            asked.push_back(vector);
+    asked.push_back("v(sum)");
+    NgspiceSolution spice = solve_in_ngspice(netlist, asked);
+    std::vector<const Curve*> curves = curves_of(response, false);
+    ASSERT_EQ(spice.hz.size(), response.frequencies.size());
+    for (std::size_t i = 0; i < spice.hz.size(); ++i) {
+        auto v = [&](const std::string& vector) { return vector.empty() ? complex(0) : spice.at(vector, i); };
+        for (std::size_t d = 0; d < design.network->drivers.size(); ++d)
+            expect_level(*curves[d], i, v(vectors[2 * d]) - v(vectors[2 * d + 1]),
+                         curves[d]->name + " at " + std::to_string(spice.hz[i]) + " Hz");
+        expect_level(*curves.back(), i, v("v(sum)"), "sum at " + std::to_string(spice.hz[i]) + " Hz");
+    }
+}
+
 TEST(Netlist, GivesACoilsResistanceAsAResistorNamedAfterItInSeriesWithIt)
 {
     BinaryRun run = run_tarrowby("--spice --dcr L1=0.45 3 2500 6 8");
