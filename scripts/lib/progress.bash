@@ -20,7 +20,7 @@ show_progress() {
     progress_shown=yes
   elif [ $(($1 / 10)) -gt "$progress_tenth" ]; then
     progress_tenth=$(($1 / 10))
-    printf '%s\n' "$2"
+    printf '%s\n' "${2:0:79}"
   fi
 }
 
