@@ -1034,11 +1034,9 @@ function frontDrawing(baffle) {
                   : ' on its axis');
   const places = baffle.drivers.map(driver => `the ${driver.role} ${shortNumber(driver.x_m)} m from the left and ` +
                                               `${shortNumber(driver.y_m)} m up`);
-  // Wide enough for the line of where it is heard, at the plots' 12 px type; drawn at that size.
+  // Wide enough for the line of where it is heard, at the plots' 12 px type.
   const drawnWidth = Math.max(width + 2 * margin + 120, 12 * 0.62 * heard.length + margin);
-  const drawnHeight = height + 2 * margin;
-  const svg = svgElement('svg', {viewBox: `0 0 ${drawnWidth} ${drawnHeight}`, width: drawnWidth, height: drawnHeight,
-                                 style: `max-width: 100%; height: auto`, role: 'img',
+  const svg = svgElement('svg', {viewBox: `0 0 ${drawnWidth} ${height + 2 * margin}`, role: 'img',
                                  'aria-label': `A front ${shortNumber(baffle.width_m)} m wide and ` +
                                                `${shortNumber(baffle.height_m)} m high: ${places.join('; ')}; ${heard}`});
   svg.append(svgElement('rect', {x: margin, y: margin, width, height, fill: '#f4f4f4', stroke: '#333',
