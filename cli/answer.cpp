@@ -22,6 +22,7 @@ FitOutcome fit_of(const Request& request, const DriverFiles& files)
 void write_each(const Request& request, std::span<const Writer* const> writers, bool colours, const TakeOutput& take)
 {
     WriterInput input{request.design,
+                      request.title,
                       {},
                       request.parts,
                       read_driver_files(request.driver_files),
@@ -46,8 +47,6 @@ void write_each(const Request& request, std::span<const Writer* const> writers, 
     input.design = &network.design();
     input.values = fit ? fit->fitted : network.values();
     input.changes = fit ? fit->changes : request.changes;
-    if (request.netlist)
-        input.netlist = {request.netlist->file, request.netlist->netlist.title};
     if (fit)
         input.parts = std::nullopt;
     input.fit = std::move(fit);

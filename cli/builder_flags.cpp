@@ -268,6 +268,7 @@ std::optional<UsageError> read_netlist(const Flag&, const std::vector<std::strin
         for (const std::string& notice : request.netlist->netlist.notices)
             std::fprintf(stderr, "tarrowby: %s\n", notice.c_str());
         request.design = &request.netlist->design;
+        request.title = request.netlist->title;
         request.values = request.netlist->netlist.values;
         if (request.format == Format::svg && request.subject == Subject::schematic)
             ladders(request.netlist->netlist.network.description);
@@ -392,7 +393,8 @@ std::vector<Flag> builder_flags()
 NetlistDesign::NetlistDesign(Netlist read, std::string file)
     : file(std::move(file)),
       netlist(std::move(read)), design{'\0',    netlist.title.c_str(),       Family::two_way, no_entries, nullptr,
-                                       nullptr, &netlist.network.description}
+                                       nullptr, &netlist.network.description},
+      title(netlist_title(this->file, netlist.title))
 {}
 
 }  // namespace tarrowby

@@ -44,8 +44,7 @@ std::optional<UsageError> add_driver_files(Measure kind, const std::vector<std::
         std::string name = value.substr(0, equals);
         std::optional<DriverRole> role = role_of(design, name);
         if (!role)
-            return UsageError{option + " ROLE for design " + static_cast<char>(std::toupper(design.key)) + " is " +
-                              role_list(design) + got(name)};
+            return UsageError{option + " ROLE for " + network_name(request) + " is " + role_list(design) + got(name)};
         for (const DriverFile& file : request.driver_files)
             if (file.kind == kind && file.role == *role)
                 return UsageError{option + " gives the " + name + " twice"};

@@ -36,10 +36,7 @@ std::string listed(const std::vector<std::string>& names, const char* last, cons
     return list;
 }
 
-std::string network_name(const Request& request)
-{
-    return request.netlist ? std::string("the netlist") : std::string("design ") + shown_key(*request.design);
-}
+std::string network_name(const Request& request) { return request.title->called(); }
 
 namespace {
 bool same_letters(std::string_view a, std::string_view b)

@@ -137,6 +137,7 @@ CommandLine design_and_values(Request request, const std::vector<std::string>& a
     if (arguments.size() - 1 > wanted)
         return UsageError{takes + ", got an extra \"" + shown(arguments[wanted + 1]) + "\""};
     request.design = design;
+    request.title = design_title(*design);
     for (std::size_t i = 0; i < wanted; ++i) {
         if (auto error = value_error(design->entries[i], arguments[i + 1]))
             return UsageError{*error};

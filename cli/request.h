@@ -43,9 +43,9 @@ struct FitAsked {
     std::optional<double> min_load_ohms;                      // the load's floor, in place of its own
 };
 
-// A netlist read for the command line, and the design that stands for it: no
-// menu key, its title for a name, no entries, nothing to compute, no
-// schematic of its own.
+// A netlist read for the command line: the design that stands for it in the
+// analysis (no menu key, its title for a name, no entries, nothing to
+// compute, no schematic of its own) and its title, which the writers name it by.
 struct NetlistDesign {
     NetlistDesign(Netlist read, std::string file);
     NetlistDesign(const NetlistDesign&) = delete;
@@ -54,6 +54,7 @@ struct NetlistDesign {
     std::string file;  // as given, "-" for standard input
     Netlist netlist;
     Design design;
+    std::shared_ptr<const NetworkTitle> title;
 };
 
 // The drivers' places on a baffle and the listener, as --at (each place as
@@ -69,6 +70,7 @@ struct Request {
     Format format = Format::text;
     Colouring colouring = Colouring::automatic;
     const Design* design = nullptr;                // for every subject but the list
+    std::shared_ptr<const NetworkTitle> title;     // what the writers name the network by: the design or the netlist
     std::vector<float> entries;                    // one per entry of the design, as its entry field reads them
     DesignValues values;                           // the design's, as the entries give them, or the netlist's
     std::optional<Series> parts;                   // the preferred values of this series beside the exact ones

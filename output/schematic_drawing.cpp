@@ -4,9 +4,8 @@
 #include <cctype>
 #include <cmath>
 
-#include "console/console.h"
-#include "console/cp437.h"
 #include "output/ladder.h"
+#include "output/network_title.h"
 #include "types/printed.h"
 
 namespace tarrowby {
@@ -32,24 +31,6 @@ double widest(const std::vector<std::string>& lines)
 }
 
 double lines_height(std::size_t lines) { return static_cast<double>(lines) * line_height; }
-
-// The heading on the text schematic's first row: "CROSSOVER at 2500 Hz".
-std::string schematic_heading(const Design& design, const DesignValues& values)
-{
-    if (!design.draw)  // a netlist's, whose name is its title
-        return design.name;
-    Screen screen;
-    con_text_mode(screen, text_mode_80x50);
-    design.draw(screen, values);
-    // A schematic longer than the screen has scrolled its first row off.
-    const std::vector<Screen::Row>& off = screen.scrolled_off();
-    std::string text;
-    for (int column = 1; column <= Screen::columns; ++column)
-        text += utf8_glyph(off.empty() ? screen.at(1, column).glyph
-                                       : off.front()[static_cast<std::size_t>(column - 1)].glyph);
-    std::size_t first = text.find_first_not_of(' '), last = text.find_last_not_of(' ');
-    return first == std::string::npos ? design.name : text.substr(first, last - first + 1);
-}
 
 std::string value_text(float value, const std::string& unit)
 {
@@ -432,8 +413,14 @@ Box symbol_box(const PlacedSymbol& symbol)
 
 SchematicDrawing drawn_schematic(const Design& design, const DesignValues& values, const DrawnExtras& extras)
 {
+    return drawn_schematic(*design_title(design), design, values, extras);
+}
+
+SchematicDrawing drawn_schematic(const NetworkTitle& title, const Design& design, const DesignValues& values,
+                                 const DrawnExtras& extras)
+{
     SchematicDrawing drawing;
-    drawing.title = schematic_heading(design, values);
+    drawing.title = title.drawing_title(values);
     drawing.labels.push_back({{margin, margin + 0.8 * title_size}, title_size, drawing.title, Anchor::start, true});
     double right = margin + text_width(drawing.title, title_size);
     std::vector<std::pair<std::string, double>> resistances = coil_resistances(design, values, extras.coil_resistance);

@@ -76,8 +76,15 @@ struct DrawnExtras {
     std::optional<std::vector<std::string>> design_notes = std::nullopt;
 };
 
-// The schematic of the design with these values. Throws std::invalid_argument
-// for a network that is not a ladder (see output/ladder.h).
+class NetworkTitle;
+
+// The schematic of the network with these values, under its title: the
+// design's (or the netlist's) network, or the one in `extras`. Throws
+// std::invalid_argument for a network that is not a ladder (see
+// output/ladder.h).
+SchematicDrawing drawn_schematic(const NetworkTitle& title, const Design& design, const DesignValues& values,
+                                 const DrawnExtras& extras = {});
+// A design of the table's, under its schematic's heading.
 SchematicDrawing drawn_schematic(const Design& design, const DesignValues& values, const DrawnExtras& extras = {});
 
 // The area a symbol's strokes cover.

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "analysis/networks.h"
+#include "output/network_title.h"
 #include "types/printed.h"
 
 namespace tarrowby {
@@ -41,15 +42,10 @@ const Quantity& component(const DesignValues& values, const std::string& name)
     throw std::logic_error("the network names a part the design does not have: " + name);
 }
 
-std::string title(const Design& design, const DesignValues& values, const PreferredChoice* preferred)
+std::string title(const NetworkTitle& network, const DesignValues& values, const PreferredChoice* preferred)
 {
     std::string parts = preferred ? printed(" with %s parts", series_name(preferred->series)) : "";
-    if (design.key == '\0')  // a netlist's, whose name is its title
-        return std::string(design.name) + parts + "\n";
-    std::string text = printed("Tarrowby %c", static_cast<char>(std::toupper(static_cast<unsigned char>(design.key))));
-    for (const Quantity& input : values.inputs)
-        text += printed(" %g", static_cast<double>(input.value));
-    return text + ": " + design.name + parts + "\n";
+    return network.spice_title(values) + parts + "\n";
 }
 
 std::string input_comments(const Design& design, const DesignValues& values)
@@ -278,11 +274,11 @@ std::string ascii(const std::string& text)
 }
 }
 
-std::string spice_netlist(const Design& design, const DesignValues& values, const PreferredChoice* preferred,
-                          const CoilResistance& resistance, const std::vector<std::string>& notes,
-                          const std::map<std::string, LeftOut>& left_out)
+std::string spice_netlist(const NetworkTitle& network, const Design& design, const DesignValues& values,
+                          const PreferredChoice* preferred, const CoilResistance& resistance,
+                          const std::vector<std::string>& notes, const std::map<std::string, LeftOut>& left_out)
 {
-    std::string text = title(design, values, preferred) + input_comments(design, values);
+    std::string text = title(network, values, preferred) + input_comments(design, values);
     for (const std::string& note : notes)
         text.append("* ").append(note).append("\n");
     if (preferred)
@@ -300,10 +296,9 @@ std::string spice_netlist(const Design& design, const DesignValues& values, std:
                           const CoilResistance& resistance, const std::vector<std::string>& notes,
                           const std::map<std::string, LeftOut>& left_out)
 {
-    if (!series)
-        return spice_netlist(design, values, nullptr, resistance, notes, left_out);
-    PreferredChoice nearest = nearest_choice(values, *series);
-    return spice_netlist(design, values, &nearest, resistance, notes, left_out);
+    std::optional<PreferredChoice> nearest = series ? std::optional(nearest_choice(values, *series)) : std::nullopt;
+    return spice_netlist(*design_title(design), design, values, nearest ? &*nearest : nullptr, resistance, notes,
+                         left_out);
 }
 
 }  // namespace tarrowby

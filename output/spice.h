@@ -16,8 +16,8 @@
 namespace tarrowby {
 
 // The netlist that ngspice and the common commercial SPICE programs read as
-// it is: a title of the design and its entries (a design without a menu key
-// stands for a netlist and has its name for a title), the inputs as comments, a
+// it is: the network's title (a design's with its entries, a netlist's own
+// first line), the inputs as comments, a
 // source of 1 V AC between "in" and "0", the parts, the drivers (a crossover's
 // as resistors Rtweeter, Rmidrange, Rwoofer whose first node is their +
 // terminal, with their sum as node "sum"), ".ac oct 24 20 20k" (the
@@ -33,10 +33,12 @@ namespace tarrowby {
 // A part in `left_out` is not written as itself: a wire as a resistor of 1
 // micro-ohm named R<part>_wire between its nodes (a 0-ohm link is not SPICE's),
 // an open not at all, each with a comment that says so.
-std::string spice_netlist(const Design& design, const DesignValues& values, const PreferredChoice* preferred,
-                          const CoilResistance& resistance = {}, const std::vector<std::string>& notes = {},
+class NetworkTitle;
+std::string spice_netlist(const NetworkTitle& network, const Design& design, const DesignValues& values,
+                          const PreferredChoice* preferred, const CoilResistance& resistance = {},
+                          const std::vector<std::string>& notes = {},
                           const std::map<std::string, LeftOut>& left_out = {});
-// With the nearest values of a series, or none.
+// A design of the table's, with the nearest values of a series, or none.
 std::string spice_netlist(const Design& design, const DesignValues& values, std::optional<Series> series = std::nullopt,
                           const CoilResistance& resistance = {}, const std::vector<std::string>& notes = {},
                           const std::map<std::string, LeftOut>& left_out = {});

@@ -94,10 +94,8 @@ nlohmann::ordered_json drivers_json(const NetworkDescription& network)
 nlohmann::ordered_json design_and_inputs(const WriterInput& input)
 {
     nlohmann::ordered_json json;
-    if (input.netlist)
-        json["netlist"] = {{"file", latin1_mended(input.netlist->first)}, {"title", input.netlist->second}};
-    else
-        json["design"] = {{"key", std::string(1, shown_key(*input.design))}, {"name", input.design->name}};
+    auto [what, named] = input.title->json();
+    json[what] = std::move(named);
     json["inputs"] = quantity_list(input.values.inputs);
     json.update(input.changes.json());
     json["drivers"] = drivers_json(*input.design->network);
@@ -165,14 +163,13 @@ std::string with_fit(nlohmann::ordered_json json, const WriterInput& input)
     return json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }
 
-// The schematic as the interactive program draws it, or a netlist's title,
-// then the parts list and what the builder changed.
+// The network's heading (a design's schematic as the interactive program
+// draws it, a netlist's title), then the parts list and what the builder changed.
 std::string schematic_as_text(const WriterInput& input, bool colours)
 {
     std::map<std::string, LeftOut> left_out = input.fit ? left_out_parts(*input.fit) : std::map<std::string, LeftOut>{};
-    std::string heading = input.netlist ? title_within(input.netlist->second, 79) + "\n"
-                                        : rows_as_text(schematic_rows(*input.design, input.values), colours);
-    std::string text = heading + "\n" + parts_list_text(*input.design, input.values, colours, left_out);
+    std::string text = input.title->text_heading(input.values, colours) + "\n" +
+                       parts_list_text(*input.design, input.values, colours, left_out);
     std::string changes = changes_text(input);
     if (!changes.empty())
         text.append("\n").append(changes);
@@ -225,9 +222,9 @@ std::string schematic_as_svg(const WriterInput& input, bool)
         DrawnExtras extras{std::nullopt, input.real.coil_resistance, input.design->network, notes};
         extras.preferred = preferred ? &*preferred : nullptr;
         extras.design_notes = design_notes(input);
-        return schematic_svg(drawn_schematic(*input.design, input.values, extras));
+        return schematic_svg(drawn_schematic(*input.title, *input.design, input.values, extras));
     }
-    std::vector<Screen::Row> rows = schematic_rows(*input.design, input.values);
+    std::vector<Screen::Row> rows = input.title->screen_rows(input.values);
     if (!changes.empty()) {
         rows.emplace_back();
         for (const Screen::Row& row : text_rows(changes))
@@ -263,8 +260,8 @@ std::string network_as_spice(const WriterInput& input, bool)
     }
     std::map<std::string, LeftOut> left_out = input.fit ? left_out_parts(*input.fit) : std::map<std::string, LeftOut>{};
     std::optional<PreferredChoice> preferred = preferred_choice(input);
-    return spice_netlist(*input.design, input.values, preferred ? &*preferred : nullptr, input.real.coil_resistance,
-                         notes, left_out);
+    return spice_netlist(*input.title, *input.design, input.values, preferred ? &*preferred : nullptr,
+                         input.real.coil_resistance, notes, left_out);
 }
 
 std::string list_as_text(const WriterInput&, bool) { return design_list(); }

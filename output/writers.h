@@ -17,25 +17,25 @@
 #include "changes/changes.h"
 #include "design/designs.h"
 #include "fit/fit.h"
+#include "output/network_title.h"
 
 namespace tarrowby {
 
 enum class Subject { schematic, response, list };
 enum class Format { text, json, svg, csv, spice };
 
-// What a writer prints from: a design with its values worked out (or
-// fitted), its preferred parts, its drivers' files read and its real parts.
-// No design for the list.
+// What a writer prints from: a network (a design's or the builder's own,
+// named by its title) with its values worked out (or fitted), its preferred
+// parts, its drivers' files read and its real parts. No network for the list.
 struct WriterInput {
-    const Design* design = nullptr;
+    const Design* design = nullptr;  // the network and what the analysis reads beside it
+    std::shared_ptr<const NetworkTitle> title = nullptr;
     DesignValues values;
     std::optional<Series> parts;
     DriverFiles files;
     RealParts real;
     bool svg_of_screen = false;   // the schematic's SVG as its cells on the console, not drawn
     BuilderChanges changes = {};  // the design's network already has them: for the notes and the JSON
-    // The netlist the design stands for, its file and title; none for a design of the table.
-    std::optional<std::pair<std::string, std::string>> netlist = std::nullopt;
     // A fit of the parts to the files: the values are the fitted ones, and
     // the series, if any, is the fit's (its values chosen by search).
     std::optional<FitOutcome> fit = std::nullopt;
