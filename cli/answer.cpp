@@ -8,13 +8,13 @@
 namespace tarrowby {
 
 namespace {
-// The request's fit of the design's values to its files, with the builder's
-// changes; the fit's series in place of rounding.
+// The request's fit of the network's values (a design's or a netlist's) to its
+// files, with the builder's changes; the fit's series in place of rounding.
 FitOutcome fit_of(const Request& request, const DriverFiles& files)
 {
     return fit_parts({request.design, request.values, files, request.coil_resistance, request.fit->hold,
                       request.fit->level_db, request.parts, request.changes, true, request.fit->alignment,
-                      request.fit->ranges, request.fit->min_load_ohms});
+                      request.fit->cutoffs_hz, request.fit->ranges, request.fit->min_load_ohms});
 }
 
 // Each writer's output for the request, given to `take` in turn: its files

@@ -22,17 +22,42 @@ std::vector<std::string> held_names(const std::vector<std::string>& values)
     return names;
 }
 
+// The cutoffs a netlist's target takes: one for a tweeter and a woofer, two
+// with a midrange between them; none for any other drivers.
+std::optional<std::size_t> cutoffs_wanted(const NetworkDescription& network)
+{
+    std::vector<DriverRole> roles;
+    for (const DriverPlace& driver : network.drivers)
+        roles.push_back(driver.role);
+    std::sort(roles.begin(), roles.end());
+    if (roles == std::vector{DriverRole::tweeter, DriverRole::woofer})
+        return 1;
+    if (roles == std::vector{DriverRole::tweeter, DriverRole::midrange, DriverRole::woofer})
+        return 2;
+    return std::nullopt;
+}
+
+// "ALIGNMENT:F" or "ALIGNMENT:F_LO:F_HI", as a netlist's drivers take it.
+std::string target_form(std::size_t cutoffs) { return cutoffs == 1 ? "ALIGNMENT:F" : "ALIGNMENT:F_LO:F_HI"; }
+
+// A design's parts are fitted at its own cutoffs, a netlist's at its --target's (read before --fit).
 std::optional<UsageError> read_fit(const Flag&, const std::vector<std::string>&, Request& request)
 {
-    if (request.netlist)
-        return UsageError{"--fit fits a design's parts, not a netlist's"};
     const Design& design = *request.design;
     if (analyses_impedance(design))
         return UsageError{std::string("--fit fits the parts of a crossover (1 to 8), not of design ") +
                           shown_key(design)};
     if (request.driver_files.empty())
         return UsageError{"--fit needs a driver file to fit to: --zma ROLE=FILE or --frd ROLE=FILE"};
-    request.fit = FitAsked{};
+    if (!request.fit)
+        request.fit = FitAsked{};
+    if (request.netlist) {
+        std::optional<std::size_t> cutoffs = cutoffs_wanted(*design.network);
+        if (!cutoffs)
+            return UsageError{"--fit takes a netlist of Rtweeter and Rwoofer (and Rmidrange)"};
+        if (request.fit->cutoffs_hz.empty())
+            return UsageError{"--fit: the netlist needs its target, --target=" + target_form(*cutoffs)};
+    }
     return std::nullopt;
 }
 
@@ -45,8 +70,7 @@ std::optional<UsageError> read_held(const Flag&, const std::vector<std::string>&
             return UsageError{"--hold: takes part names separated by commas, got an empty name"};
         std::optional<std::string> name = name_among(names, typed);
         if (!name)
-            return UsageError{std::string("--hold: design ") + shown_key(*request.design) + " has no part " +
-                              shown(typed)};
+            return UsageError{"--hold: " + network_name(request) + " has no part " + shown(typed)};
         request.fit->hold.push_back(*name);
     }
     return std::nullopt;
@@ -57,14 +81,6 @@ std::optional<UsageError> read_level(const Flag&, const std::vector<std::string>
     request.fit->level_db = flag_number(values.front());
     if (!request.fit->level_db)
         return UsageError{"--level: takes a number of dB SPL" + got(values.front())};
-    return std::nullopt;
-}
-
-std::optional<UsageError> read_target(const Flag&, const std::vector<std::string>& values, Request& request)
-{
-    std::string name = values.front();
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
-    request.fit->alignment = alignment_named(name);  // the record's choices let no other name through
     return std::nullopt;
 }
 
@@ -80,6 +96,56 @@ std::optional<double> hertz_of(std::string text)
     return *hz * scale;
 }
 
+// The words of a text between its colons.
+std::vector<std::string> split_at_colons(const std::string& text)
+{
+    std::vector<std::string> words;
+    for (std::size_t at = 0; at <= text.size();) {
+        std::size_t colon = std::min(text.find(':', at), text.size());
+        words.push_back(text.substr(at, colon - at));
+        at = colon + 1;
+    }
+    return words;
+}
+
+// --target=ALIGNMENT for a design, at its own cutoffs; ALIGNMENT:F for a
+// netlist of a tweeter and a woofer, ALIGNMENT:F_LO:F_HI for one with a
+// midrange too, each F in Hz (k allowed) within 1 Hz to 1 MHz. Read before
+// --fit, which checks that a netlist has it.
+std::optional<UsageError> read_target(const Flag&, const std::vector<std::string>& values, Request& request)
+{
+    const std::string& given = values.front();
+    std::vector<std::string> words = split_at_colons(given);
+    std::string name = words.front();
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (!request.fit)
+        request.fit = FitAsked{};
+    request.fit->alignment = alignment_named(name);  // the record's choices let no other name through
+    std::size_t frequencies = words.size() - 1;
+    if (!request.netlist) {
+        if (frequencies == 0)
+            return std::nullopt;
+        return UsageError{"--target: " + network_name(request) + " takes ALIGNMENT alone" + got(given)};
+    }
+    std::optional<std::size_t> wanted = cutoffs_wanted(*request.design->network);
+    if (!wanted)  // --fit says which drivers a netlist's fit takes
+        return std::nullopt;
+    if (frequencies != *wanted)
+        return UsageError{std::string("--target: a ") + (*wanted == 1 ? "two" : "three") + "-way takes " +
+                          target_form(*wanted) + got(given)};
+    std::vector<double> cutoffs;
+    for (std::size_t w = 1; w < words.size(); ++w) {
+        std::optional<double> hz = hertz_of(words[w]);
+        if (!hz || !(*hz >= 1 && *hz <= 1e6))
+            return UsageError{"--target: each F is in Hz, 1 to 1M" + got(given)};
+        cutoffs.push_back(*hz);
+    }
+    if (cutoffs.size() == 2 && cutoffs[0] >= cutoffs[1])
+        return UsageError{"--target: F_LO must be below F_HI" + got(given)};
+    request.fit->cutoffs_hz = cutoffs;
+    return std::nullopt;
+}
+
 // --range ROLE=LO-HI: a driver of the design, and LO below HI within 1 Hz to 1 MHz.
 std::optional<UsageError> read_range(const std::string& value, Request& request)
 {
@@ -93,7 +159,7 @@ std::optional<UsageError> read_range(const std::string& value, Request& request)
     bool has_driver = named && std::any_of(design.network->drivers.begin(), design.network->drivers.end(),
                                            [&](const DriverPlace& driver) { return driver.role == *named; });
     if (!has_driver)
-        return UsageError{std::string("--range: design ") + shown_key(design) + " has no driver " + shown(role)};
+        return UsageError{"--range: " + network_name(request) + " has no driver " + shown(role)};
     // The dash between the ends, after the first character: a low end is never negative.
     std::size_t dash = ends.find('-', 1);
     if (dash == std::string::npos)
@@ -126,7 +192,8 @@ std::optional<UsageError> read_min_load(const Flag&, const std::vector<std::stri
 
 std::vector<Flag> fit_flags()
 {
-    // Read once every part is in: a pad's resistors may be held.
+    // Read once every part is in: a pad's resistors may be held. The target
+    // is read before, for --fit to check that a netlist has one.
     return {
         {.name = "--fit",
          .value = nullptr,
@@ -154,13 +221,14 @@ std::vector<Flag> fit_flags()
          .page = {"Fit's target level, dB SPL", "lowest driver's"},
          .usage = ""},
         {.name = "--target",
-         .value = "ALIGNMENT",
-         .help = "with --fit: the target bw1, lr2, bw3 or lr4",
+         .value = "ALIGNMENT[:F...]",
+         .help = "with --fit: bw1, lr2, bw3 or lr4; a netlist's at :F",
          .goes_with = GoesWith::a_fit,
          .read = read_target,
-         .reading = Reading::with_every_part,
+         .reading = Reading::with_the_design,
          .choices = {"bw1", "lr2", "bw3", "lr4"},
          .either_case = true,
+         .choice_leads = true,
          .page = {"Fit's target alignment", "the design's"},
          .usage = ""},
         {.name = "--range",
@@ -179,7 +247,7 @@ std::vector<Flag> fit_flags()
          .read = read_min_load,
          .reading = Reading::with_every_part,
          .page = {"Fit's lowest load, ohms", "80 % of the lowest"},
-         .usage = "fits a crossover's parts to the drivers' files, for every output"},
+         .usage = "fits a crossover's or a netlist's parts to the drivers' files, for every output"},
     };
 }
 

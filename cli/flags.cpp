@@ -98,8 +98,11 @@ namespace {
 // CLI11's check of a value against the record's choices: its message, or empty.
 std::string choice_error(const Flag& flag, const std::string& text)
 {
+    std::string_view chosen = text;
+    if (flag.choice_leads)
+        chosen = chosen.substr(0, chosen.find(':'));
     for (std::string_view choice : flag.choices)
-        if (text == choice || (flag.either_case && same_letters(text, choice)))
+        if (chosen == choice || (flag.either_case && same_letters(chosen, choice)))
             return {};
     return "takes " + listed(std::vector<std::string>(flag.choices.begin(), flag.choices.end())) + got(text);
 }

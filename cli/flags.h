@@ -69,8 +69,11 @@ struct Flag {
     bool repeatable = false;  // given once for each of several values
     ReadFlag read = nullptr;  // nullptr for a flag that chooses the output (its subject or format)
     Reading reading = Reading::with_the_design;
-    std::vector<std::string_view> choices = {};     // the only values it takes, in the words of the help
-    bool either_case = false;                       // its choices taken in either case, "e12" as "E12"
+    std::vector<std::string_view> choices = {};  // the only values it takes, in the words of the help
+    bool either_case = false;                    // its choices taken in either case, "e12" as "E12"
+    // A choice may be followed by ":" and more, which the flag's reading
+    // checks ("lr4:2500"); the choice alone is what CLI11 checks.
+    bool choice_leads = false;
     std::optional<Subject> subject = std::nullopt;  // what the flag prints in place of the schematic
     std::optional<Format> format = std::nullopt;    // how the flag prints it
     // For a flag that may take a value ("--svg=screen"): its value given bare.

@@ -39,6 +39,7 @@ struct FitAsked {
     std::vector<std::string> hold;                            // parts kept as the design has them
     std::optional<double> level_db;                           // the target level, in place of the lowest driver's
     std::optional<Alignment> alignment;                       // the target, in place of the design's
+    std::vector<double> cutoffs_hz;                           // a netlist's target's: F, or F_LO and F_HI
     std::map<std::string, std::pair<double, double>> ranges;  // where a driver is counted, by role
     std::optional<double> min_load_ohms;                      // the load's floor, in place of its own
 };

@@ -76,6 +76,12 @@ void check_request(const FitRequest& request)
         throw std::invalid_argument("parts are fitted to the drivers of a crossover only");
     if (request.files.impedance.empty() && request.files.sound.empty())
         throw std::invalid_argument("parts are fitted to at least one driver file");
+    // A two-way's high-pass and low-pass share one cutoff; a three-way's band-pass lies between two.
+    std::size_t drivers = request.design->network->drivers.size();
+    if (request.design->network->crossovers.empty() &&
+        (!request.alignment || request.cutoffs_hz.size() != drivers - 1 || drivers < 2 || drivers > 3))
+        throw std::invalid_argument("a network without crossover frequencies is fitted to an alignment at its "
+                                    "cutoffs, one a crossover");
 }
 
 bool has_pad(const BuilderChanges& changes, const std::string& role)
@@ -137,10 +143,13 @@ struct Cutoffs {
     double high_hz;
 };
 
-Cutoffs cutoffs_of(const Design& design, const DesignValues& values)
+// The cutoffs asked for, or the design's own crossover frequencies.
+Cutoffs cutoffs_of(const FitRequest& request)
 {
-    const std::vector<const char*>& names = design.network->crossovers;
-    return {values[names.front()], values[names.back()]};
+    if (!request.cutoffs_hz.empty())
+        return {request.cutoffs_hz.front(), request.cutoffs_hz.back()};
+    const std::vector<const char*>& names = request.design->network->crossovers;
+    return {request.values[names.front()], request.values[names.back()]};
 }
 
 // A_d of a driver of this pass at a frequency: a high-pass at the highest
@@ -273,7 +282,7 @@ FitTargets targets_of(const DesignNetwork& textbook, const FitRequest& request, 
 {
     const Design& design = *request.design;
     Alignment alignment = request.alignment ? *request.alignment : design_alignment(design);
-    Cutoffs cutoffs = cutoffs_of(design, request.values);
+    Cutoffs cutoffs = cutoffs_of(request);
     check_polarity(textbook, alignment, cutoffs);
     DriverTargets drivers = driver_targets(textbook, alignment, cutoffs, request);
     FitTargets targets;
@@ -318,15 +327,12 @@ FitTargets targets_of(const DesignNetwork& textbook, const FitRequest& request, 
     return targets;
 }
 
-// The design's network as its entries give it, on resistors of the typed
-// impedances, with the drivers wired as the builder has them.
+// The network at its own values (a design's as its entries give them, a
+// netlist's as it has them), on resistors of the typed impedances, with the
+// drivers wired as the builder has them.
 DesignNetwork textbook_network(const FitRequest& request)
 {
-    const Design& design = *request.design;
-    std::vector<float> entries;
-    for (const Quantity& input : request.values.inputs)
-        entries.push_back(input.value);
-    ChangedDesign wired(design, compute_design(design, entries), request.changes.only<Inversion>());
+    ChangedDesign wired(*request.design, request.values, request.changes.only<Inversion>());
     return design_network(wired.design(), wired.values());
 }
 
@@ -590,6 +596,7 @@ const DriverPlace* section_of(const NetworkDescription& network, const NetworkPa
 std::optional<std::vector<double>> impedance_scaled_start(const FitRequest& request, const Problem& problem)
 {
     const Design& design = *request.design;
+    Cutoffs cutoffs = cutoffs_of(request);
     std::vector<double> factors(problem.fitted_parts.size(), 1.0);
     bool any = false;
     for (std::size_t j = 0; j < problem.fitted_parts.size(); ++j) {
@@ -602,16 +609,14 @@ std::optional<std::vector<double>> impedance_scaled_start(const FitRequest& requ
             continue;
         const MeasuredCurve& file = *request.files.impedance.at(driver->role);
         // A high-pass sits at the highest crossover, a low-pass at the lowest, a band-pass at both.
-        const std::vector<const char*>& crossovers = design.network->crossovers;
-        std::vector<const char*> at;
+        std::vector<double> at;
         if (driver->pass != Pass::high)
-            at.push_back(crossovers.front());
+            at.push_back(cutoffs.low_hz);
         if (driver->pass != Pass::low)
-            at.push_back(crossovers.back());
+            at.push_back(cutoffs.high_hz);
         double log_ratio = 0;
-        for (const char* crossover : at)
-            log_ratio +=
-                portable_log(portable_abs(file.at(request.values[crossover])) / request.values[driver->impedance]);
+        for (double hz : at)
+            log_ratio += portable_log(portable_abs(file.at(hz)) / request.values[driver->impedance]);
         double scale = std::clamp(portable_exp(log_ratio / static_cast<double>(at.size())), 0.2, 5.0);
         factors[j] = part.name[0] == 'C' ? 1 / scale : scale;
         any = true;

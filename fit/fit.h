@@ -83,8 +83,8 @@ public:
 };
 
 struct FitRequest {
-    const Design* design = nullptr;  // a crossover of the table
-    DesignValues values;             // the design's values, as its entries give them
+    const Design* design = nullptr;  // a crossover of the table, or a netlist's stand-in
+    DesignValues values;             // the network's own values: a design's as its entries give them
     DriverFiles files;               // at least one
     CoilResistance coil_resistance;
     std::vector<std::string> fixed;  // parts that keep their values
@@ -94,7 +94,11 @@ struct FitRequest {
     BuilderChanges changes = {};
     // Whether a driver louder than L by more than 1 dB gets an L-pad of the fit's own.
     bool pads = true;
-    std::optional<Alignment> alignment = std::nullopt;             // in place of the design's own
+    std::optional<Alignment> alignment = std::nullopt;  // in place of the design's own
+    // The cutoffs in Hz, f_c or f_lo and f_hi, in place of the network's
+    // crossover frequencies: a netlist has none, and is fitted to these with
+    // `alignment`.
+    std::vector<double> cutoffs_hz = {};
     std::map<std::string, std::pair<double, double>> ranges = {};  // where a driver plays, by role, in Hz
     std::optional<double> min_load_ohms = std::nullopt;            // the load's floor, in place of its own
     // Whether impedance files give a second start: each section scaled to its driver's measured impedance.
@@ -165,8 +169,10 @@ struct FitOutcome {
 };
 
 // Fits the network's parts to the drivers' files. Throws std::invalid_argument
-// for a design that is not a crossover, no files, a fixed name the network
-// does not have or changes it cannot take; FitRefused for a network wired
+// for a design that is not a crossover, no files, a network without
+// crossover frequencies and no alignment and cutoffs of its own (one for a
+// tweeter and a woofer, two for a three-way), a fixed name the network does
+// not have or changes it cannot take; FitRefused for a network wired
 // against the target's polarity or a file with no data in its driver's pass
 // band; MeasurementError when the files have no range in common;
 // NoNetworkMeetsFloor where no network of the free parts keeps the load at

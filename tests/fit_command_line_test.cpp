@@ -20,14 +20,31 @@ namespace tarrowby {
 namespace {
 std::string example(const std::string& file) { return std::string(TARROWBY_SOURCE_DIR) + "/doc/examples/" + file; }
 
-// The README's example drivers, for design 7 at 2500 Hz typed as 6 and 8 ohms.
-std::vector<std::string> fitted(std::vector<std::string> flags)
+// The flags with the README's example drivers.
+std::vector<std::string> with_drivers(std::vector<std::string> flags)
 {
     for (const char* role : {"tweeter", "woofer"}) {
         flags.insert(flags.end(), {"--zma", std::string(role) + "=" + example(std::string(role) + ".zma")});
         flags.insert(flags.end(), {"--frd", std::string(role) + "=" + example(std::string(role) + ".frd")});
     }
+    return flags;
+}
+
+// The README's example drivers, for design 7 at 2500 Hz typed as 6 and 8 ohms.
+std::vector<std::string> fitted(std::vector<std::string> flags)
+{
+    flags = with_drivers(flags);
     flags.insert(flags.end(), {"7", "2500", "6", "8"});
+    return flags;
+}
+
+// The README's example drivers for a netlist: its own two-way, or one of the test's fixtures.
+std::vector<std::string> netlist_fitted(std::vector<std::string> flags, const std::string& file = "")
+{
+    flags = with_drivers(flags);
+    std::string path =
+        file.empty() ? example("two-way.cir") : std::string(TARROWBY_SOURCE_DIR) + "/tests/fixtures/" + file;
+    flags.insert(flags.end(), {"--netlist", path});
     return flags;
 }
 
@@ -76,7 +93,30 @@ INSTANTIATE_TEST_SUITE_P(CommandLine, FitFlagRefusal, ::testing::Values(
     Refusal{fitted({"--fit", "--range", "midrange=1k-2k"}), "--range: design 7 has no driver midrange"},
     Refusal{{"--target=lr4", "7", "2500", "6", "8"}, "--target goes with --fit"},
     Refusal{{"--min-load=3", "7", "2500", "6", "8"}, "--min-load goes with --fit"},
-    Refusal{{"--range", "woofer=20-2k", "7", "2500", "6", "8"}, "--range goes with --fit"}));
+    Refusal{{"--range", "woofer=20-2k", "7", "2500", "6", "8"}, "--range goes with --fit"},
+    Refusal{fitted({"--fit", "--target=lr4:2500"}), "--target: design 7 takes ALIGNMENT alone, got \"lr4:2500\""},
+    Refusal{netlist_fitted({"--fit"}), "--fit: the netlist needs its target, --target=ALIGNMENT:F"},
+    Refusal{netlist_fitted({"--fit"}, "three_way.cir"),
+            "--fit: the netlist needs its target, --target=ALIGNMENT:F_LO:F_HI"},
+    Refusal{netlist_fitted({"--fit", "--target=lr2"}), "--target: a two-way takes ALIGNMENT:F, got \"lr2\""},
+    Refusal{netlist_fitted({"--fit", "--target=lr2:2k:3k"}),
+            "--target: a two-way takes ALIGNMENT:F, got \"lr2:2k:3k\""},
+    Refusal{netlist_fitted({"--fit", "--target=lr4:400"}, "three_way.cir"),
+            "--target: a three-way takes ALIGNMENT:F_LO:F_HI, got \"lr4:400\""},
+    Refusal{netlist_fitted({"--fit", "--target=lr4:3k:400"}, "three_way.cir"),
+            "--target: F_LO must be below F_HI, got \"lr4:3k:400\""},
+    Refusal{netlist_fitted({"--fit", "--target=lr2:0.5"}), "--target: each F is in Hz, 1 to 1M, got \"lr2:0.5\""},
+    Refusal{netlist_fitted({"--fit", "--target=lr2:1001k"}),
+            "--target: each F is in Hz, 1 to 1M, got \"lr2:1001k\""},
+    Refusal{netlist_fitted({"--fit", "--target=lr2:"}), "--target: each F is in Hz, 1 to 1M, got \"lr2:\""},
+    Refusal{netlist_fitted({"--fit", "--target=lr8:2500"}), "--target: takes bw1, lr2, bw3 or lr4, got \"lr8:2500\""},
+    Refusal{netlist_fitted({"--fit", "--target=lr2:2500", "--hold", "C1,C9"}), "--hold: the netlist has no part C9"},
+    Refusal{with_drivers({"--fit", "--target=lr2:2500", "--netlist",
+                          std::string(TARROWBY_SOURCE_DIR) + "/tests/fixtures/tweeter_and_midrange.cir"}),
+            "--zma ROLE for the netlist is tweeter or midrange, got \"woofer\""},
+    Refusal{{"--fit", "--target=lr2:2500", "--zma", "tweeter=" + example("tweeter.zma"), "--netlist",
+             std::string(TARROWBY_SOURCE_DIR) + "/tests/fixtures/tweeter_and_midrange.cir"},
+            "--fit takes a netlist of Rtweeter and Rwoofer (and Rmidrange)"}));
 // clang-format on
 
 // The JSON of a fit: its object, the components it fitted, a held part kept.
@@ -320,6 +360,56 @@ TEST(EachShownOutput, IsWhatEachOutputsOwnCommandLinePrints)
     EXPECT_EQ(outputs[2], printed(with({"--response", "--svg"}, shared)));
     EXPECT_EQ(outputs[3], printed(with({"--response"}, shared)));
     EXPECT_EQ(outputs[4], printed(with({"--response", "--json"}, shared)));
+}
+
+// A netlist's target read as its drivers take it: F for a two-way, F_LO and
+// F_HI for a three-way, in hertz or with a k.
+TEST(FitCommandLine, ANetlistsTargetHasItsCutoffs)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        Alignment alignment;
+        std::vector<double> cutoffs_hz;
+    };
+    for (const Case& c :
+         {Case{netlist_fitted({"--fit", "--target=LR2:2.5k"}), Alignment::lr2, {2500}},
+          Case{netlist_fitted({"--fit", "--target=bw3:400:3200"}, "three_way.cir"), Alignment::bw3, {400, 3200}}}) {
+        CommandLine command_line = parsed(c.arguments);
+        const Request* request = std::get_if<Request>(&command_line);
+        ASSERT_NE(request, nullptr) << std::get<UsageError>(command_line).message;
+        ASSERT_TRUE(request->fit);
+        EXPECT_EQ(request->fit->alignment, c.alignment);
+        EXPECT_EQ(request->fit->cutoffs_hz, c.cutoffs_hz);
+    }
+}
+
+// The netlist's own fit through every writer's JSON: its netlist and fit
+// objects, a held part at the netlist's value exactly, each other part moved
+// from it.
+TEST(FitCommandLine, ANetlistsJsonHasItsFitAndItsHeldPart)
+{
+    nlohmann::json json = nlohmann::json::parse(
+        printed(netlist_fitted({"--fit", "--json", "--target=lr2:2500", "--hold", "L1,RL1,RL2"})));
+    EXPECT_EQ(json["netlist"]["title"], "My two-way: second order at 2.5 kHz, with the parts on hand");
+    EXPECT_FALSE(json.contains("design"));
+    const nlohmann::json& fit = json["fit"];
+    EXPECT_EQ(fit["target"], "lr2");
+    EXPECT_LT(fit["after_db"].get<double>(), fit["before_db"].get<double>());
+    EXPECT_GE(fit["lowest_load"]["ohms"].get<double>(), fit["load_floor_ohms"].get<double>());
+    std::map<std::string, double> netlist = {{"C1", 5.6f}, {"L1", 0.82f}, {"RL1", 0.3f}, {"R1", 1.5f},
+                                             {"C3", 1.0f}, {"R2", 15.0f}, {"L2", 1.0f},  {"RL2", 0.35f},
+                                             {"C2", 3.9f}, {"Rz", 6.8f},  {"Cz", 10.0f}};
+    std::size_t moved = 0;
+    for (const nlohmann::json& component : json["components"]) {
+        auto start = netlist.find(component["name"]);
+        if (start == netlist.end() || component["value"].is_null())
+            continue;
+        if (component["name"] == "L1" || component["name"] == "RL1" || component["name"] == "RL2")
+            EXPECT_EQ(component["value"].get<double>(), start->second) << component["name"];
+        else
+            moved += component["value"].get<double>() != start->second;
+    }
+    EXPECT_GE(moved, 3u);
 }
 
 }  // namespace tarrowby

@@ -14,8 +14,11 @@
 
 #include "analysis/circuit.h"
 #include "analysis/response.h"
+#include "cli/request.h"
 #include "design/designs.h"
 #include "drivers/measured.h"
+#include "drivers/netlist.h"
+#include "drivers/text_file.h"
 #include "fit/fit.h"
 #include "types/printed.h"
 
@@ -890,6 +893,123 @@ TEST(Fit, LeftOutPartIsTheLadderWithoutIt)
     ASSERT_FALSE(opens.empty());
     LadderError ladder('8', request.values, drivers);
     EXPECT_NEAR(outcome.after_db, ladder(values), 1e-3);
+}
+
+namespace {
+// The test's own netlist of a crossover's ladders (branches_of): each series
+// part on to a new node, each shunt part to ground, each driver a resistor
+// of 8 ohms wired with its branch's polarity, every part at `scale` times the
+// design's value.
+std::string ladder_netlist(char key, const DesignValues& values, const std::map<std::string, double>& scale = {})
+{
+    std::string text = "the ladders of design " + std::string(1, key) + "\nVin in 0 AC 1\n";
+    for (const Branch& branch : branches_of(key)) {
+        std::string node = "in";
+        int nodes = 0;
+        for (const Rung& rung : branch.rungs) {
+            auto factor = scale.find(rung.part);
+            double value = values[rung.part] * (factor == scale.end() ? 1.0 : factor->second);
+            std::string unit = rung.part[0] == 'C' ? "u" : rung.part[0] == 'L' ? "m" : "";
+            std::string to = rung.series ? branch.role + std::to_string(++nodes) : "0";
+            text += rung.part + " " + node + " " + to + " " + printed("%.9g", value) + unit + "\n";
+            if (rung.series)
+                node = to;
+        }
+        text += "R" + branch.role + (branch.polarity < 0 ? " 0 " + node : " " + node + " 0") + " 8\n";
+    }
+    return text + ".end\n";
+}
+
+std::unique_ptr<NetlistDesign> netlist_of(const std::string& text)
+{
+    TextFile file(text, "ladders.cir");
+    return std::make_unique<NetlistDesign>(read_netlist(file, "ladders.cir"), "ladders.cir");
+}
+
+// The netlist's fit at the design's alignment and cutoffs.
+FitRequest netlist_request(const NetlistDesign& netlist, const FitRequest& design, Alignment alignment)
+{
+    FitRequest request{&netlist.design, netlist.netlist.values, design.files, {}, {}, std::nullopt, std::nullopt};
+    request.alignment = alignment;
+    const std::vector<const char*>& crossovers = design.design->network->crossovers;
+    request.cutoffs_hz = {design.values[crossovers.front()]};
+    if (crossovers.size() > 1)
+        request.cutoffs_hz.push_back(design.values[crossovers.back()]);
+    return request;
+}
+
+struct NetlistCase {
+    char key;
+    std::vector<float> entries;
+    Alignment alignment;
+    const std::vector<ModelDriver>* models;
+};
+
+class FitNetlist : public ::testing::TestWithParam<NetlistCase> {};
+}
+
+// A netlist that is the design's textbook network, fitted at the design's
+// alignment and cutoffs on model drivers: what it reports is its parts'
+// ladder error, before and after, and it ends where the design's fit ends.
+// Started with every part 2 times off (up or down), it ends within 0.05 dB
+// of that.
+TEST_P(FitNetlist, EndsAsTheDesignsFit)
+{
+    const NetlistCase& c = GetParam();
+    Drivers drivers = model_drivers(*c.models, 8);
+    FitRequest design = request_of(c.key, c.entries, drivers.files);
+    FitOutcome designed = fit_parts(design);
+    std::unique_ptr<NetlistDesign> netlist = netlist_of(ladder_netlist(c.key, design.values));
+    FitOutcome outcome = fit_parts(netlist_request(*netlist, design, c.alignment));
+    LadderError ladder(c.key, design.values, drivers);
+    std::map<std::string, double> start;
+    for (const FittedPart& part : outcome.parts)
+        if (part.name.find('_') == std::string::npos)
+            start[part.name] = part.start;
+    EXPECT_NEAR(outcome.before_db, ladder(start), 1e-6);
+    EXPECT_NEAR(outcome.after_db, ladder(fitted_values(outcome)), 1e-6);
+    EXPECT_NEAR(outcome.after_db, designed.after_db, 0.005);
+    std::map<std::string, double> designed_values = fitted_values(designed);
+    for (const FittedPart& part : outcome.parts)
+        if (!part.left_out) {
+            EXPECT_EQ(printed("%.3g", part.fitted), printed("%.3g", designed_values[part.name])) << part.name;
+        }
+
+    std::map<std::string, double> off;
+    double factor = 2;
+    for (const Quantity& part : design.values.components)
+        off[part.name] = factor, factor = 1 / factor;
+    std::unique_ptr<NetlistDesign> started_off = netlist_of(ladder_netlist(c.key, design.values, off));
+    FitOutcome from_off = fit_parts(netlist_request(*started_off, design, c.alignment));
+    EXPECT_GT(from_off.before_db, designed.before_db);
+    EXPECT_LE(from_off.after_db, designed.after_db + 0.05);
+    EXPECT_NEAR(from_off.after_db, ladder(fitted_values(from_off)), 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Crossovers, FitNetlist,
+                         ::testing::Values(NetlistCase{'3', {2500, 8, 8}, Alignment::lr2, &two_way_models},
+                                           NetlistCase{'7', {2500, 8, 8}, Alignment::lr4, &two_way_models},
+                                           NetlistCase{'8', {400, 8, 8, 8}, Alignment::lr4, &three_way_models}));
+
+// A part of the netlist held keeps its value exactly; a netlist without an
+// alignment at cutoffs that fit its drivers is not fitted.
+TEST(Fit, ANetlistsHeldPartKeepsItsValueAndItsFitNeedsCutoffs)
+{
+    Drivers drivers = model_drivers(two_way_models, 8);
+    FitRequest design = request_of('7', {2500, 8, 8}, drivers.files);
+    std::unique_ptr<NetlistDesign> netlist = netlist_of(ladder_netlist('7', design.values, {{"L2", 1.7}}));
+    FitRequest request = netlist_request(*netlist, design, Alignment::lr4);
+    request.fixed = {"L2"};
+    FitOutcome outcome = fit_parts(request);
+    EXPECT_EQ(outcome.fitted["L2"], netlist->netlist.values["L2"]);
+    EXPECT_EQ(outcome.fitted["L2"], static_cast<float>(design.values["L2"] * 1.7));
+    for (std::vector<double> cutoffs : {std::vector<double>{}, std::vector<double>{400, 2500}}) {
+        request.cutoffs_hz = cutoffs;
+        EXPECT_THROW(fit_parts(request), std::invalid_argument);
+    }
+    request.cutoffs_hz = {2500};
+    request.alignment = std::nullopt;
+    EXPECT_THROW(fit_parts(request), std::invalid_argument);
 }
 
 }  // namespace tarrowby
