@@ -14,7 +14,6 @@
 
 #include "analysis/circuit.h"
 #include "analysis/response.h"
-#include "cli/request.h"
 #include "design/designs.h"
 #include "drivers/measured.h"
 #include "drivers/netlist.h"
@@ -920,14 +919,25 @@ std::string ladder_netlist(char key, const DesignValues& values, const std::map<
     return text + ".end\n";
 }
 
-std::unique_ptr<NetlistDesign> netlist_of(const std::string& text)
-{
-    TextFile file(text, "ladders.cir");
-    return std::make_unique<NetlistDesign>(read_netlist(file, "ladders.cir"), "ladders.cir");
-}
+// A netlist read and the design that stands for it in the analysis, as the
+// command line has them: no key, no entries, nothing computed or drawn.
+struct ReadNetlist {
+    explicit ReadNetlist(const std::string& text) : netlist(read(text)) {}
+    static Netlist read(const std::string& text)
+    {
+        TextFile file(text, "ladders.cir");
+        return read_netlist(file, "ladders.cir");
+    }
+    Netlist netlist;
+    EntryScreen no_entries{"", {}};
+    Design design{'\0',    netlist.title.c_str(),       Family::two_way, no_entries, nullptr,
+                  nullptr, &netlist.network.description};
+};
+
+std::unique_ptr<ReadNetlist> netlist_of(const std::string& text) { return std::make_unique<ReadNetlist>(text); }
 
 // The netlist's fit at the design's alignment and cutoffs.
-FitRequest netlist_request(const NetlistDesign& netlist, const FitRequest& design, Alignment alignment)
+FitRequest netlist_request(const ReadNetlist& netlist, const FitRequest& design, Alignment alignment)
 {
     FitRequest request{&netlist.design, netlist.netlist.values, design.files, {}, {}, std::nullopt, std::nullopt};
     request.alignment = alignment;
@@ -959,7 +969,7 @@ TEST_P(FitNetlist, EndsAsTheDesignsFit)
     Drivers drivers = model_drivers(*c.models, 8);
     FitRequest design = request_of(c.key, c.entries, drivers.files);
     FitOutcome designed = fit_parts(design);
-    std::unique_ptr<NetlistDesign> netlist = netlist_of(ladder_netlist(c.key, design.values));
+    std::unique_ptr<ReadNetlist> netlist = netlist_of(ladder_netlist(c.key, design.values));
     FitOutcome outcome = fit_parts(netlist_request(*netlist, design, c.alignment));
     LadderError ladder(c.key, design.values, drivers);
     std::map<std::string, double> start;
@@ -979,7 +989,7 @@ TEST_P(FitNetlist, EndsAsTheDesignsFit)
     double factor = 2;
     for (const Quantity& part : design.values.components)
         off[part.name] = factor, factor = 1 / factor;
-    std::unique_ptr<NetlistDesign> started_off = netlist_of(ladder_netlist(c.key, design.values, off));
+    std::unique_ptr<ReadNetlist> started_off = netlist_of(ladder_netlist(c.key, design.values, off));
     FitOutcome from_off = fit_parts(netlist_request(*started_off, design, c.alignment));
     EXPECT_GT(from_off.before_db, designed.before_db);
     EXPECT_LE(from_off.after_db, designed.after_db + 0.05);
@@ -997,7 +1007,7 @@ TEST(Fit, ANetlistsHeldPartKeepsItsValueAndItsFitNeedsCutoffs)
 {
     Drivers drivers = model_drivers(two_way_models, 8);
     FitRequest design = request_of('7', {2500, 8, 8}, drivers.files);
-    std::unique_ptr<NetlistDesign> netlist = netlist_of(ladder_netlist('7', design.values, {{"L2", 1.7}}));
+    std::unique_ptr<ReadNetlist> netlist = netlist_of(ladder_netlist('7', design.values, {{"L2", 1.7}}));
     FitRequest request = netlist_request(*netlist, design, Alignment::lr4);
     request.fixed = {"L2"};
     FitOutcome outcome = fit_parts(request);
