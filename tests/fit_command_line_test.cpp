@@ -219,11 +219,10 @@ TEST(FitCommandLine, ResponseHasThePreferredCurvesAndTheLoad)
     const nlohmann::json& load = json["summary"]["amplifier load"];
     EXPECT_NEAR(json["fit"]["lowest_load"]["ohms"].get<double>(), load["min_ohms"].get<double>(), 1e-6);
     EXPECT_NEAR(json["fit"]["lowest_load"]["hz"].get<double>(), load["at_hz"].get<double>(), 1e-3);
-    bool below = json["fit"]["lowest_load"]["ohms"].get<double>() < json["fit"]["load_floor_ohms"].get<double>();
+    // The fit holds the load, so the text has no warning of it to give.
+    EXPECT_GE(json["fit"]["lowest_load"]["ohms"].get<double>(), json["fit"]["load_floor_ohms"].get<double>());
     std::string text = printed(fitted({"--fit"}));
-    EXPECT_EQ(text.find("\nwarning: the fitted parts load the amplifier with as little as ") != std::string::npos,
-              below)
-        << text;
+    EXPECT_EQ(text.find("warning"), std::string::npos) << text;
 }
 
 // A part the fit leaves out has no value in any output: the README's drivers
