@@ -26,6 +26,8 @@ public:
         return schematic_rows(design_, values);
     }
 
+    bool rows_draw_the_parts() const override { return true; }
+
     // The heading on the schematic's first row, without the blanks around it.
     std::string drawing_title(const DesignValues& values) const override
     {
@@ -78,6 +80,7 @@ public:
         }
         return rows;
     }
+    bool rows_draw_the_parts() const override { return false; }
     std::string drawing_title(const DesignValues&) const override { return title_; }
     std::string spice_title(const DesignValues&) const override { return title_; }
 

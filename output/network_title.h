@@ -27,6 +27,10 @@ public:
     // console, or the netlist's title (the command line offers none: a netlist
     // has no screen of its own).
     virtual std::vector<Screen::Row> screen_rows(const DesignValues& values) const = 0;
+    // Whether the heading and the screen's rows draw the network's parts: a
+    // design's schematic does, each part where the design has it, a netlist's
+    // title does not.
+    virtual bool rows_draw_the_parts() const = 0;
     // The drawn schematic's title: "CROSSOVER at 2500 Hz", or the netlist's title.
     virtual std::string drawing_title(const DesignValues& values) const = 0;
     // The SPICE netlist's title line, without its end: "Tarrowby 3 2500 6 8:

@@ -163,13 +163,28 @@ std::string with_fit(nlohmann::ordered_json json, const WriterInput& input)
     return json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }
 
+// The interactive program's schematic is rows of glyphs that do not know
+// which part each symbol is: a part the fit left out stays drawn there, at
+// the value of what stands in its place, and these lines under the drawing
+// say so. The drawn picture (--svg) draws the network as built.
+std::string left_out_in_rows(const WriterInput& input)
+{
+    std::string text;
+    if (input.fit && input.title->rows_draw_the_parts())
+        for (const std::string& note : left_out_notes(*input.fit))
+            text += " Note: the drawing is the design's; build it with " + note + "\n";
+    return text;
+}
+
 // The network's heading (a design's schematic as the interactive program
 // draws it, a netlist's title), then the parts list and what the builder changed.
 std::string schematic_as_text(const WriterInput& input, bool colours)
 {
     std::map<std::string, LeftOut> left_out = input.fit ? left_out_parts(*input.fit) : std::map<std::string, LeftOut>{};
-    std::string text = input.title->text_heading(input.values, colours) + "\n" +
-                       parts_list_text(*input.design, input.values, colours, left_out);
+    std::string heading = input.title->text_heading(input.values, colours);
+    if (std::string notes = left_out_in_rows(input); !notes.empty())
+        heading += "\n" + notes;
+    std::string text = heading + "\n" + parts_list_text(*input.design, input.values, colours, left_out);
     std::string changes = changes_text(input);
     if (!changes.empty())
         text.append("\n").append(changes);
@@ -222,9 +237,16 @@ std::string schematic_as_svg(const WriterInput& input, bool)
         DrawnExtras extras{std::nullopt, input.real.coil_resistance, input.design->network, notes};
         extras.preferred = preferred ? &*preferred : nullptr;
         extras.design_notes = design_notes(input);
+        if (input.fit)
+            extras.left_out = left_out_parts(*input.fit);
         return schematic_svg(drawn_schematic(*input.title, *input.design, input.values, extras));
     }
     std::vector<Screen::Row> rows = input.title->screen_rows(input.values);
+    if (std::string notes = left_out_in_rows(input); !notes.empty()) {
+        rows.emplace_back();
+        for (const Screen::Row& row : text_rows(notes))
+            rows.push_back(row);
+    }
     if (!changes.empty()) {
         rows.emplace_back();
         for (const Screen::Row& row : text_rows(changes))

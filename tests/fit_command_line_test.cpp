@@ -259,11 +259,10 @@ TEST(FitCommandLine, ResponseHasThePreferredCurvesAndTheLoad)
     const nlohmann::json& load = json["summary"]["amplifier load"];
     EXPECT_NEAR(json["fit"]["lowest_load"]["ohms"].get<double>(), load["min_ohms"].get<double>(), 1e-6);
     EXPECT_NEAR(json["fit"]["lowest_load"]["hz"].get<double>(), load["at_hz"].get<double>(), 1e-3);
-    bool below = json["fit"]["lowest_load"]["ohms"].get<double>() < json["fit"]["load_floor_ohms"].get<double>();
+    // The fit holds the load, so the text has no warning of it to give.
+    EXPECT_GE(json["fit"]["lowest_load"]["ohms"].get<double>(), json["fit"]["load_floor_ohms"].get<double>());
     std::string text = printed(fitted({"--fit"}));
-    EXPECT_EQ(text.find("\nwarning: the fitted parts load the amplifier with as little as ") != std::string::npos,
-              below)
-        << text;
+    EXPECT_EQ(text.find("warning"), std::string::npos) << text;
 }
 
 // A part the fit leaves out has no value in any output: the README's drivers
@@ -303,13 +302,16 @@ TEST(FitCommandLine, EveryOutputSaysAPartIsLeftOut)
     std::string text = printed(flags);
     EXPECT_TRUE(std::regex_search(text, std::regex("\n   C3 +left out: an open  midrange, to ground\n"))) << text;
     EXPECT_NE(text.find("\nC3 left out: an open\n"), std::string::npos) << text;
+    // The text schematic is the design's drawing: a note under it says what to build.
+    std::string note = "\n Note: the drawing is the design's; build it with C3 left out: an open\n";
+    EXPECT_NE(text.find(note), std::string::npos) << text;
+    EXPECT_LT(text.find(note), text.find(" Parts:")) << text;
     std::string spice = printed(with({"--spice"}));
     EXPECT_NE(spice.find("\n* C3 left out: an open\n"), std::string::npos) << spice;
     EXPECT_EQ(spice.find("\nC3 "), std::string::npos) << spice;
-    for (const char* svg : {"--svg", "--svg=screen"}) {
-        std::string drawn = printed(with({svg}));
-        EXPECT_NE(drawn.find("C3 left out: an open"), std::string::npos) << svg;
-    }
+    std::string screen = printed(with({"--svg=screen"}));
+    EXPECT_NE(screen.find(">Note: the drawing is the design's; build it with C3 left out: an open<"), std::string::npos)
+        << screen;
 }
 
 // A tweeter's impedance sweep from 1 kHz, a woofer's response from 20 Hz,
