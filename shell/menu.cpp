@@ -31,7 +31,10 @@ const char* const notice_lines[14] = {
     "",
 };
 
-bool is_crossover(const Design& design) { return design.family != Family::compensation; }
+MenuGroup group_of(const Design& design)
+{
+    return design.family == Family::compensation ? MenuGroup::compensation : MenuGroup::crossovers;
+}
 
 void draw_menu(Screen& screen)
 {
@@ -43,21 +46,17 @@ void draw_menu(Screen& screen)
     con_print(screen, "    THIS PROGRAM CALCULATES THE LINKWITZ-RILEY AND BUTTERWORTH CROSSOVERS.\r\n\n\n");
     con_set_fg(screen, shell_colour::menu_text);
     con_print(screen, " Enter the type crossover desired.\r\n\n");
-    const std::vector<Design>& table = designs();
-    for (std::size_t i = 0; i < table.size(); ++i) {
+    const std::vector<MenuEntry>& entries = menu_entries();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
         con_set_fg(screen, shell_colour::key_label);
-        con_print(screen, " (%c)", std::toupper(table[i].key));
+        con_print(screen, " (%s)", entries[i].label.c_str());
         con_set_fg(screen, shell_colour::menu_text);
-        con_print(screen, " %s\r\n", table[i].name);
-        bool ends_group = i + 1 == table.size() || is_crossover(table[i]) != is_crossover(table[i + 1]);
-        if (ends_group)
+        con_print(screen, " %s\r\n", entries[i].text.c_str());
+        if (i + 1 < entries.size() && entries[i].group != entries[i + 1].group)
             con_print(screen, "\n");
     }
-    con_set_fg(screen, shell_colour::key_label);
-    con_print(screen, " (ESC)");
-    con_set_fg(screen, shell_colour::menu_text);
-    con_print(screen, " to exit \r\n");
-    blank_lines(screen, 3);
+    // The marker waits in the last row.
+    blank_lines(screen, screen.rows() - 1 - screen.cursor_row());
     prompt_marker(screen);
 }
 
@@ -90,20 +89,44 @@ void run_design(Screen& screen, const Design& design)
     design.draw(screen, values);
 }
 
+const std::vector<MenuEntry>& menu_entries()
+{
+    static const std::vector<MenuEntry> entries = [] {
+        std::vector<MenuEntry> menu;
+        for (const Design& design : designs()) {
+            auto run = [&design](Screen& screen) {
+                run_design(screen, design);
+                ask_design_another(screen);
+            };
+            menu.push_back({design.key,
+                            std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(design.key)))),
+                            design.name, group_of(design), run});
+        }
+        // The screens of the program's own, each a key, its row and what it runs.
+        menu.push_back({key::escape, "ESC", "to exit ", MenuGroup::program, show_exit_notice});
+        return menu;
+    }();
+    return entries;
+}
+
+const MenuEntry* menu_entry(int key)
+{
+    if (key >= 'A' && key <= 'Z')
+        key = key - 'A' + 'a';
+    for (const MenuEntry& entry : menu_entries())
+        if (entry.key == key)
+            return &entry;
+    return nullptr;
+}
+
 void run_menu(Screen& screen)
 {
     for (;;) {
         draw_menu(screen);
-        for (;;) {
-            int key = read_plain_key(screen);
-            if (key == key::escape)
-                show_exit_notice(screen);
-            if (const Design* design = find_design(key)) {
-                run_design(screen, *design);
-                ask_design_another(screen);
-                break;
-            }
-        }
+        const MenuEntry* entry = nullptr;
+        while (entry == nullptr)
+            entry = menu_entry(read_plain_key(screen));
+        entry->run(screen);
     }
 }
 

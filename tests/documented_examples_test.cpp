@@ -10,12 +10,15 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "shell/menu.h"
 
 namespace tarrowby {
 
@@ -291,6 +294,52 @@ TEST(DocumentedExamples, ManualPageCommandsRun)
         for (const std::string& line : block.lines)
             EXPECT_EQ(run(line).status, 0) << "doc/tarrowby.1:" << block.line_number << ": " << line;
     }
+}
+
+std::string upper_case(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The keys the manual page's KEYS list for the menu: ".B 1", ".BR I \" or \" i", ".B Esc".
+std::vector<std::string> manual_menu_keys()
+{
+    std::vector<std::string> lines = document_lines("doc/tarrowby.1");
+    auto line = std::find(lines.begin(), lines.end(), ".SS Menu");
+    std::vector<std::string> keys;
+    for (; line != lines.end() && *line != ".PP"; ++line)
+        if (line->rfind(".TP", 0) == 0 && line + 1 != lines.end()) {
+            std::istringstream words(*(line + 1));
+            std::string request, key;
+            words >> request >> key;
+            keys.push_back(upper_case(key));
+        }
+    return keys;
+}
+
+// The keys of the README's table of the menu: "| 1 | first-order ... |".
+std::vector<std::string> readme_menu_keys()
+{
+    std::vector<std::string> lines = document_lines("README.md");
+    auto line = std::find(lines.begin(), lines.end(), "The menu offers:");
+    std::vector<std::string> keys;
+    if (line != lines.end())
+        line += 4;  // past the blank line, the table's heading and its rule
+    for (; line != lines.end() && line->rfind("| ", 0) == 0; ++line)
+        keys.push_back(upper_case(line->substr(2, line->find(" |", 2) - 2)));
+    return keys;
+}
+
+// A screen the menu offers is one the documents tell of, in the menu's order.
+TEST(DocumentedExamples, ManualPageAndReadmeListTheMenusKeys)
+{
+    std::vector<std::string> menu;
+    for (const MenuEntry& entry : menu_entries())
+        menu.push_back(upper_case(entry.label));
+    EXPECT_EQ(manual_menu_keys(), menu);
+    EXPECT_EQ(readme_menu_keys(), menu);
 }
 }
 

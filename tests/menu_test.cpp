@@ -40,6 +40,17 @@ TEST(Menu, EscapeShowsTheNoticeForFiveSecondsAndEndsWithStatusZero)
     EXPECT_EQ(console.screen().rows(), 25);
 }
 
+// A key starts one screen: one that two entries shared would start the first alone.
+TEST(Menu, EveryEntryIsStartedByItsKeyInEitherCase)
+{
+    for (const MenuEntry& entry : menu_entries()) {
+        EXPECT_EQ(menu_entry(entry.key), &entry) << entry.label;
+        if (entry.label.size() == 1) {
+            EXPECT_EQ(menu_entry(static_cast<unsigned char>(entry.label[0])), &entry) << entry.label;
+        }
+    }
+}
+
 // The question after a design, asked on a schematic screen.
 int ask_on_schematic(Screen& screen)
 {

@@ -398,19 +398,23 @@ TEST_P(Output, SendsOnlyAsciiOutsideUtf8)
 }
 
 // The frame comes between a key and its screen: even a tall screen of which every cell changes, the
-// worst there is, is worked out within 25 ms in a build with sanitizers (about 2 ms without).
+// worst there is, is worked out within 25 ms in a build with sanitizers (about 2 ms without). The
+// best of five rounds counts, so that a machine busy with other work does not fail it.
 TEST_P(Output, WorksOutAWholeScreenQuickly)
 {
     std::mt19937 random(21);
     std::vector<Frame> frames;
     for (int i = 0; i < 10; ++i)
         frames.push_back(frame_of(random_screen(random, 50), 50));
-    TerminalOutput output(caps_);
-    auto started = std::chrono::steady_clock::now();
-    for (const Frame& frame : frames)
-        output.frame(frame, false);
-    auto each = (std::chrono::steady_clock::now() - started) / frames.size();
-    EXPECT_LT(each, std::chrono::milliseconds(25));
+    auto best = std::chrono::steady_clock::duration::max();
+    for (int round = 0; round < 5; ++round) {
+        TerminalOutput output(caps_);
+        auto started = std::chrono::steady_clock::now();
+        for (const Frame& frame : frames)
+            output.frame(frame, false);
+        best = std::min(best, (std::chrono::steady_clock::now() - started) / static_cast<int>(frames.size()));
+    }
+    EXPECT_LT(best, std::chrono::milliseconds(25));
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminal, Output,

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 #include "console/cp437.h"
 #include "tests/lines.h"
@@ -31,7 +32,7 @@ std::string run(const std::string& command)
     return output;
 }
 
-std::string quoted(const std::string& text)
+std::string shell_quoted(const std::string& text)
 {
     std::string out = "'";
     for (char c : text)
@@ -147,7 +148,7 @@ TerminalSession::TerminalSession(const TerminalOptions& options) : height_(optio
                          "/status.new " + d + "/status; exec sleep 600";
     if (options.shell_ignores_interrupt)
         script = "trap '' INT; " + script;
-    std::string shell = "sh -c " + quoted(script);
+    std::string shell = "sh -c " + shell_quoted(script);
     if (options.job_control) {
         // The program and what follows it as one job, a subshell that outlives a Ctrl+C or Ctrl+\\ given to the
         // program (its trap is reset in the program, which meets SIGINT as it would alone).
@@ -155,7 +156,7 @@ TerminalSession::TerminalSession(const TerminalOptions& options) : height_(optio
         shell = "env PS1='$ ' bash --norc --noprofile -i";
     }
     tmux("-f " + d + "/tmux.conf new-session -d -x " + std::to_string(options.width) + " -y " +
-         std::to_string(options.height) + " " + quoted(shell));
+         std::to_string(options.height) + " " + shell_quoted(shell));
     if (options.job_control) {
         wait_for_text("$");
         send_text(script);
@@ -167,16 +168,16 @@ TerminalSession::TerminalSession(const TerminalOptions& options) : height_(optio
 TerminalSession::~TerminalSession()
 {
     tmux("kill-server");
-    run("rm -rf " + quoted(directory_));
+    run("rm -rf " + shell_quoted(directory_));
 }
 
 std::string TerminalSession::tmux(const std::string& arguments) const
 {
-    return run("tmux -S " + quoted(socket_) + " " + arguments + " 2>/dev/null");
+    return run("tmux -S " + shell_quoted(socket_) + " " + arguments + " 2>/dev/null");
 }
 
 void TerminalSession::send_keys(const std::string& tmux_keys) { tmux("send-keys -t 0 " + tmux_keys); }
-void TerminalSession::send_text(const std::string& text) { tmux("send-keys -t 0 -l " + quoted(text)); }
+void TerminalSession::send_text(const std::string& text) { tmux("send-keys -t 0 -l " + shell_quoted(text)); }
 void TerminalSession::send_bytes(const std::string& hex) { tmux("send-keys -t 0 -H " + hex); }
 
 int TerminalSession::bells() const
@@ -292,5 +293,23 @@ std::string TerminalSession::modes_before() const { return read_file(directory_ 
 std::string TerminalSession::modes_after() const { return read_file(directory_ + "/after"); }
 
 int TerminalSession::pid() const { return std::atoi(read_file(directory_ + "/pid").c_str()); }
+
+::testing::AssertionResult pages_through_a_schematic_on_24_rows(TerminalSession& session,
+                                                                const ScreenFixture& schematic)
+{
+    std::string failures;
+    if (!shows_rows_from(session.capture(), schematic, 28))
+        failures += "not at row 28 before the page keys\n";
+    const std::pair<const char*, int> steps[] = {{"PageUp", 5}, {"PageUp", 1}, {"PageDown", 24}, {"PageDown", 28}};
+    for (auto [key, first] : steps) {
+        session.send_keys(key);
+        if (!session.wait_until([&] { return shows_rows_from(session.capture(), schematic, first); },
+                                std::chrono::seconds(2)))
+            failures += std::string(key) + " to row " + std::to_string(first) + "\n";
+    }
+    if (failures.empty())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << failures;
+}
 
 }  // namespace tarrowby

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console/screen.h"
+#include "tests/screen_fixture.h"
 
 namespace tarrowby {
 
@@ -72,5 +73,10 @@ private:
     std::string directory_;
     int height_;
 };
+
+// On a terminal of 24 rows that shows the end of a 50-row schematic (rows 28 to 50): two PgUp to its
+// top and two PgDn back, each view checked against the schematic's fixture.
+::testing::AssertionResult pages_through_a_schematic_on_24_rows(TerminalSession& session,
+                                                                const ScreenFixture& schematic);
 
 }  // namespace tarrowby

@@ -149,14 +149,7 @@ TEST(Wine, ScrollsASchematicWithPageKeysOn24Rows)
     ASSERT_TRUE(session.wait_for_text("--=>", wine_start));
     session.send_text("i0.7\r6.3\r");
     ASSERT_TRUE(session.wait_for_text("WOULD YOU LIKE TO DESIGN ANOTHER", 5s));
-    ScreenFixture schematic = load_fixture("leveling_circuit.screen");
-    EXPECT_TRUE(shows_rows_from(session.capture(), schematic, 28));
-    const std::pair<const char*, int> steps[] = {{"PageUp", 5}, {"PageUp", 1}, {"PageDown", 24}, {"PageDown", 28}};
-    for (auto [key, first] : steps) {
-        session.send_keys(key);
-        EXPECT_TRUE(session.wait_until([&] { return shows_rows_from(session.capture(), schematic, first); }, 2s))
-            << key << " to row " << first;
-    }
+    EXPECT_TRUE(pages_through_a_schematic_on_24_rows(session, load_fixture("leveling_circuit.screen")));
 }
 
 // Wine does not pass on a terminal made wider later, so only the message is seen here.
