@@ -50,12 +50,17 @@ std::string fitted_text(const FittedPart& part)
 }
 }
 
+std::string left_out_text(const std::string& name, LeftOut left_out)
+{
+    return name + " left out: " + (left_out == LeftOut::wire ? "a wire" : "an open");
+}
+
 std::vector<std::string> left_out_notes(const FitOutcome& outcome)
 {
     std::vector<std::string> notes;
     for (const FittedPart& part : outcome.parts)
         if (part.left_out)
-            notes.push_back(part.name + " left out: " + (*part.left_out == LeftOut::wire ? "a wire" : "an open"));
+            notes.push_back(left_out_text(part.name, *part.left_out));
     return notes;
 }
 

@@ -23,6 +23,8 @@ std::string fit_summary_text(const FitOutcome& outcome);
 // resistors among its parts).
 nlohmann::ordered_json fit_json(const FitOutcome& outcome);
 
+// "C2 left out: a wire" or "C2 left out: an open".
+std::string left_out_text(const std::string& name, LeftOut left_out);
 // "C2 left out: a wire", one for each part the fit left out.
 std::vector<std::string> left_out_notes(const FitOutcome& outcome);
 // The parts the fit left out, each with what stands in its place.

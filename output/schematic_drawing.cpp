@@ -6,6 +6,7 @@
 
 #include "console/console.h"
 #include "console/cp437.h"
+#include "output/fit_report.h"
 #include "output/ladder.h"
 #include "types/printed.h"
 
@@ -126,13 +127,27 @@ std::vector<std::string> wrapped(const std::string& text, double width)
 
 constexpr double join_lead = 12;  // from a parallel branch's joins to its own branches
 
+// A step of the ladder as it is built: its branch without the parts left out
+// as opens, or, for a shunt branch that such a part takes away whole, none
+// and the labels of the parts that did.
+struct BuiltStep {
+    bool to_ground;
+    std::optional<Branch> branch;
+    std::vector<std::string> gone = {};
+};
+
 class BlockLayout {
 public:
     BlockLayout(SchematicDrawing& drawing, const Ladder& ladder, const DesignValues& values,
                 const std::optional<PreferredChoice>& preferred,
-                const std::vector<std::pair<std::string, double>>& resistances)
-        : drawing_(drawing), ladder_(ladder), values_(values), preferred_(preferred), resistances_(resistances)
-    {}
+                const std::vector<std::pair<std::string, double>>& resistances,
+                const std::map<std::string, LeftOut>& left_out)
+        : drawing_(drawing), ladder_(ladder), values_(values), preferred_(preferred), resistances_(resistances),
+          left_out_(left_out)
+    {
+        for (const LadderStep& step : ladder_.steps)
+            steps_.push_back(built_step(step));
+    }
 
     // Lays the block out from `top` and gives its bottom.
     double lay_out(double top)
@@ -145,8 +160,12 @@ public:
         drawing_.labels.push_back({{input_x - 8, ground_ + 5.6}, mark_size, "−", Anchor::end, true});
         at_ = {input_x, rail_};
         cursor_ = input_x + 16;
-        for (const LadderStep& step : ladder_.steps)
-            step.to_ground ? shunt(step.branch) : series(step.branch);
+        for (const BuiltStep& step : steps_) {
+            if (!step.branch)
+                gone(step.gone);
+            else
+                step.to_ground ? shunt(*step.branch) : series(*step.branch);
+        }
         loudspeaker();
         return ground_;
     }
@@ -156,8 +175,54 @@ public:
 private:
     using Kind = Branch::Kind;
 
+    std::optional<LeftOut> left_out_as(const NetworkPart& part) const
+    {
+        auto found = left_out_.find(part.name);
+        return found == left_out_.end() ? std::nullopt : std::optional(found->second);
+    }
+
+    bool is_wire(const NetworkPart& part) const { return left_out_as(part) == LeftOut::wire; }
+
+    // The branch as built: an open takes away the series chain it is in, and
+    // its own place in a parallel one; none where nothing of it is left.
+    std::optional<Branch> as_built(const Branch& branch) const
+    {
+        if (branch.kind == Kind::part)
+            return left_out_as(*branch.part) == LeftOut::open ? std::nullopt : std::optional(branch);
+        Branch built{branch.kind};
+        for (const Branch& inner : branch.branches) {
+            std::optional<Branch> kept = as_built(inner);
+            if (!kept && branch.kind == Kind::series)
+                return std::nullopt;
+            if (kept)
+                built.branches.push_back(std::move(*kept));
+        }
+        if (built.branches.empty())
+            return std::nullopt;
+        if (built.branches.size() == 1)
+            return std::move(built.branches.front());
+        return built;
+    }
+
+    // A shunt branch an open takes away is drawn as the label of what did; a
+    // series one, which would leave the driver without a way to the
+    // amplifier, stays drawn with its labels saying what was left out.
+    BuiltStep built_step(const LadderStep& step) const
+    {
+        std::optional<Branch> built = as_built(step.branch);
+        if (built || !step.to_ground)
+            return {step.to_ground, built ? *built : step.branch};
+        BuiltStep gone{true, std::nullopt};
+        for (const NetworkPart* part : parts_of(step.branch))
+            if (std::optional<LeftOut> out = left_out_as(*part))
+                gone.gone.push_back(left_out_text(part->name, *out));
+        return gone;
+    }
+
     std::vector<std::string> label_of(const NetworkPart& part) const
     {
+        if (std::optional<LeftOut> out = left_out_as(part))
+            return {left_out_text(part.name, *out)};
         for (const Quantity& component : values_.components)
             if (component.name == part.name)
                 return part_label(component, preferred_, resistances_);
@@ -236,17 +301,21 @@ private:
     double series_label_height() const
     {
         double height = 0;
-        for (const LadderStep& step : ladder_.steps)
+        for (const BuiltStep& step : steps_)
             if (!step.to_ground)
-                height = std::max(height, above(step.branch) - 18);
+                height = std::max(height, above(*step.branch) - 18);
         return height;
     }
 
     double height() const
     {
         double height = std::max(120.0, lines_height(driver_label(*ladder_.driver, values_).size()) + 24);
-        for (const LadderStep& step : ladder_.steps)
-            height = std::max(height, step.to_ground ? down_height(step.branch) : below(step.branch) + 24);
+        for (const BuiltStep& step : steps_) {
+            if (!step.branch)
+                height = std::max(height, lines_height(step.gone.size()) + 24);
+            else
+                height = std::max(height, step.to_ground ? down_height(*step.branch) : below(*step.branch) + 24);
+        }
         return height;
     }
 
@@ -276,7 +345,10 @@ private:
             double centre = left + width / 2;
             Point a{centre - part_length / 2, y}, b{centre + part_length / 2, y};
             wire_to(a);
-            drawing_.symbols.push_back({symbol_of(part), part.name, a, b});
+            if (is_wire(part))
+                wire_to(b);
+            else
+                drawing_.symbols.push_back({symbol_of(part), part.name, a, b});
             at_ = b;
             add_lines(drawing_, lines, centre, y - 18 - lines_height(lines.size()), Anchor::middle);
             return;
@@ -320,7 +392,10 @@ private:
             double middle = (top + bottom) / 2;
             Point a{x, middle - part_length / 2}, b{x, middle + part_length / 2};
             drawing_.wires.push_back({at_, a});
-            drawing_.symbols.push_back({symbol_of(part), part.name, a, b});
+            if (is_wire(part))
+                drawing_.wires.push_back({a, b});
+            else
+                drawing_.symbols.push_back({symbol_of(part), part.name, a, b});
             std::vector<std::string> lines = label_of(part);
             add_lines(drawing_, lines, x + label_gap, middle - lines_height(lines.size()) / 2, Anchor::start);
             at_ = b;
@@ -373,6 +448,14 @@ private:
         cursor_ = x + down_width(branch);
     }
 
+    // Where a shunt branch left out stood: its label between the rails, the rail running on past it.
+    void gone(const std::vector<std::string>& lines)
+    {
+        double x = cursor_ + 12;
+        add_lines(drawing_, lines, x, (rail_ + ground_) / 2 - lines_height(lines.size()) / 2, Anchor::start);
+        cursor_ = x + widest(lines) + 16;
+    }
+
     void loudspeaker()
     {
         double x = cursor_ + 12, middle = (rail_ + ground_) / 2;
@@ -398,6 +481,8 @@ private:
     const DesignValues& values_;
     const std::optional<PreferredChoice>& preferred_;
     const std::vector<std::pair<std::string, double>>& resistances_;
+    const std::map<std::string, LeftOut>& left_out_;
+    std::vector<BuiltStep> steps_;
     double rail_ = 0, ground_ = 0, cursor_ = 0, right_ = 0;
     Point at_{};
 };
@@ -444,7 +529,7 @@ SchematicDrawing drawn_schematic(const Design& design, const DesignValues& value
     else if (extras.series)
         preferred = nearest_choice(values, *extras.series);
     for (const Ladder& ladder : ladders(extras.network ? *extras.network : *design.network)) {
-        BlockLayout block(drawing, ladder, values, preferred, resistances);
+        BlockLayout block(drawing, ladder, values, preferred, resistances, extras.left_out);
         y = block.lay_out(y) + block_gap;
         right = std::max(right, block.right());
     }

@@ -5,6 +5,7 @@
 // writes it as a picture.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "analysis/networks.h"
 #include "analysis/parts.h"
 #include "design/designs.h"
+#include "fit/fit.h"
 
 namespace tarrowby {
 
@@ -74,6 +76,10 @@ struct DrawnExtras {
     const PreferredChoice* preferred = nullptr;
     // The design's notes as they hold for the network drawn, in place of its own.
     std::optional<std::vector<std::string>> design_notes = std::nullopt;
+    // The parts a fit left out: a wire drawn in place of each left out as a
+    // wire, and the branch of each left out as an open gone, its label
+    // ("C2 left out: an open") where it stood.
+    std::map<std::string, LeftOut> left_out = {};
 };
 
 // The schematic of the design with these values. Throws std::invalid_argument

@@ -165,6 +165,19 @@ std::string with_fit(nlohmann::ordered_json json, const WriterInput& input)
     return json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }
 
+// The interactive program's schematic is rows of glyphs that do not know
+// which part each symbol is: a part the fit left out stays drawn there, at
+// the value of what stands in its place, and these lines under the drawing
+// say so. The drawn picture (--svg) draws the network as built.
+std::string left_out_in_rows(const WriterInput& input)
+{
+    std::string text;
+    if (input.fit && !input.netlist)
+        for (const std::string& note : left_out_notes(*input.fit))
+            text += " Note: the drawing is the design's; build it with " + note + "\n";
+    return text;
+}
+
 // The schematic as the interactive program draws it, or a netlist's title,
 // then the parts list and what the builder changed.
 std::string schematic_as_text(const WriterInput& input, bool colours)
@@ -172,6 +185,8 @@ std::string schematic_as_text(const WriterInput& input, bool colours)
     std::map<std::string, LeftOut> left_out = input.fit ? left_out_parts(*input.fit) : std::map<std::string, LeftOut>{};
     std::string heading = input.netlist ? title_within(input.netlist->second, 79) + "\n"
                                         : rows_as_text(schematic_rows(*input.design, input.values), colours);
+    if (std::string notes = left_out_in_rows(input); !notes.empty())
+        heading += "\n" + notes;
     std::string text = heading + "\n" + parts_list_text(*input.design, input.values, colours, left_out);
     std::string changes = changes_text(input);
     if (!changes.empty())
@@ -225,9 +240,16 @@ std::string schematic_as_svg(const WriterInput& input, bool)
         DrawnExtras extras{std::nullopt, input.real.coil_resistance, input.design->network, notes};
         extras.preferred = preferred ? &*preferred : nullptr;
         extras.design_notes = design_notes(input);
+        if (input.fit)
+            extras.left_out = left_out_parts(*input.fit);
         return schematic_svg(drawn_schematic(*input.design, input.values, extras));
     }
     std::vector<Screen::Row> rows = schematic_rows(*input.design, input.values);
+    if (std::string notes = left_out_in_rows(input); !notes.empty()) {
+        rows.emplace_back();
+        for (const Screen::Row& row : text_rows(notes))
+            rows.push_back(row);
+    }
     if (!changes.empty()) {
         rows.emplace_back();
         for (const Screen::Row& row : text_rows(changes))

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -116,13 +117,14 @@ struct Run {
 };
 
 // The arguments after "tarrowby", up to a pipe or a redirection, through the
-// shell in the project's folder, where the documents' example files are.
-Run run(const std::string& command)
+// shell in the project's folder, where the documents' example files are;
+// its standard output, or with `errors` its standard error.
+Run run(const std::string& command, bool errors = false)
 {
     std::string arguments = command.substr(std::string("tarrowby").size());
     arguments = arguments.substr(0, arguments.find_first_of("|>"));
     std::string line = std::string("cd '") + TARROWBY_SOURCE_DIR + "' && " + TARROWBY_BINARY + arguments;
-    FILE* pipe = popen((line + " </dev/null 2>/dev/null").c_str(), "r");
+    FILE* pipe = popen((line + (errors ? " </dev/null 2>&1 >/dev/null" : " </dev/null 2>/dev/null")).c_str(), "r");
     Run result;
     if (pipe == nullptr)
         return result;
@@ -283,6 +285,37 @@ TEST(DocumentedExamples, ManualPageNetlistExampleRunsInATextTerminal)
             }
         }
     EXPECT_EQ(examples, 1);
+}
+
+// Every fit the README and the manual show, marked or among the commands,
+// ends in a network to build: no word on standard error, no "warning", the
+// lowest load at or above the floor with the fitted values and the series
+// values alike, and no part at a limit.
+TEST(DocumentedExamples, FitsEndInANetworkToBuild)
+{
+    std::vector<std::string> fits;
+    for (const auto& blocks : {readme_blocks(), manual_blocks()})
+        for (const Block& block : blocks) {
+            std::vector<std::string> commands = block.command.empty() ? block.lines : std::vector{block.command};
+            for (const std::string& command : commands)
+                if (command.rfind("tarrowby ", 0) == 0 && command.find(" --fit") != std::string::npos)
+                    fits.push_back(command.substr(0, command.find_first_of("|>")));
+        }
+    ASSERT_GE(fits.size(), 2u);
+    for (const std::string& command : fits) {
+        SCOPED_TRACE(command);
+        EXPECT_EQ(run(command, true).out, "");
+        ::tarrowby::Run text = run(command);
+        EXPECT_EQ(text.status, 0);
+        EXPECT_EQ(text.out.find("warning"), std::string::npos) << text.out;
+        nlohmann::json fit = nlohmann::json::parse(run(command + " --json").out)["fit"];
+        double floor = fit["load_floor_ohms"].get<double>();
+        EXPECT_GE(fit["lowest_load"]["ohms"].get<double>(), floor);
+        if (fit.contains("preferred")) {
+            EXPECT_GE(fit["preferred"]["lowest_load"]["ohms"].get<double>(), floor);
+        }
+        EXPECT_EQ(fit["at_limit"], nlohmann::json::array());
+    }
 }
 
 // The manual's EXAMPLES: each command line is one the program accepts.

@@ -263,13 +263,16 @@ TEST(FitCommandLine, EveryOutputSaysAPartIsLeftOut)
     std::string text = printed(flags);
     EXPECT_TRUE(std::regex_search(text, std::regex("\n   C3 +left out: an open  midrange, to ground\n"))) << text;
     EXPECT_NE(text.find("\nC3 left out: an open\n"), std::string::npos) << text;
+    // The text schematic is the design's drawing: a note under it says what to build.
+    std::string note = "\n Note: the drawing is the design's; build it with C3 left out: an open\n";
+    EXPECT_NE(text.find(note), std::string::npos) << text;
+    EXPECT_LT(text.find(note), text.find(" Parts:")) << text;
     std::string spice = printed(with({"--spice"}));
     EXPECT_NE(spice.find("\n* C3 left out: an open\n"), std::string::npos) << spice;
     EXPECT_EQ(spice.find("\nC3 "), std::string::npos) << spice;
-    for (const char* svg : {"--svg", "--svg=screen"}) {
-        std::string drawn = printed(with({svg}));
-        EXPECT_NE(drawn.find("C3 left out: an open"), std::string::npos) << svg;
-    }
+    std::string screen = printed(with({"--svg=screen"}));
+    EXPECT_NE(screen.find(">Note: the drawing is the design's; build it with C3 left out: an open<"), std::string::npos)
+        << screen;
 }
 
 // A tweeter's impedance sweep from 1 kHz, a woofer's response from 20 Hz,

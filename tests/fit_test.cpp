@@ -17,6 +17,7 @@
 #include "design/designs.h"
 #include "drivers/measured.h"
 #include "fit/fit.h"
+#include "output/fit_report.h"
 #include "types/printed.h"
 
 namespace tarrowby {
@@ -344,11 +345,12 @@ std::map<std::string, double> fitted_values(const FitOutcome& outcome)
 }
 
 // A slow reference: coordinate search on the log of every value not held,
-// within 1/10 to 10 times its start, halving the step until it is 1e-3.
+// within 1/10 to 10 times its start (`starts`, or the values it starts
+// from), halving the step until it is 1e-3.
 double coordinate_search(const LadderError& error, std::map<std::string, double> values,
-                         const std::vector<std::string>& free)
+                         const std::vector<std::string>& free, std::map<std::string, double> starts = {})
 {
-    std::map<std::string, double> start = values;
+    std::map<std::string, double> start = starts.empty() ? values : starts;
     double best = error(values);
     for (double step = 0.5; step > 1e-3;) {
         bool moved = false;
@@ -891,5 +893,105 @@ TEST(Fit, LeftOutPartIsTheLadderWithoutIt)
     LadderError ladder('8', request.values, drivers);
     EXPECT_NEAR(outcome.after_db, ladder(values), 1e-3);
 }
+
+}  // namespace tarrowby
+
+namespace tarrowby {
+
+namespace {
+// A part in the ladder as a wire or an open: a value whose impedance is 0 or infinite there.
+double stand_in(const std::string& name, LeftOut left_out)
+{
+    return (name[0] == 'C') == (left_out == LeftOut::wire) ? 1e30 : 1e-30;
+}
+
+// Why the left-out rule keeps a part at its limit: as a wire it would short
+// its driver, as an open cut its driver off, or the network without it,
+// refitted, is worse by more than 0.01 dB.
+enum class Kept { shorts, cuts_off, worse };
+
+struct LeftOutCase {
+    char key;
+    float typed;  // the drivers are flat 8-ohm ones, typed as this
+    std::map<std::string, Kept> kept;
+    std::vector<std::string> left_out;
+};
+
+class FitLeftOutRule : public ::testing::TestWithParam<LeftOutCase> {};
+}
+
+// Flat 8-ohm drivers typed as 100 or 0.6 ohms: the values that would put
+// them on the target lie beyond 10 times or below 1/10 of the design's, so
+// the parts end at their limits. A part there is left out where the network
+// allows it and the refit does as well; it is kept, and named as at its
+// limit, where its wire or open leaves its driver silent in the test's own
+// ladder, or where a slow search of the rest without it, from the fit's
+// values and within the same bounds, ends more than 0.01 dB worse.
+TEST_P(FitLeftOutRule, LeavesOutOnlyWhatTheNetworkCanLose)
+{
+    const LeftOutCase& c = GetParam();
+    Drivers drivers = flat_drivers({"tweeter", "woofer"}, {c.typed, c.typed});
+    FitRequest request = request_of(c.key, {2500, c.typed, c.typed}, drivers.files);
+    FitOutcome outcome = fit_parts(request);
+    LadderError ladder(c.key, request.values, drivers);
+    std::map<std::string, double> fitted = fitted_values(outcome), starts;
+    std::vector<std::string> left_out;
+    for (const FittedPart& part : outcome.parts) {
+        starts[part.name] = part.start;
+        if (part.left_out) {
+            left_out.push_back(part.name);
+            fitted[part.name] = stand_in(part.name, *part.left_out);
+        }
+    }
+    EXPECT_EQ(left_out, c.left_out);
+    EXPECT_NEAR(outcome.after_db, ladder(fitted), 1e-3);
+    std::string summary = fit_summary_text(outcome);
+    for (const auto& [name, why] : c.kept) {
+        auto part = std::find_if(outcome.parts.begin(), outcome.parts.end(),
+                                 [&](const FittedPart& p) { return p.name == name; });
+        ASSERT_NE(part, outcome.parts.end()) << name;
+        double factor = part->fitted / part->start;
+        EXPECT_TRUE(part->at_limit) << name;
+        EXPECT_FALSE(part->left_out) << name;
+        EXPECT_TRUE(factor > 9.5 || factor < 0.105) << name << " at " << factor;
+        EXPECT_NE(summary.find(printed("\n%s is at its limit, %.3g times its start\n", name.c_str(), factor)),
+                  std::string::npos)
+            << summary;
+        LeftOut tends_to = (name[0] == 'C') == (factor > 1) ? LeftOut::wire : LeftOut::open;
+        if (why != Kept::worse) {
+            EXPECT_EQ(tends_to, why == Kept::shorts ? LeftOut::wire : LeftOut::open) << name;
+        }
+        std::map<std::string, double> without = fitted;
+        without[name] = stand_in(name, tends_to);
+        if (why == Kept::worse) {
+            std::vector<std::string> others;
+            for (const auto& [other, value] : fitted)
+                if (other != name && std::find(left_out.begin(), left_out.end(), other) == left_out.end())
+                    others.push_back(other);
+            EXPECT_GT(coordinate_search(ladder, without, others, starts), outcome.after_db + 0.01) << name;
+            continue;
+        }
+        // Shorted or cut off, its driver plays nothing: 100 dB below the level at every point.
+        std::vector<std::vector<double>> levels;
+        ladder(without, &levels);
+        for (std::size_t b = 0; b < branches_of(c.key).size(); ++b)
+            for (const Rung& rung : branches_of(c.key)[b].rungs)
+                if (rung.part == name) {
+                    double loudest = *std::max_element(levels[b].begin(), levels[b].end());
+                    EXPECT_LT(loudest, ladder.level_db - 100) << name;
+                }
+    }
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(FlatDriversTypedApart, FitLeftOutRule, ::testing::Values(
+    // Series C1 and L2 as wires would leave a first-order network, shunt L1 and C2 short a driver.
+    LeftOutCase{'3', 100, {{"C1", Kept::worse}, {"L1", Kept::shorts}, {"L2", Kept::worse}, {"C2", Kept::shorts}}, {}},
+    // Series C1 and L2 as opens cut the tweeter and the woofer off.
+    LeftOutCase{'3', 0.6f, {{"C1", Kept::cuts_off}, {"L2", Kept::cuts_off}}, {}},
+    // Shunt L1 and C4 are left out as opens; C1 and L3 would cut their drivers off, and the
+    // woofer's C3 as an open leaves too little of its low-pass.
+    LeftOutCase{'7', 0.6f, {{"C1", Kept::cuts_off}, {"L3", Kept::cuts_off}, {"C3", Kept::worse}}, {"L1", "C4"}}));
+// clang-format on
 
 }  // namespace tarrowby

@@ -541,6 +541,104 @@ TEST(DrawnSchematic, DrawsTheBuildersLadderWithItsSeriesParallelBranches)
     }
 }
 
+// The network as built with these parts left out: each open gone, the two
+// nodes of each wire one node (an amplifier's terminal keeps its name).
+NetworkDescription built_without(const NetworkDescription& network, const std::map<std::string, LeftOut>& left_out)
+{
+    std::map<std::string, const char*> joined;
+    auto node = [&joined](const char* name) {
+        while (joined.count(name))
+            name = joined.at(name);
+        return name;
+    };
+    auto amplifier = [](const char* name) {
+        return std::string(name) == amplifier_plus || std::string(name) == amplifier_minus;
+    };
+    for (const NetworkPart& part : network.parts)
+        if (auto out = left_out.find(part.name); out != left_out.end() && out->second == LeftOut::wire) {
+            const char *a = node(part.a), *b = node(part.b);
+            amplifier(b) ? joined[a] = b : joined[b] = a;
+        }
+    NetworkDescription built = network;
+    built.parts.clear();
+    for (const NetworkPart& part : network.parts)
+        if (!left_out.count(part.name))
+            built.parts.push_back({part.name, node(part.a), node(part.b)});
+    for (DriverPlace& driver : built.drivers)
+        driver.plus = node(driver.plus), driver.minus = node(driver.minus);
+    return built;
+}
+
+// Parts a fit left out: a wire drawn for each left out as a wire, along the
+// rail or in a shunt's chain; a shunt branch an open takes away gone, and an
+// open in a parallel pair leaving its other branch. The drawing is wired as
+// the network without them, clear, and each left-out part that had a place
+// of its own says what it was left out as.
+TEST(DrawnSchematic, DrawsWhatAFitLeftOutAsWiredWithout)
+{
+    const Design& design = *find_design('7');
+    DesignValues values = compute_design(design, std::vector<float>{2500, 6, 8});
+    DesignValues netlist_values = compute_design(*find_design('3'), std::vector<float>{2500, 6, 8});
+    for (const NetworkPart& part : readme_netlist.parts)
+        if (!has_part(*find_design('3')->network, part.name))
+            netlist_values.part(part.name, 2.2f, stored_unit(*part_kind(part.name)));
+    struct Case {
+        const Design* design;
+        const NetworkDescription* network;
+        const DesignValues* values;
+        std::map<std::string, LeftOut> left_out;
+        std::vector<std::string> labels;
+    };
+    const Case cases[] = {
+        {&design,
+         design.network,
+         &values,
+         {{"C2", LeftOut::wire}, {"L2", LeftOut::open}, {"L3", LeftOut::wire}, {"C4", LeftOut::open}},
+         {"C2 left out: a wire", "L2 left out: an open", "L3 left out: a wire", "C4 left out: an open"}},
+        {find_design('3'),
+         &readme_netlist,
+         &netlist_values,
+         {{"C3", LeftOut::open}, {"RL1", LeftOut::wire}, {"RL2", LeftOut::wire}, {"R2", LeftOut::open}},
+         {"RL1 left out: a wire", "RL2 left out: a wire", "R2 left out: an open"}},
+    };
+    for (const Case& c : cases) {
+        DrawnExtras extras;
+        extras.network = c.network;
+        extras.left_out = c.left_out;
+        SchematicDrawing drawing = drawn_schematic(*c.design, *c.values, extras);
+        NetworkDescription built = built_without(*c.network, c.left_out);
+        SCOPED_TRACE(c.labels.front());
+        expect_clear(drawing);
+        expect_wired_as(drawing, built);
+        EXPECT_EQ(drawing.symbols.size(), built.parts.size() + built.drivers.size());
+        for (const PlacedSymbol& symbol : drawing.symbols)
+            EXPECT_FALSE(c.left_out.count(symbol.name)) << symbol.name;
+        for (const std::string& label : c.labels)
+            EXPECT_EQ(std::count_if(drawing.labels.begin(), drawing.labels.end(),
+                                    [&](const Label& l) { return l.text == label; }),
+                      1)
+                << label;
+        expect_valid_and_rendered(schematic_svg(drawing), drawing.width);
+    }
+}
+
+// The command line's picture of a fit that leaves a part out: the README's
+// drivers as a second-order three-way, whose midrange's C3 is left out as
+// an open: no symbol of it, its label where it stood, a picture that renders.
+TEST(DrawnSchematic, OfAFitDrawsTheNetworkAsBuilt)
+{
+    std::string examples = std::string(TARROWBY_SOURCE_DIR) + "/doc/examples/";
+    BinaryRun svg = run_tarrowby("--svg --fit --frd tweeter=" + examples + "tweeter.frd --frd woofer=" + examples +
+                                 "woofer.frd --frd midrange=" + examples + "woofer.frd 4 400 6 8 8");
+    ASSERT_EQ(svg.status, 0) << svg.err;
+    EXPECT_EQ(svg.out.find("id=\"C3\""), std::string::npos);
+    EXPECT_NE(svg.out.find("id=\"L3\""), std::string::npos);
+    EXPECT_NE(svg.out.find(">C3 left out: an open</text>"), std::string::npos);
+    std::smatch width;
+    ASSERT_TRUE(std::regex_search(svg.out, width, std::regex("<svg [^>]* width=\"([0-9]+)\"")));
+    expect_valid_and_rendered(svg.out, std::stod(width[1]));
+}
+
 // The parts list's lines after " Parts:", up to the blank line after them.
 std::vector<std::string> parts_list_lines(const std::string& out)
 {
