@@ -6,7 +6,9 @@
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #if defined(__GLIBC__) || defined(__EMSCRIPTEN__)
@@ -103,9 +105,70 @@ bool spells_not_finite(std::string_view field)
     return lower == "inf" || lower == "infinity" || lower == "nan";
 }
 
+// The powers of ten that are doubles exactly.
+constexpr double exact_powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                          1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int most_exact_power = 22;
+
+// A checked number's value where one operation of doubles gives it: its digits
+// an integer of at most 2^53 and its power of ten at most 10^22 either way are
+// both doubles exactly, and their product or quotient, rounded once, is the
+// nearest double to the number, as a correct converter gives it. Driver files'
+// numbers are nearly all such; none for the others. (The C library's strtod,
+// which the page reads with otherwise, works in long double, which
+// WebAssembly has only in software.)
+std::optional<double> exactly_rounded(std::string_view checked)
+{
+#if FLT_EVAL_METHOD == 0
+    constexpr std::uint64_t most_digits = std::uint64_t{1} << 53;
+    std::size_t at = 0;
+    bool negative = at < checked.size() && checked[at] == '-';
+    if (at < checked.size() && (checked[at] == '-' || checked[at] == '+'))
+        ++at;
+    std::uint64_t digits = 0;
+    long exponent = 0;
+    bool after_mark = false;
+    for (; at < checked.size(); ++at) {
+        char c = checked[at];
+        if (c == '.') {
+            after_mark = true;
+            continue;
+        }
+        if (!is_digit(c))
+            break;
+        if (digits > (most_digits - 9) / 10)
+            return std::nullopt;
+        digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+        if (after_mark)
+            --exponent;
+    }
+    if (at < checked.size()) {  // an exponent, as spelling_of checked it
+        if (++at == checked.size())
+            return std::nullopt;
+        bool below = checked[at] == '-';
+        if (checked[at] == '-' || checked[at] == '+')
+            ++at;
+        long written = 0;
+        for (; at < checked.size(); ++at)
+            written = std::min(written * 10 + (checked[at] - '0'), 100000L);
+        exponent += below ? -written : written;
+    }
+    if (exponent < -most_exact_power || exponent > most_exact_power)
+        return std::nullopt;
+    double mantissa = static_cast<double>(digits);
+    double value = exponent >= 0 ? mantissa * exact_powers_of_ten[exponent] : mantissa / exact_powers_of_ten[-exponent];
+    return negative ? -value : value;
+#else
+    (void)checked;
+    return std::nullopt;  // an intermediate of more precision would round twice
+#endif
+}
+
 // A checked number's value; infinite, or 0, where the converter finds it out of range.
 double decimal_value(const std::string& checked, long magnitude)
 {
+    if (std::optional<double> exact = exactly_rounded(checked))
+        return *exact;
     double out_of_range = magnitude > 0 ? HUGE_VAL : 0;
 #if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
     double value = 0;

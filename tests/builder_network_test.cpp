@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <complex>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <numbers>
@@ -705,6 +706,7 @@ TEST(BuilderNetwork, AnEndlessStatementThroughAPipeEndsAtOnce)
     EXPECT_EQ(result, "tarrowby: " + fifo +
                           ": line 337: the statement of line 3 has more than 1000 words, which no "
                           "part or directive of a crossover's netlist has\n");
+    std::remove(fifo.c_str());
 }
 
 // Tolerance trials on a ladder of 120 parts run for minutes: on a terminal

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <vector>
 
 #include "analysis/response.h"
 #include "design/designs.h"
@@ -151,6 +153,19 @@ TEST(SignificantDigits, AreThoseOfPrintfsG)
             append_significant(text, value, digits);
             EXPECT_EQ(text, "x" + printed("%.*g", digits, value)) << digits << " digits";
         }
+}
+
+// A text is printed whole at any length: on either side of the length that
+// is formatted once, and a number of 342 characters.
+TEST(Printed, GivesATextOfAnyLengthWhole)
+{
+    for (std::size_t length : {0, 1, 254, 255, 256, 257, 5000}) {
+        std::string letters(length, 'x');
+        EXPECT_EQ(printed("%s|%d", letters.c_str(), 7), letters + "|7") << length;
+    }
+    std::vector<char> wide(400);
+    int length = std::snprintf(wide.data(), wide.size(), "%.40f", 1e300);
+    EXPECT_EQ(printed("%.40f", 1e300), std::string(wide.data(), static_cast<std::size_t>(length)));
 }
 
 }  // namespace tarrowby

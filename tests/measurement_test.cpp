@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
 #include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <numbers>
@@ -387,6 +389,58 @@ TEST(Number, ReadsTheSameSpellingsByEitherConverterInAnyLocale)
     EXPECT_TRUE(std::isnan(decimal_in_c_locale("1e999")));
     if (comma_locale != nullptr)
         std::setlocale(LC_ALL, "C");
+}
+
+// Numbers are read by one multiplication or division where that rounds
+// correctly and by the library's converter elsewhere: on either side of each
+// bound (2^53 digits, 10^22 either way, trailing zeros that make the digits
+// too many), and over a sweep of spellings of every length and place of the
+// mark, every value is the one the library's std::from_chars rounds to.
+TEST(Number, ReadsEachSpellingToTheNearestDouble)
+{
+    std::vector<std::string> spellings = {"9007199254740992",
+                                          "9007199254740993",
+                                          "9007199254740993e-5",
+                                          "900719925474099.3",
+                                          "1e22",
+                                          "1e23",
+                                          "1e-22",
+                                          "1e-23",
+                                          "3.3e-22",
+                                          "123456789e22",
+                                          "0.1",
+                                          "0.3",
+                                          "20.000",
+                                          "1.00000000000000000000000",
+                                          "4.35",
+                                          "-80.123456789012345",
+                                          "0.000000000000000000000000123",
+                                          "1e-300",
+                                          "17976931348623157e292",
+                                          "2.5e-308",
+                                          "12345678901234567890",
+                                          "1234567890.1234567"};
+    std::uint64_t state = 88172645463325252u;  // xorshift: the same spellings on every run
+    auto next = [&] { return state ^= state << 13, state ^= state >> 7, state ^= state << 17; };
+    for (int i = 0; i < 20000; ++i) {
+        std::string digits = std::to_string(next() % 10'000'000'000'000'000'000u);
+        digits.resize(1 + next() % digits.size());
+        std::size_t mark = next() % (digits.size() + 1);
+        std::string spelled = digits.substr(0, mark) + "." + digits.substr(mark);
+        if (next() % 2)
+            spelled += "e" + std::to_string(static_cast<int>(next() % 61) - 30);
+        spellings.push_back((next() % 2 ? "-" : "") + spelled);
+    }
+    for (const std::string& spelled : spellings) {
+        double expected = 0;
+        ASSERT_EQ(std::from_chars(spelled.data(), spelled.data() + spelled.size(), expected).ec, std::errc())
+            << spelled;
+        NumberReading read = read_number(spelled);
+        ASSERT_EQ(read.what, NumberReading::number) << spelled;
+        EXPECT_EQ(read.value, expected) << spelled;
+        if (read.value != expected)
+            break;
+    }
 }
 
 std::filesystem::path scratch(const std::string& name)

@@ -22,7 +22,11 @@ std::string contents(const std::string& file)
 std::string temporary_file(const std::string& suffix)
 {
     static int files = 0;
-    return testing::TempDir() + "tarrowby_" + std::to_string(getpid()) + "_" + std::to_string(++files) + suffix;
+    std::string file =
+        testing::TempDir() + "tarrowby_" + std::to_string(getpid()) + "_" + std::to_string(++files) + suffix;
+    // One left by an earlier run of the same process number (a named pipe would make mkfifo fail) goes.
+    std::remove(file.c_str());
+    return file;
 }
 
 BinaryRun run_tarrowby(const std::string& arguments)

@@ -13,15 +13,24 @@ namespace tarrowby {
 
 std::string printed(const char* format, ...)
 {
-    va_list args, measure;
+    // Formatted once, into this where it fits (nearly every text does), and
+    // only a longer text again at its length: a number costs the page's
+    // library much, which formats in long double, in software.
+    char fits[256];
+    va_list args, again;
     va_start(args, format);
-    va_copy(measure, args);
-    int length = std::vsnprintf(nullptr, 0, format, measure);
-    va_end(measure);
-    std::string text(static_cast<std::size_t>(length < 0 ? 0 : length) + 1, '\0');
-    std::vsnprintf(text.data(), text.size(), format, args);
+    va_copy(again, args);
+    int length = std::vsnprintf(fits, sizeof fits, format, args);
     va_end(args);
-    text.resize(text.size() - 1);
+    std::string text;
+    if (length >= 0 && static_cast<std::size_t>(length) < sizeof fits) {
+        text.assign(fits, static_cast<std::size_t>(length));
+    } else if (length >= 0) {
+        text.assign(static_cast<std::size_t>(length) + 1, '\0');
+        std::vsnprintf(text.data(), text.size(), format, again);
+        text.resize(text.size() - 1);
+    }
+    va_end(again);
     return text;
 }
 
