@@ -874,10 +874,10 @@ std::vector<std::string> idle_pads(const FitRequest& request, const Problem& pro
     return roles;
 }
 
-// The fit of a problem, with the fit's own pads that end as no pad removed and the fit done again.
-std::pair<Problem, Fitted> fit_problem(const FitRequest& request)
+// The fit of a problem, with the fit's own pads that end as no pad removed (added to `removed`)
+// and the fit done again.
+std::pair<Problem, Fitted> fit_problem(const FitRequest& request, std::vector<std::string>& removed)
 {
-    std::vector<std::string> removed;
     for (;;) {
         Problem problem = problem_of(request, removed);
         std::vector<double> start(problem.fitted_parts.size(), 1.0);
@@ -892,13 +892,27 @@ std::pair<Problem, Fitted> fit_problem(const FitRequest& request)
         removed.insert(removed.end(), idle.begin(), idle.end());
     }
 }
+
+// The fit with its parts at a limit left out. The refits without a part may take a pad of the
+// fit's own below a pad's worth: it is removed then, and the whole fit done again without it.
+std::pair<Problem, Fitted> fit_leaving_out(const FitRequest& request)
+{
+    std::vector<std::string> removed;
+    for (;;) {
+        auto [problem, best] = fit_problem(request, removed);
+        leave_out_parts(request, problem, best, request.design->network->parts.size());
+        std::vector<std::string> idle = idle_pads(request, problem, best.factors);
+        if (idle.empty())
+            return {std::move(problem), std::move(best)};
+        removed.insert(removed.end(), idle.begin(), idle.end());
+    }
+}
 }
 
 FitOutcome fit_parts(const FitRequest& request)
 {
     check_request(request);
-    auto [problem, best] = fit_problem(request);
-    leave_out_parts(request, problem, best, request.design->network->parts.size());
+    auto [problem, best] = fit_leaving_out(request);
 
     // The error before is that of the network as the builder has it, without the pads the fit adds.
     PlayedSounds as_designed(problem.as_built, {}, problem.targets.frequencies);
@@ -918,7 +932,8 @@ FitOutcome fit_parts(const FitRequest& request)
         // Series values that beat the continuous fit show it a better valley: fit again from there.
         if (preferred.error_db < best.error_db) {
             Fitted again = best_fit(request, problem, within_bounds(problem, preferred.factors), std::nullopt);
-            if (again.meets_floor && again.error_db < best.error_db)
+            if (again.meets_floor && again.error_db < best.error_db &&
+                idle_pads(request, problem, again.factors).empty())
                 best = std::move(again);
         }
         outcome.preferred_db = preferred.error_db;

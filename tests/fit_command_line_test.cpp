@@ -414,4 +414,25 @@ TEST(FitCommandLine, ANetlistsJsonHasItsFitAndItsHeldPart)
     EXPECT_GE(moved, 3u);
 }
 
+// A pad the fit adds takes off half a decibel or more at the driver's own
+// impedance (the netlist's 6 and 8 ohms), with Rp of 1 ohm or more, also
+// after parts are left out and the rest fitted again: held coils' resistances
+// tempted the refits into pads of 0.36 and 0.44 dB.
+TEST(FitCommandLine, EveryPadItAddsIsAPad)
+{
+    const std::map<std::string, double> typed = {{"tweeter", 6}, {"woofer", 8}};
+    for (const char* held : {"RL1,RL2", "RL1,RL2,C3"}) {
+        SCOPED_TRACE(held);
+        nlohmann::json fit = nlohmann::json::parse(
+            printed(netlist_fitted({"--fit", "--json", "--target=lr2:2500", "--hold", held})))["fit"];
+        for (const nlohmann::json& pad : fit["pads"]) {
+            double z = typed.at(pad["role"].get<std::string>()), rs = pad["series_ohms"].get<double>(),
+                   rp = pad["shunt_ohms"].get<double>();
+            double across = rp * z / (rp + z);
+            EXPECT_GE(20 * std::log10((rs + across) / across), 0.5 - 1e-6) << pad;
+            EXPECT_GE(rp, 1 - 1e-6) << pad;
+        }
+    }
+}
+
 }  // namespace tarrowby
