@@ -227,7 +227,7 @@ std::string schematic_as_svg(const WriterInput& input, bool)
         std::vector<std::string> notes;
         for (const std::string& line : lines_of(changes))
             if (line.starts_with("  ") && !notes.empty())
-                notes.back() += " " + line.substr(2);
+                notes.back().append(" ").append(line, 2);
             else
                 notes.push_back(line);
         if (input.fit)
