@@ -89,11 +89,14 @@ void add_lines(SchematicDrawing& drawing, const std::vector<std::string>& lines,
         drawing.labels.push_back({{x, top + 0.8 * text_size + lines_height(i)}, text_size, lines[i], anchor});
 }
 
-// Words set in lines of at most `width` units.
+// Words set in lines of at most `width` units, each line indented as the
+// text is (the rows of a table under its heading's first word).
 std::vector<std::string> wrapped(const std::string& text, double width)
 {
+    std::size_t indent = std::min(text.find_first_not_of(' '), text.size());
+    width -= text_width(std::string(indent, ' '), text_size);
     std::vector<std::string> lines{""};
-    for (std::size_t at = 0; at < text.size();) {
+    for (std::size_t at = indent; at < text.size();) {
         std::size_t end = std::min(text.find(' ', at), text.size());
         std::string word = text.substr(at, end - at);
         std::string longer = lines.back().empty() ? word : lines.back() + " " + word;
@@ -103,6 +106,8 @@ std::vector<std::string> wrapped(const std::string& text, double width)
             lines.back() = longer;
         at = end + 1;
     }
+    for (std::string& line : lines)
+        line.insert(0, indent, ' ');
     return lines;
 }
 

@@ -223,13 +223,14 @@ std::string schematic_as_svg(const WriterInput& input, bool)
 {
     std::string changes = changes_text(input);
     if (!input.svg_of_screen) {
-        // A line that continues the one before (indented) joins it, for the drawing to set.
+        // A line that continues the one before (indented) joins it, for the drawing to set; the text's
+        // margin goes. The fit's summary keeps its indents, which line up its tables.
         std::vector<std::string> notes;
         for (const std::string& line : lines_of(changes))
             if (line.starts_with("  ") && !notes.empty())
                 notes.back().append(" ").append(line, 2);
             else
-                notes.push_back(line);
+                notes.push_back(line.substr(std::min(line.find_first_not_of(' '), line.size())));
         if (input.fit)
             for (const std::string& line : lines_of(fit_summary_text(*input.fit)))
                 notes.push_back(line);

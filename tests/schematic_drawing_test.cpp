@@ -634,6 +634,11 @@ TEST(DrawnSchematic, OfAFitDrawsTheNetworkAsBuilt)
     EXPECT_EQ(svg.out.find("id=\"C3\""), std::string::npos);
     EXPECT_NE(svg.out.find("id=\"L3\""), std::string::npos);
     EXPECT_NE(svg.out.find(">C3 left out: an open</text>"), std::string::npos);
+    // The fit's tables line up under their headings as in the text: "counted: tweeter ..." and
+    // the rows below it indented by "counted: ".
+    EXPECT_NE(svg.out.find(">counted: tweeter "), std::string::npos);
+    EXPECT_NE(svg.out.find(">         woofer "), std::string::npos);
+    EXPECT_NE(svg.out.find(">   part "), std::string::npos);
     std::smatch width;
     ASSERT_TRUE(std::regex_search(svg.out, width, std::regex("<svg [^>]* width=\"([0-9]+)\"")));
     expect_valid_and_rendered(svg.out, std::stod(width[1]));
